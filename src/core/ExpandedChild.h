@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Location.h"
+
+#include <cstdint>
+#include <string>
+
+namespace brimvale {
+
+// One direct child of an expanded finding folder.
+struct ExpandedChild
+{
+    Location url;
+    std::string displayName;
+    std::int64_t bytes = 0;
+    bool isDirectory = false;
+
+    // Also the key under which an excluded child is recorded.
+    const std::string &id() const { return url.path(); }
+
+    bool operator==(const ExpandedChild &) const = default;
+};
+
+} // namespace brimvale

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "CategoryID.h"
+#include "Location.h"
+#include "RiskLevel.h"
+#include "Uuid.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace brimvale {
+
+// One removable item that a scan found. Every construction draws a fresh identity, so a
+// rescan gives new items for the same places.
+struct Finding
+{
+    Uuid id;
+    CategoryID categoryID;
+    Location url;
+    std::string displayName;
+    std::int64_t bytes = 0;
+    RiskLevel risk = RiskLevel::safeAuto;
+    std::optional<std::string> detail;
+    std::optional<std::string> vendorID;
+
+    Finding(CategoryID categoryID, Location url, std::string displayName, std::int64_t bytes,
+        RiskLevel risk, std::optional<std::string> detail, std::optional<std::string> vendorID);
+
+    // The vendor id when present (even empty), else the path without a trailing separator.
+    const std::string &stableKey() const { return vendorID ? *vendorID : url.path(); }
+};
+
+} // namespace brimvale

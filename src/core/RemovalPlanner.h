@@ -1,0 +1,29 @@
+#pragma once
+
+#include "CleanCategory.h"
+#include "ExpandedChild.h"
+#include "Finding.h"
+#include "RemovalPlan.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+// Turns one category's findings, narrowed by the user's exclusions and the children listed
+// for expanded findings, into a removal plan. Pure; touches no file.
+namespace brimvale::RemovalPlanner {
+
+// Exclusions hold finding keys and child paths alike; expansions are keyed by finding key.
+using ExcludedKeys = std::set<std::string>;
+using Expansions = std::map<std::string, std::vector<ExpandedChild>>;
+
+RemovalPlan plan(const CleanCategory &category, const std::vector<Finding> &findings,
+    const ExcludedKeys &excludedKeys, const Expansions &expansions);
+
+// The estimate of the plan built from the same arguments.
+std::int64_t selectedBytes(const CleanCategory &category, const std::vector<Finding> &findings,
+    const ExcludedKeys &excludedKeys, const Expansions &expansions);
+
+} // namespace brimvale::RemovalPlanner
