@@ -75,6 +75,11 @@ Location Location::fromPath(std::string_view path, bool isDirectory)
     return Location(standardizedPath(absolute), isDirectory);
 }
 
+Location Location::fromStandardized(std::string path, bool isDirectory)
+{
+    return Location(std::move(path), isDirectory);
+}
+
 std::vector<std::string> Location::components() const
 {
     std::vector<std::string> out;

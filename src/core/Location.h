@@ -20,6 +20,9 @@ public:
 
     // A relative path is taken relative to the current working folder.
     static Location fromPath(std::string_view path, bool isDirectory = false);
+    // For paths already in standardized form (built by a walk from a standardized root);
+    // not checked.
+    static Location fromStandardized(std::string path, bool isDirectory);
 
     const std::string &path() const { return m_path; }
     bool isDirectory() const { return m_isDirectory; }

@@ -9,7 +9,7 @@
 
 namespace brimvale {
 
-// What a path specification is relative to.
+// What a path spec is relative to.
 enum class PathBase { home, absolute, pickedRoot };
 
 template<>
@@ -55,7 +55,7 @@ struct PathSpec
     bool operator==(const PathSpec &) const = default;
 };
 
-// The appending rule of path specifications: separators at both ends of `relative` are
+// How a path spec appends to its base: separators at both ends of `relative` are
 // removed; nothing left gives `base` itself; otherwise the path is appended as folder
 // components and the result is marked as a folder. Always standardized.
 Location appendingRelativePath(const Location &base, std::string_view relative);

@@ -61,7 +61,7 @@ struct RootSpec
     static RootSpec trashDirectory() { return TrashDirectory{}; }
     static RootSpec projectRoots() { return ProjectRoots{}; }
 
-    // The path specification of a `path` or `glob` root; nothing for the other cases.
+    // The path spec of a `path` or `glob` root; nothing for the other cases.
     const PathSpec *pathSpec() const;
 
     bool operator==(const RootSpec &) const = default;

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "core/Location.h"
+#include "core/Result.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+namespace brimvale {
+
+enum class FileType { regular, directory, symbolicLink, other };
+
+// An operating-system error: its number and its English description, untranslated
+// whatever the locale ("Permission denied").
+struct FileError
+{
+    int code = 0;
+    std::string description;
+
+    static FileError fromErrno(int code);
+
+    bool operator==(const FileError &) const = default;
+};
+
+// What one lstat-style look at an item gives; a symbolic link is an item of its own.
+struct FileAttributes
+{
+    FileType type = FileType::other;
+    // st_blocks * 512.
+    std::int64_t allocatedSize = 0;
+    std::int64_t logicalSize = 0;
+    std::chrono::system_clock::time_point modificationTime;
+};
+
+// One entry of a shallow listing: the folder's location with the entry's name appended,
+// marked as a folder exactly when the entry is a folder (a link to a folder is not one).
+struct DirectoryEntry
+{
+    Location url;
+    FileType type = FileType::other;
+};
+
+struct VolumeCapacity
+{
+    std::int64_t totalBytes = 0;
+    // Space available to the user (f_bavail).
+    std::int64_t availableBytes = 0;
+    // Space free on the volume, including what is reserved (f_bfree).
+    std::int64_t freeBytes = 0;
+};
+
+// One entry met by a deep walk.
+struct WalkEntry
+{
+    // The entry's standardized path.
+    const std::string &path;
+    // The root's direct entries are at level 1.
+    int level = 0;
+    FileType type = FileType::other;
+    std::int64_t allocatedSize = 0;
+    // A folder the Mac shows as one file (an application bundle and the like).
+    bool isPackage = false;
+
+    Location location() const;
+    std::string_view name() const;
+};
+
+enum class WalkAction { proceed, skipDescendants, stop };
+
+struct WalkOptions
+{
+    // Leave out entries whose names start with "." (and what is below them).
+    bool skipHidden = false;
+    // Report packages but do not enter them.
+    bool skipPackageDescendants = false;
+};
+
+using WalkVisitor = std::function<WalkAction(const WalkEntry &entry)>;
+// Called for every entry that cannot be read (the root included); the walk goes on.
+using WalkErrorHandler = std::function<void(const Location &entry, const FileError &error)>;
+
+// The file-system services the core works with. Implementations are safe to call from
+// several threads at once. No operation follows a symbolic link at the end of a path, and
+// none below an `anchor`: when an anchor is given, every component of the path below it
+// is opened without following links, and a link there refuses the operation with ELOOP.
+class FileManager
+{
+public:
+    virtual ~FileManager() = default;
+
+    // The user's home folder.
+    virtual Location homeDirectory() const = 0;
+    // The user's Trash folder: the trash's "files" folder. It may not exist yet.
+    virtual std::optional<Location> trashDirectory() const = 0;
+
+    virtual Result<FileAttributes, FileError> attributes(const Location &item) const = 0;
+    bool exists(const Location &item) const { return attributes(item).ok(); }
+    bool isDirectory(const Location &item) const;
+
+    // A regular file (links followed) that the user may execute.
+    virtual bool isExecutableFile(const Location &item) const = 0;
+
+    // The entries directly inside a folder, in the order the file system gives them,
+    // hidden entries included. A folder that is a link is not listed (ENOTDIR).
+    virtual Result<std::vector<DirectoryEntry>, FileError> contentsOfDirectory(
+        const Location &folder, const std::optional<Location> &anchor = std::nullopt) const
+        = 0;
+
+    // Walks the tree below `root` depth first, never following links, and calls `visit` for
+    // every entry (not for the root). Unreadable entries go to `onError` and the walk goes
+    // on. Fails only when the root itself cannot be opened as a folder. Stops early when
+    // `stop` is requested.
+    virtual Result<Done, FileError> walk(const Location &root, const WalkOptions &options,
+        const WalkVisitor &visit, const WalkErrorHandler &onError, std::stop_token stop = {},
+        const std::optional<Location> &anchor = std::nullopt) const
+        = 0;
+
+    // A small file read whole: opened without blocking, refused unless it is a regular file,
+    // and refused (EFBIG) when it holds more than `maxBytes`.
+    virtual Result<std::string, FileError> readFile(const Location &file, std::size_t maxBytes) const = 0;
+
+    virtual Result<VolumeCapacity, FileError> volumeCapacity(const Location &item) const = 0;
+
+    // Moves an item to the Trash; the new location when the trash reports one. If no trash
+    // can take it, the item stays where it was and the call fails.
+    virtual Result<std::optional<Location>, FileError> trashItem(
+        const Location &item, const std::optional<Location> &anchor = std::nullopt)
+        = 0;
+
+    // Removes an item at once, a folder with everything below it; links are removed as
+    // themselves. Removing an item directly inside the Trash folder also removes its
+    // trash information.
+    virtual Result<Done, FileError> removeItem(const Location &item, const std::optional<Location> &anchor = std::nullopt) = 0;
+};
+
+} // namespace brimvale
