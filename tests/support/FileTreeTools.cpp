@@ -47,6 +47,14 @@ bool itemExists(const std::string &path)
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+std::int64_t allocatedBytes(const std::string &path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        throw std::runtime_error("lstat " + path + ": " + std::strerror(errno));
+    return static_cast<std::int64_t>(st.st_blocks) * 512;
+}
+
 std::string readText(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);

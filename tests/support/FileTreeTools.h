@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ void makeLink(const std::string &target, const std::string &link);
 bool itemExists(const std::string &path);
 
 std::string readText(const std::string &path);
+
+// st_blocks * 512 of the item itself (a link's own blocks).
+std::int64_t allocatedBytes(const std::string &path);
 
 // The names in `folder` in the order the file system gives them, without "." and "..".
 std::vector<std::string> fileSystemOrder(const std::string &folder);
