@@ -24,10 +24,10 @@ class RootController : public QObject
     // The offered sections in bar order, each {section, titleKey, helpKey, icon}.
     Q_PROPERTY(QVariantList visibleSections READ visibleSectionItems CONSTANT)
     Q_PROPERTY(QString selection READ selectionRaw NOTIFY selectionChanged)
-    Q_PROPERTY(CleanerViewModel *cleanVM READ cleanVM CONSTANT)
-    Q_PROPERTY(LargeFilesViewModel *largeFilesVM READ largeFilesVM CONSTANT)
-    Q_PROPERTY(DeveloperViewModel *developerVM READ developerVM CONSTANT)
-    Q_PROPERTY(AdminViewModel *adminVM READ adminVM CONSTANT)
+    Q_PROPERTY(brimvale::CleanerViewModel *cleanVM READ cleanVM CONSTANT)
+    Q_PROPERTY(brimvale::LargeFilesViewModel *largeFilesVM READ largeFilesVM CONSTANT)
+    Q_PROPERTY(brimvale::DeveloperViewModel *developerVM READ developerVM CONSTANT)
+    Q_PROPERTY(brimvale::AdminViewModel *adminVM READ adminVM CONSTANT)
 
 public:
     // The Clean model reads the process-wide subprocess capability, so configure that first.

@@ -50,7 +50,7 @@ DarkWindow {
 
             Action {
                 text: qsTrId("menu.quit")
-                shortcut: StandardKey.Quit
+                shortcut: "Ctrl+Q"
                 onTriggered: Qt.quit()
             }
         }
@@ -65,11 +65,13 @@ DarkWindow {
                 model: window.helpCommands.items
 
                 delegate: MenuItem {
+                    id: helpItem
+
                     required property int index
                     required property var modelData
 
-                    text: qsTrId(modelData.titleKey)
-                    onTriggered: window.helpCommands.trigger(index)
+                    text: qsTrId(helpItem.modelData.titleKey)
+                    onTriggered: window.helpCommands.trigger(helpItem.index)
                 }
 
                 onObjectAdded: (index, object) => helpMenu.insertItem(index, object)

@@ -13,7 +13,30 @@ Item {
     implicitWidth: 860
     implicitHeight: 620
 
+    // Each screen gets its model when it is made; the screens observe it and never own it.
+    function showSelectedScreen() {
+        const screens = {
+            clean: ["CleanView.qml", controller.cleanVM],
+            largeFiles: ["LargeFilesView.qml", controller.largeFilesVM],
+            developer: ["DeveloperView.qml", controller.developerVM],
+            admin: ["AdminView.qml", controller.adminVM]
+        };
+        const screen = screens[controller.selection] || screens.clean;
+        screenLoader.setSource(Qt.resolvedUrl(screen[0]), {
+            vm: screen[1]
+        });
+    }
+
     onShowSafetyInfoChanged: showSafetyInfo ? safetyPopover.open() : safetyPopover.close()
+    Component.onCompleted: showSelectedScreen()
+
+    Connections {
+        target: root.controller
+
+        function onSelectionChanged() {
+            root.showSelectedScreen();
+        }
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -60,14 +83,16 @@ Item {
                             model: root.controller.visibleSections
 
                             delegate: TabPill {
+                                id: tabPill
+
                                 required property var modelData
 
-                                section: modelData.section
-                                titleKey: modelData.titleKey
-                                helpKey: modelData.helpKey
-                                iconName: modelData.icon
-                                isSelected: root.controller.selection === modelData.section
-                                onClicked: root.controller.select(modelData.section)
+                                section: tabPill.modelData.section
+                                titleKey: tabPill.modelData.titleKey
+                                helpKey: tabPill.modelData.helpKey
+                                iconName: tabPill.modelData.icon
+                                isSelected: root.controller.selection === tabPill.modelData.section
+                                onClicked: root.controller.select(tabPill.modelData.section)
                             }
                         }
                     }
@@ -107,52 +132,12 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: parent.width
                 height: parent.height
-                sourceComponent: {
-                    switch (root.controller.selection) {
-                    case "largeFiles":
-                        return largeFilesScreen;
-                    case "developer":
-                        return developerScreen;
-                    case "admin":
-                        return adminScreen;
-                    default:
-                        return cleanScreen;
-                    }
+
+                onLoaded: {
+                    if (root.controller.selection === "developer")
+                        (item as DeveloperView).openClean.connect(root.controller.openClean);
                 }
             }
-        }
-    }
-
-    Component {
-        id: cleanScreen
-
-        CleanView {
-            vm: root.controller.cleanVM
-        }
-    }
-
-    Component {
-        id: largeFilesScreen
-
-        LargeFilesView {
-            vm: root.controller.largeFilesVM
-        }
-    }
-
-    Component {
-        id: developerScreen
-
-        DeveloperView {
-            vm: root.controller.developerVM
-            onOpenClean: root.controller.openClean()
-        }
-    }
-
-    Component {
-        id: adminScreen
-
-        AdminView {
-            vm: root.controller.adminVM
         }
     }
 
@@ -192,9 +177,8 @@ Item {
 
         background: Item {
             Canvas {
-                id: popoverShape
-
                 readonly property int shadow: 18
+                readonly property real arrowX: safetyPopover.arrowX
 
                 x: -shadow
                 y: -shadow - safetyPopover.arrowHeight
@@ -202,12 +186,7 @@ Item {
                 height: parent.height + 2 * shadow + safetyPopover.arrowHeight
                 onWidthChanged: requestPaint()
                 onHeightChanged: requestPaint()
-                Connections {
-                    target: safetyPopover
-                    function onArrowXChanged() {
-                        popoverShape.requestPaint();
-                    }
-                }
+                onArrowXChanged: requestPaint()
 
                 onPaint: {
                     const ctx = getContext("2d");
@@ -217,7 +196,7 @@ Item {
                     const right = width - shadow - 0.5;
                     const bottom = height - shadow - 0.5;
                     const r = 10;
-                    const tip = shadow + safetyPopover.arrowX;
+                    const tip = shadow + arrowX;
                     const half = safetyPopover.arrowHalfWidth;
                     ctx.beginPath();
                     ctx.moveTo(left + r, top);

@@ -67,6 +67,8 @@ Rectangle {
             model: panel.blocks
 
             delegate: RowLayout {
+                id: block
+
                 required property var modelData
 
                 objectName: "safetyBlock"
@@ -85,9 +87,9 @@ Rectangle {
                         objectName: "blockIcon"
                         y: 2
                         anchors.horizontalCenter: parent.horizontalCenter
-                        name: modelData.icon
+                        name: block.modelData.icon
                         size: 11
-                        color: modelData.tint
+                        color: block.modelData.tint
                     }
                 }
 
@@ -99,7 +101,7 @@ Rectangle {
                     DSText {
                         objectName: "blockTitle"
                         Layout.fillWidth: true
-                        text: qsTrId(modelData.titleKey)
+                        text: qsTrId(block.modelData.titleKey)
                         font.pointSize: Typography.pointsForPixels(12.5)
                         font.weight: Font.DemiBold
                         wrapMode: Text.Wrap
@@ -108,7 +110,7 @@ Rectangle {
                     DSText {
                         objectName: "blockBody"
                         Layout.fillWidth: true
-                        text: qsTrId(modelData.bodyKey)
+                        text: qsTrId(block.modelData.bodyKey)
                         font.pixelSize: 12
                         color: DS.darkSecondary
                         wrapMode: Text.Wrap
