@@ -10,13 +10,15 @@ constexpr const char *enabledProperty = "animationsEnabled";
 
 } // namespace
 
+Motion::Motion(bool enabled, QObject *parent)
+    : QObject(parent)
+    , m_enabled(enabled)
+{ }
+
 Motion *Motion::create(QQmlEngine *engine, QJSEngine *)
 {
-    auto *motion = new Motion;
     const QVariant start = engine != nullptr ? engine->property(enabledProperty) : QVariant();
-    if (start.isValid())
-        motion->m_enabled = start.toBool();
-    return motion;
+    return new Motion(!start.isValid() || start.toBool());
 }
 
 void Motion::setEnabledFor(QQmlEngine &engine, bool enabled)

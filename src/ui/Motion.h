@@ -18,7 +18,8 @@ class Motion : public QObject
     Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY enabledChanged)
 
 public:
-    using QObject::QObject;
+    // No default constructor, so the engine makes the singleton through create().
+    explicit Motion(bool enabled, QObject *parent = nullptr);
 
     // The engine's property "animationsEnabled", when set, gives the start value.
     static Motion *create(QQmlEngine *engine, QJSEngine *scriptEngine);
@@ -31,7 +32,7 @@ signals:
     void enabledChanged();
 
 private:
-    bool m_enabled = true;
+    bool m_enabled;
 };
 
 } // namespace brimvale

@@ -54,7 +54,7 @@ TestCase {
             fuzzyCompare(border.border.color.a, 0.4, 0.01);
             fuzzyCompare(border.border.color.b, DS.accentBlue.b, 0.01);
         } else {
-            compare(border.border.color, DS.darkBorder);
+            compare(String(border.border.color), String(DS.darkBorder));
         }
     }
 }

@@ -49,7 +49,7 @@ TestCase {
         compare(store.value, true);
         compare(box.checked, true);
         compare(mark.opacity, 1);
-        compare(button.background.color, DS.accentBlue);
+        compare(String(button.background.color), String(DS.accentBlue));
         mouseClick(button);
         compare(store.value, false);
         compare(mark.opacity, 0);
