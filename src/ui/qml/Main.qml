@@ -18,7 +18,9 @@ DarkWindow {
 
     onVisibleChanged: {
         if (visible) {
-            raise();
+            // Offscreen drawing has no window stack to raise into.
+            if (Qt.platform.pluginName !== "offscreen")
+                raise();
             requestActivate();
         }
     }
@@ -44,7 +46,7 @@ DarkWindow {
             }
         }
 
-        Menu {
+        AppMenu {
             objectName: "fileMenu"
             title: qsTrId("menu.file")
 
@@ -55,7 +57,7 @@ DarkWindow {
             }
         }
 
-        Menu {
+        AppMenu {
             id: helpMenu
 
             objectName: "helpMenu"
@@ -64,7 +66,7 @@ DarkWindow {
             Instantiator {
                 model: window.helpCommands.items
 
-                delegate: MenuItem {
+                delegate: AppMenuItem {
                     id: helpItem
 
                     required property int index

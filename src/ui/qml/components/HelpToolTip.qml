@@ -8,6 +8,8 @@ ToolTip {
 
     objectName: "helpToolTip"
 
+    // Below the item, as desktop tool tips are, so a bar's tips never cover the menus.
+    y: parent ? parent.height + 6 : 0
     delay: 600
     font.pixelSize: Typography.callout
 
