@@ -3,7 +3,7 @@
 #include "core/platform/LocalFileManager.h"
 #include "support/FailingFileManager.h"
 #include "support/FileTreeTools.h"
-#include "support/TempHome.h"
+#include "support/HomeFixture.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -12,12 +12,11 @@
 using namespace brimvale;
 using brimvale::testing::FailingFileManager;
 using brimvale::testing::fileSystemOrder;
-using brimvale::testing::TempHome;
 using Markers = std::set<ContentMarker>;
 
 namespace {
 
-class ContentClassifierTest : public ::testing::Test
+class ContentClassifierTest : public brimvale::testing::HomeFixture
 {
 protected:
     Location folderWith(const std::vector<std::string> &names)
@@ -27,9 +26,6 @@ protected:
             home.writeFile(folder.substr(home.home().size() + 1) + "/" + name);
         return Location::fromPath(folder, true);
     }
-
-    TempHome home;
-    LocalFileManager files;
 
 private:
     int m_next = 0;

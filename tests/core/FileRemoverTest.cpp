@@ -3,7 +3,7 @@
 #include "core/platform/LocalFileManager.h"
 #include "support/FailingFileManager.h"
 #include "support/FileTreeTools.h"
-#include "support/TempHome.h"
+#include "support/HomeFixture.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,34 +15,19 @@ using brimvale::testing::FailingFileManager;
 using brimvale::testing::ImmutableFlag;
 using brimvale::testing::itemExists;
 using brimvale::testing::makeLink;
-using brimvale::testing::TempHome;
 using Operation = FailingFileManager::Operation;
 
 namespace {
 
-class FileRemoverTest : public ::testing::Test
+class FileRemoverTest : public brimvale::testing::HomeFixture
 {
 protected:
-    std::string path(const std::string &relative) const { return home.home() + "/" + relative; }
-    Location at(const std::string &relative, bool folder = false) const
-    {
-        return Location::fromPath(path(relative), folder);
-    }
-    SafetyPolicy policy() const
-    {
-        return SafetyPolicy::standard(
-            PathContext(Location::fromPath(home.home(), true), std::nullopt, {}), false);
-    }
-
     RemovalResult remove(const std::vector<Location> &urls, std::optional<SafetyPolicy> withPolicy,
                          RemovalStrategy strategy = RemovalStrategy::deleteImmediately(),
                          bool explicitSelection = false, bool dryRun = false)
     {
         return FileRemover::remove(urls, dryRun, strategy, withPolicy, explicitSelection, files);
     }
-
-    TempHome home;
-    LocalFileManager files;
 };
 
 // One line per outcome: the path below the home folder, the kind and the bytes.

@@ -3,7 +3,7 @@
 #include "core/platform/LocalFileManager.h"
 #include "support/FailingFileManager.h"
 #include "support/FileTreeTools.h"
-#include "support/TempHome.h"
+#include "support/HomeFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,24 +12,13 @@ using brimvale::testing::allocatedBytes;
 using brimvale::testing::FailingFileManager;
 using brimvale::testing::fileSystemOrder;
 using brimvale::testing::makeLink;
-using brimvale::testing::TempHome;
 using Operation = FailingFileManager::Operation;
 
 namespace {
 
-class FindingExpanderTest : public ::testing::Test
+class FindingExpanderTest : public brimvale::testing::HomeFixture
 {
 protected:
-    std::string path(const std::string &relative) const { return home.home() + "/" + relative; }
-    Location at(const std::string &relative, bool folder = false) const
-    {
-        return Location::fromPath(path(relative), folder);
-    }
-    Location homeLocation() const { return Location::fromPath(home.home(), true); }
-    SafetyPolicy policy() const
-    {
-        return SafetyPolicy::standard(PathContext(homeLocation(), std::nullopt, {}), false);
-    }
     Finding finding(const std::string &relative, bool folder = true) const
     {
         return Finding("cache", at(relative, folder), at(relative).lastPathComponent(), 1,
@@ -50,9 +39,6 @@ protected:
             out.push_back(child.displayName);
         return out;
     }
-
-    TempHome home;
-    LocalFileManager files;
 };
 
 } // namespace

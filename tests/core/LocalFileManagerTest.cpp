@@ -1,7 +1,7 @@
 #include "core/platform/LocalFileManager.h"
 
 #include "support/FileTreeTools.h"
-#include "support/TempHome.h"
+#include "support/HomeFixture.h"
 
 #include <algorithm>
 #include <atomic>
@@ -24,21 +24,13 @@ using brimvale::testing::ImmutableFlag;
 using brimvale::testing::itemExists;
 using brimvale::testing::makeLink;
 using brimvale::testing::readText;
-using brimvale::testing::TempHome;
 using brimvale::testing::TmpfsMount;
 
 namespace {
 
-class LocalFileManagerTest : public ::testing::Test
+class LocalFileManagerTest : public brimvale::testing::HomeFixture
 {
 protected:
-    std::string path(const std::string &relative) const { return home.home() + "/" + relative; }
-    Location at(const std::string &relative, bool folder = false) const
-    {
-        return Location::fromPath(path(relative), folder);
-    }
-    Location homeLocation() const { return Location::fromPath(home.home(), true); }
-
     struct Visit
     {
         int level;
@@ -61,9 +53,6 @@ protected:
         EXPECT_TRUE(result.ok());
         return seen;
     }
-
-    TempHome home;
-    LocalFileManager files;
 };
 
 std::int64_t blocksOf(const std::string &path)

@@ -2,7 +2,7 @@
 
 #include "core/platform/LocalFileManager.h"
 #include "support/FileTreeTools.h"
-#include "support/TempHome.h"
+#include "support/HomeFixture.h"
 
 #include <ctime>
 #include <gtest/gtest.h>
@@ -17,19 +17,13 @@ using brimvale::testing::ImmutableFlag;
 using brimvale::testing::itemExists;
 using brimvale::testing::makeLink;
 using brimvale::testing::readText;
-using brimvale::testing::TempHome;
 using brimvale::testing::TmpfsMount;
 
 namespace {
 
-class TrashTest : public ::testing::Test
+class TrashTest : public brimvale::testing::HomeFixture
 {
 protected:
-    std::string path(const std::string &relative) const { return home.home() + "/" + relative; }
-    Location at(const std::string &relative, bool folder = false) const
-    {
-        return Location::fromPath(path(relative), folder);
-    }
     std::string trashPath(const std::string &relative) const
     {
         return path(".local/share/Trash/" + relative);
@@ -42,9 +36,6 @@ protected:
         EXPECT_TRUE(moved.ok()) << (moved.ok() ? "" : moved.error().description);
         return moved.ok() && moved.value() ? moved.value()->path() : std::string();
     }
-
-    TempHome home;
-    LocalFileManager files;
 };
 
 class ZoneOverride

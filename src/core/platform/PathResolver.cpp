@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
-#include <string_view>
 #include <sys/stat.h>
 #include <vector>
 
@@ -17,21 +16,6 @@ constexpr int readFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 Result<UniqueFd, FileError> failure(int code)
 {
     return Result<UniqueFd, FileError>::failure(FileError::fromErrno(code));
-}
-
-std::vector<std::string> componentsOf(std::string_view path)
-{
-    std::vector<std::string> out;
-    std::size_t pos = 0;
-    while (pos < path.size()) {
-        std::size_t next = path.find('/', pos);
-        if (next == std::string_view::npos)
-            next = path.size();
-        if (next > pos)
-            out.emplace_back(path.substr(pos, next - pos));
-        pos = next + 1;
-    }
-    return out;
 }
 
 // One component below an open folder, never following a link there. O_DIRECTORY with
@@ -61,7 +45,7 @@ Result<UniqueFd, FileError> openResolved(const std::string &path, int flags)
             return failure(errno);
     }
     // Too long for one call: one component at a time, links followed as the kernel would.
-    const std::vector<std::string> parts = componentsOf(path);
+    const std::vector<std::string> parts = Location::fromStandardized(path, false).components();
     UniqueFd current(::open("/", parts.empty() ? flags : traverseFlags));
     if (!current)
         return failure(errno);
@@ -83,9 +67,8 @@ Result<UniqueFd, FileError> openBelow(const Location &anchor, const std::string 
     if (!base)
         return base;
     UniqueFd current = std::move(base).value();
-    const std::size_t skip = anchor.isRoot() ? 0 : anchor.path().size();
-    const std::vector<std::string> parts = componentsOf(std::string_view(path).substr(skip));
-    for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::vector<std::string> parts = Location::fromStandardized(path, false).components();
+    for (std::size_t i = anchor.componentCount(); i < parts.size(); ++i) {
         const int fd = openNoFollow(current.get(), parts[i],
                                     i + 1 == parts.size() ? lastFlags : traverseFlags);
         if (fd < 0)
