@@ -2,8 +2,8 @@
 
 namespace brimvale {
 
-BuildArtifact::BuildArtifact(
-    Location folder, Location project, ProjectKind projectKind, std::int64_t size)
+BuildArtifact::BuildArtifact(Location folder, Location project, ProjectKind projectKind,
+                             std::int64_t size)
     : id(Uuid::random())
     , url(std::move(folder))
     , projectURL(std::move(project))

@@ -34,7 +34,8 @@ const std::vector<MarkerRule> &rules()
 
 bool endsWith(std::string_view text, std::string_view suffix)
 {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return text.size() >= suffix.size()
+        && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 } // namespace
@@ -76,9 +77,22 @@ namespace CacheVocabulary {
 
 const std::set<std::string, std::less<>> &names()
 {
-    static const std::set<std::string, std::less<>> table{"caches", "cache", "derivateddata", "deriveddata",
-        "compilationcache", "modulecache.noindex", "_cacache", "_npx", "cacheddata", "code cache", "gpucache",
-        "symbolcache", "tmp", "temp", "logs", "crashreporter"};
+    static const std::set<std::string, std::less<>> table{"caches",
+                                                          "cache",
+                                                          "derivateddata",
+                                                          "deriveddata",
+                                                          "compilationcache",
+                                                          "modulecache.noindex",
+                                                          "_cacache",
+                                                          "_npx",
+                                                          "cacheddata",
+                                                          "code cache",
+                                                          "gpucache",
+                                                          "symbolcache",
+                                                          "tmp",
+                                                          "temp",
+                                                          "logs",
+                                                          "crashreporter"};
     return table;
 }
 
@@ -91,13 +105,14 @@ bool isDocumentedCache(std::string_view name)
 
 namespace ContentClassifier {
 
-std::set<ContentMarker> markers(const Location &in, const FileManager &fileManager, std::size_t limit)
+std::set<ContentMarker> markers(const Location &in, const FileManager &fileManager,
+                                std::size_t limit)
 {
     std::set<ContentMarker> found;
     if (limit == 0)
         return found;
-    const Result<std::vector<DirectoryEntry>, FileError> listing
-        = fileManager.contentsOfDirectory(in, std::nullopt, limit);
+    const Result<std::vector<DirectoryEntry>, FileError> listing =
+        fileManager.contentsOfDirectory(in, std::nullopt, limit);
     if (!listing)
         return found;
     const std::vector<DirectoryEntry> &entries = listing.value();
@@ -117,13 +132,14 @@ std::set<ContentMarker> markers(const Location &in, const FileManager &fileManag
     return found;
 }
 
-Classification classify(const Location &url, RiskLevel declared, bool hasVendorCommand, bool provenUnused,
-    const FileManager &fileManager)
+Classification classify(const Location &url, RiskLevel declared, bool hasVendorCommand,
+                        bool provenUnused, const FileManager &fileManager)
 {
     std::set<ContentMarker> found = markers(url, fileManager, classifyLimit);
     if (!found.empty())
         return {raised(declared, RiskLevel::userData), std::move(found)};
-    if (CacheVocabulary::isDocumentedCache(url.lastPathComponent()) || hasVendorCommand || provenUnused)
+    if (CacheVocabulary::isDocumentedCache(url.lastPathComponent()) || hasVendorCommand
+        || provenUnused)
         return {declared, {}};
     return {raised(declared, RiskLevel::reviewRecommended), {}};
 }

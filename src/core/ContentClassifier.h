@@ -15,12 +15,22 @@
 namespace brimvale {
 
 // A kind of user data that entry names suggest.
-enum class ContentMarker { database, messages, media, history, editorState, conversations, models, mail };
+enum class ContentMarker {
+    database,
+    messages,
+    media,
+    history,
+    editorState,
+    conversations,
+    models,
+    mail
+};
 
 template<>
-inline constexpr std::array<ContentMarker, 8> allCases<ContentMarker>{ContentMarker::database,
-    ContentMarker::messages, ContentMarker::media, ContentMarker::history, ContentMarker::editorState,
-    ContentMarker::conversations, ContentMarker::models, ContentMarker::mail};
+inline constexpr std::array<ContentMarker, 8> allCases<ContentMarker>{
+    ContentMarker::database, ContentMarker::messages,    ContentMarker::media,
+    ContentMarker::history,  ContentMarker::editorState, ContentMarker::conversations,
+    ContentMarker::models,   ContentMarker::mail};
 
 template<>
 std::optional<ContentMarker> fromRawValue<ContentMarker>(std::string_view raw);
@@ -41,7 +51,8 @@ namespace ContentClassifier {
 
 // The markers that the names of the first `limit` entries directly inside `folder` (in
 // file-system order, hidden ones included) suggest; none when it cannot be listed.
-std::set<ContentMarker> markers(const Location &in, const FileManager &fileManager, std::size_t limit);
+std::set<ContentMarker> markers(const Location &in, const FileManager &fileManager,
+                                std::size_t limit);
 
 struct Classification
 {
@@ -52,8 +63,8 @@ struct Classification
 };
 
 // The risk of removing a folder found by a scan whose category declares `declared`.
-Classification classify(const Location &url, RiskLevel declared, bool hasVendorCommand, bool provenUnused,
-    const FileManager &fileManager);
+Classification classify(const Location &url, RiskLevel declared, bool hasVendorCommand,
+                        bool provenUnused, const FileManager &fileManager);
 
 } // namespace ContentClassifier
 

@@ -17,7 +17,7 @@ struct Admission
 // The policy's checks in their order, then the path's reach from its root: a link in any
 // component below the root would carry the removal elsewhere.
 Admission admit(const Location &url, const SafetyPolicy &policy, bool explicitSelection,
-    const FileManager &fileManager)
+                const FileManager &fileManager)
 {
     if (std::optional<std::string> reason = policy.protectionReason(url))
         return {false, RemovedKind::skippedPolicy(std::move(*reason)), std::nullopt};
@@ -38,12 +38,14 @@ Admission admit(const Location &url, const SafetyPolicy &policy, bool explicitSe
 
 std::vector<Location> deepestFirst(std::vector<Location> urls)
 {
-    std::stable_sort(urls.begin(), urls.end(),
-        [](const Location &a, const Location &b) { return a.componentCount() > b.componentCount(); });
+    std::stable_sort(urls.begin(), urls.end(), [](const Location &a, const Location &b) {
+        return a.componentCount() > b.componentCount();
+    });
     return urls;
 }
 
-std::int64_t allocatedSize(const Location &of, const FileManager &fileManager, const std::optional<Location> &anchor)
+std::int64_t allocatedSize(const Location &of, const FileManager &fileManager,
+                           const std::optional<Location> &anchor)
 {
     const Result<FileAttributes, FileError> found = fileManager.attributes(of, anchor);
     if (!found)
@@ -71,9 +73,10 @@ std::int64_t totalBytes(const std::vector<Location> &of, const FileManager &file
     return total;
 }
 
-RemovalResult remove(const std::vector<Location> &urls, bool dryRun, const RemovalStrategy &strategy,
-    const std::optional<SafetyPolicy> &policy, bool explicitSelection, FileManager &fileManager,
-    const std::function<void(const std::string &)> &onError)
+RemovalResult remove(const std::vector<Location> &urls, bool dryRun,
+                     const RemovalStrategy &strategy, const std::optional<SafetyPolicy> &policy,
+                     bool explicitSelection, FileManager &fileManager,
+                     const std::function<void(const std::string &)> &onError)
 {
     RemovalResult result;
     for (const Location &url : deepestFirst(urls)) {
@@ -130,7 +133,8 @@ RemovalResult remove(const std::vector<Location> &urls, bool dryRun, const Remov
         // its root, with nothing touched.
         if (anchor && failure->code == ELOOP) {
             ++result.skippedCount;
-            result.outcomes.push_back({url, RemovedKind::skippedPolicy(outsidePermittedRoots), std::nullopt, 0});
+            result.outcomes.push_back(
+                {url, RemovedKind::skippedPolicy(outsidePermittedRoots), std::nullopt, 0});
             continue;
         }
 

@@ -44,14 +44,15 @@ struct RemovedKind
     Value value;
 
     template<class Case>
-        requires std::is_constructible_v<Value, Case>
-    RemovedKind(Case c)
+    requires std::is_constructible_v<Value, Case> RemovedKind(Case c)
         : value(std::move(c))
-    {
-    }
+    { }
 
     static RemovedKind trashed(Location url) { return Trashed{std::move(url)}; }
-    static RemovedKind skippedPolicy(std::string reason) { return SkippedPolicy{std::move(reason)}; }
+    static RemovedKind skippedPolicy(std::string reason)
+    {
+        return SkippedPolicy{std::move(reason)};
+    }
     static RemovedKind deleted() { return Deleted{}; }
     static RemovedKind skippedChanged() { return SkippedChanged{}; }
 
@@ -96,15 +97,16 @@ inline constexpr const char *outsidePermittedRoots = "outside permitted roots";
 // admission checks and be reachable from its allowed root without passing a link; it is
 // measured right before it is touched. Never fails: failures are error lines, also handed
 // to `onError`.
-RemovalResult remove(const std::vector<Location> &urls, bool dryRun, const RemovalStrategy &strategy,
-    const std::optional<SafetyPolicy> &policy, bool explicitSelection, FileManager &fileManager,
-    const std::function<void(const std::string &)> &onError = {});
+RemovalResult remove(const std::vector<Location> &urls, bool dryRun,
+                     const RemovalStrategy &strategy, const std::optional<SafetyPolicy> &policy,
+                     bool explicitSelection, FileManager &fileManager,
+                     const std::function<void(const std::string &)> &onError = {});
 
 // The allocated size of a file, a link (its own blocks) or a whole folder (the regular
 // files met by one deep walk, hidden entries and package contents included); never
 // negative, 0 for what cannot be read. With an anchor, no link below it is followed.
 std::int64_t allocatedSize(const Location &of, const FileManager &fileManager,
-    const std::optional<Location> &anchor = std::nullopt);
+                           const std::optional<Location> &anchor = std::nullopt);
 
 // The sum of allocatedSize over the list, duplicates included.
 std::int64_t totalBytes(const std::vector<Location> &of, const FileManager &fileManager);

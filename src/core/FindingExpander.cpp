@@ -7,8 +7,10 @@
 
 namespace brimvale::FindingExpander {
 
-std::optional<std::vector<ExpandedChild>> children(const Finding &of, const RemovalStrategy &removal,
-    const SafetyPolicy &policy, const FileManager &fileManager)
+std::optional<std::vector<ExpandedChild>> children(const Finding &of,
+                                                   const RemovalStrategy &removal,
+                                                   const SafetyPolicy &policy,
+                                                   const FileManager &fileManager)
 {
     if (removal.requiresProcess())
         return std::nullopt;
@@ -21,7 +23,8 @@ std::optional<std::vector<ExpandedChild>> children(const Finding &of, const Remo
     if (!anchor)
         return std::nullopt;
 
-    const Result<std::vector<DirectoryEntry>, FileError> listing = fileManager.contentsOfDirectory(of.url, anchor);
+    const Result<std::vector<DirectoryEntry>, FileError> listing =
+        fileManager.contentsOfDirectory(of.url, anchor);
     if (!listing) {
         // Reached through a link below its root: as if the policy refused it.
         if (listing.error().code == ELOOP)
@@ -36,11 +39,12 @@ std::optional<std::vector<ExpandedChild>> children(const Finding &of, const Remo
         const std::int64_t bytes = FileRemover::allocatedSize(entry.url, fileManager, anchor);
         if (bytes < 1)
             continue;
-        out.push_back(ExpandedChild{
-            entry.url, entry.url.lastPathComponent(), bytes, entry.type == FileType::directory});
+        out.push_back(ExpandedChild{entry.url, entry.url.lastPathComponent(), bytes,
+                                    entry.type == FileType::directory});
     }
-    std::stable_sort(out.begin(), out.end(),
-        [](const ExpandedChild &a, const ExpandedChild &b) { return a.bytes > b.bytes; });
+    std::stable_sort(out.begin(), out.end(), [](const ExpandedChild &a, const ExpandedChild &b) {
+        return a.bytes > b.bytes;
+    });
     return out;
 }
 

@@ -16,7 +16,9 @@ namespace brimvale::FindingExpander {
 // policy may not scan or one reached through a link below its root), and a list, possibly
 // empty, otherwise. Children are admitted as a removal without explicit selection would
 // be, measured without following links, and left out below 1 byte.
-std::optional<std::vector<ExpandedChild>> children(const Finding &of, const RemovalStrategy &removal,
-    const SafetyPolicy &policy, const FileManager &fileManager);
+std::optional<std::vector<ExpandedChild>> children(const Finding &of,
+                                                   const RemovalStrategy &removal,
+                                                   const SafetyPolicy &policy,
+                                                   const FileManager &fileManager);
 
 } // namespace brimvale::FindingExpander

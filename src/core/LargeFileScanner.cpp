@@ -5,8 +5,9 @@
 namespace brimvale::LargeFileScanner {
 
 std::vector<LargeFileItem> scan(const Location &root, std::int64_t minBytes,
-    const SafetyPolicy &policy, const FileManager &fileManager,
-    const std::function<void(const std::string &)> &onWarning, std::stop_token stop)
+                                const SafetyPolicy &policy, const FileManager &fileManager,
+                                const std::function<void(const std::string &)> &onWarning,
+                                std::stop_token stop)
 {
     std::vector<LargeFileItem> items;
     // Without an allowed root that holds it as the file system sees it, nothing below the
@@ -38,7 +39,8 @@ std::vector<LargeFileItem> scan(const Location &root, std::int64_t minBytes,
     if (!walked)
         warn(root, walked.error());
 
-    std::stable_sort(items.begin(), items.end(),
+    std::stable_sort(
+        items.begin(), items.end(),
         [](const LargeFileItem &a, const LargeFileItem &b) { return a.size > b.size; });
     return items;
 }

@@ -22,7 +22,8 @@ namespace brimvale::LargeFileScanner {
 // Each entry that cannot be read (the root included) gives one "skip <name>: <error>" line
 // to `onWarning`. A stop request ends the walk early with what was found.
 std::vector<LargeFileItem> scan(const Location &root, std::int64_t minBytes,
-    const SafetyPolicy &policy, const FileManager &fileManager,
-    const std::function<void(const std::string &)> &onWarning = {}, std::stop_token stop = {});
+                                const SafetyPolicy &policy, const FileManager &fileManager,
+                                const std::function<void(const std::string &)> &onWarning = {},
+                                std::stop_token stop = {});
 
 } // namespace brimvale::LargeFileScanner

@@ -14,9 +14,9 @@ namespace brimvale {
 enum class ProjectKind { flutter, node, swiftPackage, gradle, xcode, rust, unknown };
 
 template<>
-inline constexpr std::array<ProjectKind, 7> allCases<ProjectKind>{ProjectKind::flutter,
-    ProjectKind::node, ProjectKind::swiftPackage, ProjectKind::gradle, ProjectKind::xcode,
-    ProjectKind::rust, ProjectKind::unknown};
+inline constexpr std::array<ProjectKind, 7> allCases<ProjectKind>{
+    ProjectKind::flutter, ProjectKind::node, ProjectKind::swiftPackage, ProjectKind::gradle,
+    ProjectKind::xcode,   ProjectKind::rust, ProjectKind::unknown};
 
 // The case name.
 std::string_view rawValue(ProjectKind kind);

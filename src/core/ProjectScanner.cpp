@@ -19,8 +19,8 @@ struct Pending
 };
 
 // The anchor a root's walk keeps to, or nothing when the root must not be walked.
-std::optional<Location> anchorFor(
-    const Location &root, const std::optional<SafetyPolicy> &policy, const FileManager &fileManager)
+std::optional<Location> anchorFor(const Location &root, const std::optional<SafetyPolicy> &policy,
+                                  const FileManager &fileManager)
 {
     if (policy)
         return policy->anchor(root);
@@ -34,14 +34,16 @@ std::optional<Location> anchorFor(
 
 const std::set<std::string> &defaultBuildFolderNames()
 {
-    static const std::set<std::string> names{"node_modules", ".next", ".dart_tool", "build", "Pods",
-        "dist", "target", ".build", ".gradle", "DerivedData"};
+    static const std::set<std::string> names{"node_modules", ".next",      ".dart_tool", "build",
+                                             "Pods",         "dist",       "target",     ".build",
+                                             ".gradle",      "DerivedData"};
     return names;
 }
 
 std::vector<BuildArtifact> findBuildFolders(const std::vector<Location> &roots,
-    const std::set<std::string> &names, int maxDepth, const std::optional<SafetyPolicy> &policy,
-    const FileManager &fileManager, std::stop_token stop)
+                                            const std::set<std::string> &names, int maxDepth,
+                                            const std::optional<SafetyPolicy> &policy,
+                                            const FileManager &fileManager, std::stop_token stop)
 {
     std::vector<BuildArtifact> found;
     // Stable addresses: the pending entries point at their root's anchor.
@@ -89,7 +91,8 @@ std::vector<BuildArtifact> findBuildFolders(const std::vector<Location> &roots,
         }
     }
 
-    std::stable_sort(found.begin(), found.end(),
+    std::stable_sort(
+        found.begin(), found.end(),
         [](const BuildArtifact &a, const BuildArtifact &b) { return a.bytes > b.bytes; });
     return found;
 }
@@ -105,8 +108,10 @@ Location projectDirectory(const Location &buildFolder, const std::vector<Locatio
         if (detectKind(candidate, local) != ProjectKind::unknown)
             return candidate;
         // The same folder, whether or not the root carries the folder mark.
-        const bool isRoot = std::any_of(roots.begin(), roots.end(),
-            [&candidate](const Location &root) { return root.path() == candidate.path(); });
+        const bool isRoot =
+            std::any_of(roots.begin(), roots.end(), [&candidate](const Location &root) {
+                return root.path() == candidate.path();
+            });
         if (isRoot)
             return parent;
         candidate = candidate.deletingLastPathComponent();

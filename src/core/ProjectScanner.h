@@ -28,8 +28,10 @@ const std::set<std::string> &defaultBuildFolderNames();
 // Largest first, equal sizes in the order found; a stop request ends the walk and returns
 // what was found so far.
 std::vector<BuildArtifact> findBuildFolders(const std::vector<Location> &roots,
-    const std::set<std::string> &names, int maxDepth, const std::optional<SafetyPolicy> &policy,
-    const FileManager &fileManager, std::stop_token stop = {});
+                                            const std::set<std::string> &names, int maxDepth,
+                                            const std::optional<SafetyPolicy> &policy,
+                                            const FileManager &fileManager,
+                                            std::stop_token stop = {});
 
 // The nearest folder from the build folder's parent upwards that holds a marker file,
 // going no higher than the first root met; the parent when there is none. Looks at the

@@ -115,7 +115,9 @@ std::optional<SemanticVersion> distributionVersion(std::string_view fromWrapperP
 }
 
 std::unordered_set<SemanticVersion> gradleVersionsInUse(const std::vector<Location> &projectRoots,
-    int maxDepth, const FileManager &fileManager, std::stop_token stop)
+                                                        int maxDepth,
+                                                        const FileManager &fileManager,
+                                                        std::stop_token stop)
 {
     std::unordered_set<SemanticVersion> found;
     WalkOptions options;

@@ -22,7 +22,9 @@ inline constexpr std::size_t maxWrapperFileBytes = 1 << 20;
 // packages, "node_modules" or "Pods". A root is followed when it is a link, since reading
 // more only keeps more; nothing below it is. Unreadable files and folders are passed over.
 std::unordered_set<SemanticVersion> gradleVersionsInUse(const std::vector<Location> &projectRoots,
-    int maxDepth, const FileManager &fileManager, std::stop_token stop = {});
+                                                        int maxDepth,
+                                                        const FileManager &fileManager,
+                                                        std::stop_token stop = {});
 
 // The version of the first "distributionUrl" line that names "gradle-" and a number. Lines
 // end at LF, CRLF or CR.

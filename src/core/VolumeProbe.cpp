@@ -16,8 +16,8 @@ const FileManager &localFiles()
 
 } // namespace
 
-Result<VolumeSpace, FileError> measure(
-    const Location &volumeContaining, const FileManager &fileManager)
+Result<VolumeSpace, FileError> measure(const Location &volumeContaining,
+                                       const FileManager &fileManager)
 {
     const Result<VolumeCapacity, FileError> read = fileManager.volumeCapacity(volumeContaining);
     if (!read)

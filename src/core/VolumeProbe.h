@@ -11,8 +11,8 @@ namespace brimvale::VolumeProbe {
 // The volume that holds the location, stamped with the current time. The important-usage
 // figure is the space available to the user, as is the plain one: nothing on this platform
 // is purgeable on demand. A volume that cannot be read fails with its error.
-Result<VolumeSpace, FileError> measure(
-    const Location &volumeContaining, const FileManager &fileManager);
+Result<VolumeSpace, FileError> measure(const Location &volumeContaining,
+                                       const FileManager &fileManager);
 Result<VolumeSpace, FileError> measure(const Location &volumeContaining);
 
 // The start-up volume: the one that holds the home folder.

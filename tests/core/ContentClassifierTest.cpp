@@ -1,14 +1,13 @@
 #include "core/ContentClassifier.h"
+
 #include "core/platform/LocalFileManager.h"
 #include "support/FailingFileManager.h"
 #include "support/FileTreeTools.h"
 #include "support/TempHome.h"
 
-#include <unistd.h>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace brimvale;
 using brimvale::testing::FailingFileManager;
@@ -45,8 +44,9 @@ TEST(ContentMarkerTest, RawValues)
         raws.emplace_back(rawValue(marker));
         EXPECT_EQ(fromRawValue<ContentMarker>(rawValue(marker)), marker);
     }
-    EXPECT_EQ(raws, (std::vector<std::string>{"database", "messages", "media", "history", "editorState",
-                        "conversations", "models", "mail"}));
+    EXPECT_EQ(raws,
+              (std::vector<std::string>{"database", "messages", "media", "history", "editorState",
+                                        "conversations", "models", "mail"}));
     EXPECT_FALSE(fromRawValue<ContentMarker>("Database").has_value());
     EXPECT_FALSE(fromRawValue<ContentMarker>("editorstate").has_value());
 }
@@ -54,8 +54,8 @@ TEST(ContentMarkerTest, RawValues)
 TEST(CacheVocabularyTest, DocumentedCachesInAnyLetterCase)
 {
     EXPECT_EQ(CacheVocabulary::names().size(), 16u);
-    for (const char *name : {"Code Cache", "ModuleCache.noindex", "MODULECACHE.NOINDEX", "_cacache", "DerivedData",
-             "DerivatedData", "tmp", "CrashReporter"})
+    for (const char *name : {"Code Cache", "ModuleCache.noindex", "MODULECACHE.NOINDEX", "_cacache",
+                             "DerivedData", "DerivatedData", "tmp", "CrashReporter"})
         EXPECT_TRUE(CacheVocabulary::isDocumentedCache(name)) << name;
     for (const char *name : {"cache2", "Caches ", "code-cache", ""})
         EXPECT_FALSE(CacheVocabulary::isDocumentedCache(name)) << name;
@@ -77,18 +77,23 @@ TEST_F(ContentClassifierTest, MarkersFromEntryNames)
         {{"db.sqlite-wal", "x.realm", "y.sqlite3"}, {ContentMarker::database}},
         {{"User", "workspaceStorage"}, {ContentMarker::editorState}},
         {{"Mail Data", "Threads", "vm_bundles", "Backups"},
-            {ContentMarker::mail, ContentMarker::conversations, ContentMarker::models, ContentMarker::history}},
+         {ContentMarker::mail, ContentMarker::conversations, ContentMarker::models,
+          ContentMarker::history}},
         {{".messages", "messages2", "cache"}, {}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ContentClassifier::markers(folderWith(c.names), files, 400), c.expected) << c.names.front();
+        EXPECT_EQ(ContentClassifier::markers(folderWith(c.names), files, 400), c.expected)
+            << c.names.front();
 
     // Folders count like files.
     home.makeFolder("C/withFolder/Attachments");
-    EXPECT_EQ(ContentClassifier::markers(Location::fromPath(home.home() + "/C/withFolder", true), files, 400),
-        Markers{ContentMarker::media});
+    EXPECT_EQ(ContentClassifier::markers(Location::fromPath(home.home() + "/C/withFolder", true),
+                                         files, 400),
+              Markers{ContentMarker::media});
     EXPECT_TRUE(ContentClassifier::markers(folderWith({"chat"}), files, 0).empty());
-    EXPECT_TRUE(ContentClassifier::markers(Location::fromPath(home.home() + "/C/missing", true), files, 400).empty());
+    EXPECT_TRUE(
+        ContentClassifier::markers(Location::fromPath(home.home() + "/C/missing", true), files, 400)
+            .empty());
 }
 
 // Only the first 400 names count, in the order the file system lists them. The marker is
@@ -101,7 +106,8 @@ TEST_F(ContentClassifierTest, OnlyTheFirstFourHundredNamesInFileSystemOrderCount
     int fillers = 0;
     const auto markerPlace = [&] {
         const std::vector<std::string> order = fileSystemOrder(folder);
-        return static_cast<std::size_t>(std::find(order.begin(), order.end(), "chats") - order.begin());
+        return static_cast<std::size_t>(std::find(order.begin(), order.end(), "chats")
+                                        - order.begin());
     };
     while (markerPlace() < 402) {
         for (int i = 0; i < 200; ++i)
@@ -119,7 +125,7 @@ TEST_F(ContentClassifierTest, OnlyTheFirstFourHundredNamesInFileSystemOrderCount
     EXPECT_TRUE(ContentClassifier::markers(many, files, 400).empty());
     EXPECT_EQ(ContentClassifier::markers(many, files, 401), Markers{ContentMarker::messages});
     EXPECT_EQ(ContentClassifier::classify(many, RiskLevel::safeAuto, false, false, files).risk,
-        RiskLevel::reviewRecommended);
+              RiskLevel::reviewRecommended);
 
     keepBefore(399); // 400th place
     EXPECT_EQ(ContentClassifier::markers(many, files, 400), Markers{ContentMarker::messages});
@@ -136,21 +142,27 @@ TEST_F(ContentClassifierTest, ClassifyRaisesTheDeclaredRisk)
 
     const Markers found{ContentMarker::messages, ContentMarker::database};
     EXPECT_EQ(ContentClassifier::classify(withMarkers, RiskLevel::safeAuto, true, true, files),
+              (C{RiskLevel::userData, found}));
+    EXPECT_EQ(
+        ContentClassifier::classify(withMarkers, RiskLevel::reviewRecommended, false, false, files),
         (C{RiskLevel::userData, found}));
-    EXPECT_EQ(ContentClassifier::classify(withMarkers, RiskLevel::reviewRecommended, false, false, files),
-        (C{RiskLevel::userData, found}));
-    EXPECT_EQ(ContentClassifier::classify(caches, RiskLevel::safeAuto, false, false, files), (C{RiskLevel::safeAuto, {}}));
-    EXPECT_EQ(ContentClassifier::classify(missingCodeCache, RiskLevel::safeAuto, false, false, files),
+    EXPECT_EQ(ContentClassifier::classify(caches, RiskLevel::safeAuto, false, false, files),
+              (C{RiskLevel::safeAuto, {}}));
+    EXPECT_EQ(
+        ContentClassifier::classify(missingCodeCache, RiskLevel::safeAuto, false, false, files),
         (C{RiskLevel::safeAuto, {}}));
     EXPECT_EQ(ContentClassifier::classify(plain, RiskLevel::safeAuto, false, false, files),
-        (C{RiskLevel::reviewRecommended, {}}));
-    EXPECT_EQ(ContentClassifier::classify(plain, RiskLevel::safeAuto, true, false, files), (C{RiskLevel::safeAuto, {}}));
-    EXPECT_EQ(ContentClassifier::classify(plain, RiskLevel::safeAuto, false, true, files), (C{RiskLevel::safeAuto, {}}));
-    EXPECT_EQ(ContentClassifier::classify(plain, RiskLevel::userData, false, false, files), (C{RiskLevel::userData, {}}));
+              (C{RiskLevel::reviewRecommended, {}}));
+    EXPECT_EQ(ContentClassifier::classify(plain, RiskLevel::safeAuto, true, false, files),
+              (C{RiskLevel::safeAuto, {}}));
+    EXPECT_EQ(ContentClassifier::classify(plain, RiskLevel::safeAuto, false, true, files),
+              (C{RiskLevel::safeAuto, {}}));
+    EXPECT_EQ(ContentClassifier::classify(plain, RiskLevel::userData, false, false, files),
+              (C{RiskLevel::userData, {}}));
 
     // A folder that cannot be listed gives no markers, silently.
     FailingFileManager failing(files);
     failing.fail(FailingFileManager::Operation::contentsOfDirectory, EACCES);
     EXPECT_EQ(ContentClassifier::classify(withMarkers, RiskLevel::safeAuto, false, false, failing),
-        (C{RiskLevel::reviewRecommended, {}}));
+              (C{RiskLevel::reviewRecommended, {}}));
 }

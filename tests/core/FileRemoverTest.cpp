@@ -1,13 +1,13 @@
 #include "core/FileRemover.h"
+
 #include "core/platform/LocalFileManager.h"
 #include "support/FailingFileManager.h"
 #include "support/FileTreeTools.h"
 #include "support/TempHome.h"
 
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace brimvale;
 using brimvale::testing::allocatedBytes;
@@ -30,12 +30,13 @@ protected:
     }
     SafetyPolicy policy() const
     {
-        return SafetyPolicy::standard(PathContext(Location::fromPath(home.home(), true), std::nullopt, {}), false);
+        return SafetyPolicy::standard(
+            PathContext(Location::fromPath(home.home(), true), std::nullopt, {}), false);
     }
 
     RemovalResult remove(const std::vector<Location> &urls, std::optional<SafetyPolicy> withPolicy,
-        RemovalStrategy strategy = RemovalStrategy::deleteImmediately(), bool explicitSelection = false,
-        bool dryRun = false)
+                         RemovalStrategy strategy = RemovalStrategy::deleteImmediately(),
+                         bool explicitSelection = false, bool dryRun = false)
     {
         return FileRemover::remove(urls, dryRun, strategy, withPolicy, explicitSelection, files);
     }
@@ -82,10 +83,14 @@ using Lines = std::vector<std::string>;
 
 TEST(FileRemoverOrderTest, DeepestFirstIsStable)
 {
-    const auto loc = [](const char *p) { return Location::fromPath(p); };
+    const auto loc = [](const char *p) {
+        return Location::fromPath(p);
+    };
     const std::vector<Location> sorted = FileRemover::deepestFirst(
         {loc("/a"), loc("/b/c"), loc("/d/e/f"), loc("/g/h"), loc("/i"), loc("/j/k/l")});
-    EXPECT_EQ(sorted, (std::vector<Location>{loc("/d/e/f"), loc("/j/k/l"), loc("/b/c"), loc("/g/h"), loc("/a"), loc("/i")}));
+    EXPECT_EQ(sorted,
+              (std::vector<Location>{loc("/d/e/f"), loc("/j/k/l"), loc("/b/c"), loc("/g/h"),
+                                     loc("/a"), loc("/i")}));
 }
 
 TEST_F(FileRemoverTest, EmptyListGivesTheEmptyResult)
@@ -106,11 +111,11 @@ TEST_F(FileRemoverTest, AFolderAndAFileInsideItAreCountedOnce)
     const std::int64_t inner = allocatedBytes(path("Library/Caches/app/inner.bin"));
     const std::int64_t other = allocatedBytes(path("Library/Caches/app/other.bin"));
 
-    const RemovalResult result
-        = remove({at("Library/Caches/app", true), at("Library/Caches/app/inner.bin")}, policy());
+    const RemovalResult result =
+        remove({at("Library/Caches/app", true), at("Library/Caches/app/inner.bin")}, policy());
     EXPECT_EQ(describe(result, home.home()),
-        (Lines{"Library/Caches/app/inner.bin deleted " + std::to_string(inner),
-            "Library/Caches/app deleted " + std::to_string(other)}));
+              (Lines{"Library/Caches/app/inner.bin deleted " + std::to_string(inner),
+                     "Library/Caches/app deleted " + std::to_string(other)}));
     EXPECT_EQ(result.freedBytes, inner + other);
     EXPECT_EQ(result.removedCount, 2);
     EXPECT_FALSE(itemExists(path("Library/Caches/app")));
@@ -120,13 +125,15 @@ TEST_F(FileRemoverTest, ExistenceComesBeforeThePolicy)
 {
     home.writeFile("Library/Caches/twice.bin", 100);
     const std::string bytes = std::to_string(allocatedBytes(path("Library/Caches/twice.bin")));
-    const RemovalResult result = remove(
-        {at("Library/Caches/twice.bin"), at("Library/Caches/twice.bin"), at(".ssh/gone"), at("Library/Caches/gone")},
-        policy());
+    const RemovalResult result =
+        remove({at("Library/Caches/twice.bin"), at("Library/Caches/twice.bin"), at(".ssh/gone"),
+                at("Library/Caches/gone")},
+               policy());
     // A vanished protected path is gone, not refused.
     EXPECT_EQ(describe(result, home.home()),
-        (Lines{"Library/Caches/twice.bin deleted " + bytes, "Library/Caches/twice.bin skippedChanged 0",
-            "Library/Caches/gone skippedChanged 0", ".ssh/gone skippedChanged 0"}));
+              (Lines{"Library/Caches/twice.bin deleted " + bytes,
+                     "Library/Caches/twice.bin skippedChanged 0",
+                     "Library/Caches/gone skippedChanged 0", ".ssh/gone skippedChanged 0"}));
     EXPECT_EQ(result.removedCount, 1);
     EXPECT_EQ(result.skippedCount, 3);
     EXPECT_TRUE(result.errors.empty());
@@ -143,9 +150,10 @@ TEST_F(FileRemoverTest, PolicyRefusalsAndExplicitSelection)
         ::close(fd);
     }
 
-    const RemovalResult refused = remove({Location::fromPath(home.home(), true), at("Documents/mine.txt"),
-                                             at("Projects/app/.git", true), Location::fromPath(outside)},
-        policy());
+    const RemovalResult refused =
+        remove({Location::fromPath(home.home(), true), at("Documents/mine.txt"),
+                at("Projects/app/.git", true), Location::fromPath(outside)},
+               policy());
     ASSERT_EQ(refused.outcomes.size(), 4u);
     // Deepest first; the home folder and the outside file are equally deep.
     const std::vector<std::pair<Location, std::string>> expected{
@@ -163,7 +171,8 @@ TEST_F(FileRemoverTest, PolicyRefusalsAndExplicitSelection)
     EXPECT_TRUE(itemExists(path("Documents/mine.txt")));
     EXPECT_TRUE(itemExists(outside));
 
-    const RemovalResult chosen = remove({at("Documents/mine.txt")}, policy(), RemovalStrategy::deleteImmediately(), true);
+    const RemovalResult chosen =
+        remove({at("Documents/mine.txt")}, policy(), RemovalStrategy::deleteImmediately(), true);
     EXPECT_EQ(chosen.removedCount, 1);
     EXPECT_FALSE(itemExists(path("Documents/mine.txt")));
 
@@ -178,8 +187,9 @@ TEST_F(FileRemoverTest, DryRunCountsWithoutTouching)
 {
     home.writeFile("Library/Caches/app/inner.bin", 40000);
     const std::int64_t inner = allocatedBytes(path("Library/Caches/app/inner.bin"));
-    const RemovalResult result = remove({at("Library/Caches/app", true), at("Library/Caches/app/inner.bin"), at("gone")},
-        policy(), RemovalStrategy::moveToTrash(), false, true);
+    const RemovalResult result =
+        remove({at("Library/Caches/app", true), at("Library/Caches/app/inner.bin"), at("gone")},
+               policy(), RemovalStrategy::moveToTrash(), false, true);
     EXPECT_EQ(result.removedCount, 2);
     EXPECT_EQ(result.freedBytes, 2 * inner);
     EXPECT_EQ(result.trashedBytes, 0);
@@ -194,7 +204,8 @@ TEST_F(FileRemoverTest, TrashRecordsTheNewLocationOrThePathAsHandedIn)
     home.writeFile("Library/Caches/b.bin", 8000);
     const std::int64_t bytes = allocatedBytes(path("Library/Caches/a.bin"));
 
-    const RemovalResult moved = remove({at("Library/Caches/a.bin")}, policy(), RemovalStrategy::moveToTrash());
+    const RemovalResult moved =
+        remove({at("Library/Caches/a.bin")}, policy(), RemovalStrategy::moveToTrash());
     ASSERT_EQ(moved.outcomes.size(), 1u);
     EXPECT_EQ(moved.outcomes[0].url, at("Library/Caches/a.bin"));
     EXPECT_EQ(moved.outcomes[0].kind, RemovedKind::trashed(at(".local/share/Trash/files/a.bin")));
@@ -203,8 +214,9 @@ TEST_F(FileRemoverTest, TrashRecordsTheNewLocationOrThePathAsHandedIn)
 
     FailingFileManager quiet(files);
     quiet.reportNoTrashLocation();
-    const RemovalResult unreported = FileRemover::remove(
-        {at("Library/Caches/b.bin")}, false, RemovalStrategy::moveToTrash(), policy(), false, quiet);
+    const RemovalResult unreported =
+        FileRemover::remove({at("Library/Caches/b.bin")}, false, RemovalStrategy::moveToTrash(),
+                            policy(), false, quiet);
     ASSERT_EQ(unreported.outcomes.size(), 1u);
     EXPECT_EQ(unreported.outcomes[0].kind, RemovedKind::trashed(at("Library/Caches/b.bin")));
     EXPECT_EQ(unreported.outcomes[0].bytes, bytes);
@@ -219,9 +231,10 @@ TEST_F(FileRemoverTest, AFailedRemovalIsAnErrorLineAndTheNextPathGoesOn)
     failing.fail(Operation::removeItem, EACCES, at("Library/Caches/a.bin"));
     std::vector<std::string> reported;
 
-    const RemovalResult result = FileRemover::remove({at("Library/Caches/a.bin"), at("Library/Caches/b.bin")}, false,
-        RemovalStrategy::deleteImmediately(), policy(), false, failing,
-        [&](const std::string &line) { reported.push_back(line); });
+    const RemovalResult result =
+        FileRemover::remove({at("Library/Caches/a.bin"), at("Library/Caches/b.bin")}, false,
+                            RemovalStrategy::deleteImmediately(), policy(), false, failing,
+                            [&](const std::string &line) { reported.push_back(line); });
     EXPECT_EQ(result.errors, Lines{"a.bin: Permission denied"});
     EXPECT_EQ(reported, result.errors);
     ASSERT_EQ(result.outcomes.size(), 2u);
@@ -229,12 +242,15 @@ TEST_F(FileRemoverTest, AFailedRemovalIsAnErrorLineAndTheNextPathGoesOn)
     EXPECT_EQ(result.outcomes[0].error, "a.bin: Permission denied");
     EXPECT_EQ(result.outcomes[0].bytes, 0);
     EXPECT_EQ(result.outcomes[1].kind, RemovedKind::deleted());
-    EXPECT_EQ(result.removedCount + result.skippedCount + static_cast<std::int64_t>(result.errors.size()), 2);
+    EXPECT_EQ(result.removedCount + result.skippedCount
+                  + static_cast<std::int64_t>(result.errors.size()),
+              2);
     EXPECT_EQ(result.freedBytes, result.outcomes[1].bytes);
 
     failing.fail(Operation::trashItem, EIO);
-    const RemovalResult trashed
-        = FileRemover::remove({at("Library/Caches/a.bin")}, false, RemovalStrategy::moveToTrash(), policy(), false, failing);
+    const RemovalResult trashed =
+        FileRemover::remove({at("Library/Caches/a.bin")}, false, RemovalStrategy::moveToTrash(),
+                            policy(), false, failing);
     EXPECT_EQ(trashed.errors, Lines{"a.bin: Input/output error"});
     EXPECT_EQ(trashed.removedCount, 0);
     EXPECT_EQ(trashed.skippedCount, 0);
@@ -247,9 +263,11 @@ TEST_F(FileRemoverTest, ALinkSwappedInAfterTheChecksIsRefusedToo)
     home.writeFile("Library/Caches/a.bin", 100);
     FailingFileManager failing(files);
     failing.fail(Operation::removeItem, ELOOP);
-    const RemovalResult result = FileRemover::remove(
-        {at("Library/Caches/a.bin")}, false, RemovalStrategy::deleteImmediately(), policy(), false, failing);
-    EXPECT_EQ(describe(result, home.home()), Lines{"Library/Caches/a.bin skippedPolicy(outside permitted roots) 0"});
+    const RemovalResult result =
+        FileRemover::remove({at("Library/Caches/a.bin")}, false,
+                            RemovalStrategy::deleteImmediately(), policy(), false, failing);
+    EXPECT_EQ(describe(result, home.home()),
+              Lines{"Library/Caches/a.bin skippedPolicy(outside permitted roots) 0"});
     EXPECT_EQ(result.skippedCount, 1);
     EXPECT_TRUE(result.errors.empty());
 }
@@ -278,12 +296,14 @@ TEST_F(FileRemoverTest, LinksAreRemovedAsThemselves)
     EXPECT_EQ(FileRemover::allocatedSize(at("Library/Caches/toDocuments"), files), linkBlocks);
     EXPECT_EQ(FileRemover::allocatedSize(at("Library/Caches/app", true), files), own);
 
-    const RemovalResult result = remove(
-        {at("Library/Caches/app", true), at("Library/Caches/toDocuments"), at("Library/Caches/dangling")}, policy());
+    const RemovalResult result =
+        remove({at("Library/Caches/app", true), at("Library/Caches/toDocuments"),
+                at("Library/Caches/dangling")},
+               policy());
     EXPECT_EQ(describe(result, home.home()),
-        (Lines{"Library/Caches/app deleted " + std::to_string(own),
-            "Library/Caches/toDocuments deleted " + std::to_string(linkBlocks),
-            "Library/Caches/dangling deleted " + std::to_string(danglingBlocks)}));
+              (Lines{"Library/Caches/app deleted " + std::to_string(own),
+                     "Library/Caches/toDocuments deleted " + std::to_string(linkBlocks),
+                     "Library/Caches/dangling deleted " + std::to_string(danglingBlocks)}));
     EXPECT_FALSE(itemExists(path("Library/Caches/dangling")));
     EXPECT_TRUE(itemExists(path("Documents/important/report.txt")));
 }
@@ -298,12 +318,15 @@ TEST_F(FileRemoverTest, ALinkBelowTheAllowedRootRefusesThePath)
     // Even a link that stays inside the root is not passed.
     makeLink(path("Library/Caches/real"), path("Library/Caches/alias"));
 
-    for (const RemovalStrategy &strategy : {RemovalStrategy::deleteImmediately(), RemovalStrategy::moveToTrash()}) {
-        const RemovalResult result
-            = remove({at("Library/Caches/pkg/report.txt"), at("Library/Caches/alias/cached.bin")}, policy(), strategy);
-        EXPECT_EQ(describe(result, home.home()),
+    for (const RemovalStrategy &strategy :
+         {RemovalStrategy::deleteImmediately(), RemovalStrategy::moveToTrash()}) {
+        const RemovalResult result =
+            remove({at("Library/Caches/pkg/report.txt"), at("Library/Caches/alias/cached.bin")},
+                   policy(), strategy);
+        EXPECT_EQ(
+            describe(result, home.home()),
             (Lines{"Library/Caches/pkg/report.txt skippedPolicy(outside permitted roots) 0",
-                "Library/Caches/alias/cached.bin skippedPolicy(outside permitted roots) 0"}));
+                   "Library/Caches/alias/cached.bin skippedPolicy(outside permitted roots) 0"}));
         EXPECT_EQ(result.skippedCount, 2);
     }
     EXPECT_TRUE(itemExists(path("Documents/important/report.txt")));
@@ -328,8 +351,10 @@ TEST_F(FileRemoverTest, APathOnlyLooselyInsideItsRootIsRefused)
 TEST_F(FileRemoverTest, VendorCommandPathsAreDeleted)
 {
     home.writeFile("Library/Caches/v.bin", 100);
-    const RemovalResult result = remove({at("Library/Caches/v.bin")}, policy(),
-        RemovalStrategy::vendorCommand(VendorCommand(ToolID::xcrun, {"x"}, std::nullopt, 1), VendorFallback::unavailable));
+    const RemovalResult result =
+        remove({at("Library/Caches/v.bin")}, policy(),
+               RemovalStrategy::vendorCommand(VendorCommand(ToolID::xcrun, {"x"}, std::nullopt, 1),
+                                              VendorFallback::unavailable));
     EXPECT_EQ(result.outcomes.at(0).kind, RemovedKind::deleted());
 }
 
@@ -352,13 +377,17 @@ TEST_F(FileRemoverTest, AllocatedSizeCountsRegularFilesOnlyAndEntersPackages)
     EXPECT_EQ(FileRemover::allocatedSize(at("m/empty", true), files), 0);
     EXPECT_EQ(FileRemover::allocatedSize(at("m/onlyFolders", true), files), 0);
     EXPECT_EQ(FileRemover::allocatedSize(at("m/apps", true), files),
-        allocatedBytes(path("m/apps/Tool.app/Contents/MacOS/tool")) + allocatedBytes(path("m/apps/Other.bundle/data")));
-    EXPECT_EQ(FileRemover::allocatedSize(at("m/hidden", true), files), allocatedBytes(path("m/hidden/.secret")));
-    EXPECT_EQ(FileRemover::allocatedSize(Location::fromPath(sparse), files), allocatedBytes(sparse));
+              allocatedBytes(path("m/apps/Tool.app/Contents/MacOS/tool"))
+                  + allocatedBytes(path("m/apps/Other.bundle/data")));
+    EXPECT_EQ(FileRemover::allocatedSize(at("m/hidden", true), files),
+              allocatedBytes(path("m/hidden/.secret")));
+    EXPECT_EQ(FileRemover::allocatedSize(Location::fromPath(sparse), files),
+              allocatedBytes(sparse));
     EXPECT_LT(FileRemover::allocatedSize(Location::fromPath(sparse), files), 1024 * 1024);
 
     const std::int64_t hidden = allocatedBytes(path("m/hidden/.secret"));
-    EXPECT_EQ(FileRemover::totalBytes({at("m/hidden", true), at("m/hidden/.secret")}, files), 2 * hidden);
+    EXPECT_EQ(FileRemover::totalBytes({at("m/hidden", true), at("m/hidden/.secret")}, files),
+              2 * hidden);
 
     FailingFileManager failing(files);
     failing.fail(Operation::walk, EACCES);

@@ -1,4 +1,5 @@
 #include "core/FindingExpander.h"
+
 #include "core/platform/LocalFileManager.h"
 #include "support/FailingFileManager.h"
 #include "support/FileTreeTools.h"
@@ -31,14 +32,15 @@ protected:
     }
     Finding finding(const std::string &relative, bool folder = true) const
     {
-        return Finding("cache", at(relative, folder), at(relative).lastPathComponent(), 1, RiskLevel::safeAuto,
-            std::nullopt, std::nullopt);
+        return Finding("cache", at(relative, folder), at(relative).lastPathComponent(), 1,
+                       RiskLevel::safeAuto, std::nullopt, std::nullopt);
     }
-    std::optional<std::vector<ExpandedChild>> expand(const std::string &relative,
-        const FileManager *with = nullptr, std::optional<SafetyPolicy> withPolicy = std::nullopt) const
+    std::optional<std::vector<ExpandedChild>>
+    expand(const std::string &relative, const FileManager *with = nullptr,
+           std::optional<SafetyPolicy> withPolicy = std::nullopt) const
     {
         return FindingExpander::children(finding(relative), RemovalStrategy::deleteImmediately(),
-            withPolicy ? *withPolicy : policy(), with ? *with : files);
+                                         withPolicy ? *withPolicy : policy(), with ? *with : files);
     }
 
     static std::vector<std::string> names(const std::vector<ExpandedChild> &children)
@@ -75,17 +77,21 @@ TEST_F(FindingExpanderTest, AbsentWhenTheFindingCannotBeExpanded)
     // Protected, and outside the roots.
     home.writeFile("Projects/app/.git/objects/o", 100);
     EXPECT_FALSE(expand("Projects/app/.git").has_value());
-    const Finding outside("cache", Location::fromPath(home.root(), true), "x", 1, RiskLevel::safeAuto, std::nullopt,
-        std::nullopt);
-    EXPECT_FALSE(FindingExpander::children(outside, RemovalStrategy::deleteImmediately(), policy(), files).has_value());
+    const Finding outside("cache", Location::fromPath(home.root(), true), "x", 1,
+                          RiskLevel::safeAuto, std::nullopt, std::nullopt);
+    EXPECT_FALSE(
+        FindingExpander::children(outside, RemovalStrategy::deleteImmediately(), policy(), files)
+            .has_value());
 }
 
 TEST_F(FindingExpanderTest, VendorCommandCategoriesAreNotExpandedAndTheDiskIsNotAsked)
 {
     home.writeFile("Library/Caches/runtime/x", 100);
     FailingFileManager counting(files);
-    const auto answer = FindingExpander::children(finding("Library/Caches/runtime"),
-        RemovalStrategy::vendorCommand(VendorCommand(ToolID::xcrun, {"delete"}, "$ID", 300), VendorFallback::unavailable),
+    const auto answer = FindingExpander::children(
+        finding("Library/Caches/runtime"),
+        RemovalStrategy::vendorCommand(VendorCommand(ToolID::xcrun, {"delete"}, "$ID", 300),
+                                       VendorFallback::unavailable),
         policy(), counting);
     EXPECT_FALSE(answer.has_value());
     EXPECT_EQ(counting.calls(Operation::attributes), 0);
@@ -128,7 +134,8 @@ TEST_F(FindingExpanderTest, ChildrenAreAdmittedMeasuredAndSortedLargestFirst)
     home.writeFile("Documents/big/data", 200000);
     makeLink(path("Documents/big"), path("Library/Caches/app/toDocuments"));
 
-    const SafetyPolicy withClaimedRoot(homeLocation(), {homeLocation(), at("Library/Caches/app/claimed", true)});
+    const SafetyPolicy withClaimedRoot(homeLocation(),
+                                       {homeLocation(), at("Library/Caches/app/claimed", true)});
     const auto children = expand("Library/Caches/app", nullptr, withClaimedRoot);
     ASSERT_TRUE(children.has_value());
 

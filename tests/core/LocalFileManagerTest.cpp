@@ -1,14 +1,7 @@
 #include "core/platform/LocalFileManager.h"
+
 #include "support/FileTreeTools.h"
 #include "support/TempHome.h"
-
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
@@ -16,8 +9,14 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <fcntl.h>
+#include <gtest/gtest.h>
 #include <map>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace brimvale;
 using brimvale::testing::fileSystemOrder;
@@ -47,17 +46,18 @@ protected:
         bool isPackage;
     };
     // Walks `root` and records every entry by its path below the home folder.
-    std::map<std::string, Visit> walked(const Location &root, WalkOptions options = {},
-        const std::function<WalkAction(const WalkEntry &)> &decide = {}) const
+    std::map<std::string, Visit>
+    walked(const Location &root, WalkOptions options = {},
+           const std::function<WalkAction(const WalkEntry &)> &decide = {}) const
     {
         std::map<std::string, Visit> seen;
-        const auto result = files.walk(
-            root, options,
-            [&](const WalkEntry &entry) {
-                seen[entry.path.substr(home.home().size() + 1)] = Visit{entry.level, entry.type, entry.isPackage};
-                return decide ? decide(entry) : WalkAction::proceed;
-            },
-            {});
+        const auto result = files.walk(root, options,
+                                       [&](const WalkEntry &entry) {
+                                           seen[entry.path.substr(home.home().size() + 1)] =
+                                               Visit{entry.level, entry.type, entry.isPackage};
+                                           return decide ? decide(entry) : WalkAction::proceed;
+                                       },
+                                       {});
         EXPECT_TRUE(result.ok());
         return seen;
     }
@@ -68,7 +68,9 @@ protected:
 
 std::int64_t blocksOf(const std::string &path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
     return static_cast<std::int64_t>(st.st_blocks) * 512;
 }
@@ -108,7 +110,7 @@ public:
     ~FileLimit() { ::setrlimit(RLIMIT_NOFILE, &m_saved); }
 
 private:
-    rlimit m_saved {};
+    rlimit m_saved{};
 };
 
 } // namespace
@@ -174,9 +176,10 @@ TEST_F(LocalFileManagerTest, ListingGivesFileSystemOrderWithHiddenEntries)
         names.push_back(entry.url.lastPathComponent());
         const std::string name = names.back();
         EXPECT_EQ(entry.url.isDirectory(), name == "sub") << name;
-        EXPECT_EQ(entry.type, name == "sub" ? FileType::directory
-                : name == "link"            ? FileType::symbolicLink
-                                            : FileType::regular)
+        EXPECT_EQ(entry.type,
+                  name == "sub"        ? FileType::directory
+                      : name == "link" ? FileType::symbolicLink
+                                       : FileType::regular)
             << name;
     }
     EXPECT_EQ(names, fileSystemOrder(path("f")));
@@ -233,13 +236,15 @@ TEST_F(LocalFileManagerTest, WalkReportsEveryEntryOnceWithLevelsAndNeverFollowsL
     EXPECT_EQ(trimmed.count("root/Tool.app/Contents"), 0u);
     EXPECT_EQ(trimmed.size(), expected.size() - 4);
 
-    const auto pruned = walked(at("root", true), {},
-        [](const WalkEntry &entry) { return entry.name() == "sub" ? WalkAction::skipDescendants : WalkAction::proceed; });
+    const auto pruned = walked(at("root", true), {}, [](const WalkEntry &entry) {
+        return entry.name() == "sub" ? WalkAction::skipDescendants : WalkAction::proceed;
+    });
     EXPECT_EQ(pruned.count("root/sub"), 1u);
     EXPECT_EQ(pruned.count("root/sub/deeper"), 0u);
     EXPECT_EQ(pruned.size(), expected.size() - 3);
 
-    const auto stopped = walked(at("root", true), {}, [](const WalkEntry &) { return WalkAction::stop; });
+    const auto stopped =
+        walked(at("root", true), {}, [](const WalkEntry &) { return WalkAction::stop; });
     EXPECT_EQ(stopped.size(), 1u);
 }
 
@@ -248,14 +253,13 @@ TEST_F(LocalFileManagerTest, WalkEntriesNameTheirLocation)
     home.makeFolder("root/sub");
     std::vector<Location> locations;
     ASSERT_TRUE(files
-                    .walk(
-                        at("root", true), {},
-                        [&](const WalkEntry &entry) {
-                            EXPECT_EQ(entry.name(), "sub");
-                            locations.push_back(entry.location());
-                            return WalkAction::proceed;
-                        },
-                        {})
+                    .walk(at("root", true), {},
+                          [&](const WalkEntry &entry) {
+                              EXPECT_EQ(entry.name(), "sub");
+                              locations.push_back(entry.location());
+                              return WalkAction::proceed;
+                          },
+                          {})
                     .ok());
     EXPECT_EQ(locations, std::vector<Location>{at("root/sub", true)});
 }
@@ -264,15 +268,14 @@ TEST_F(LocalFileManagerTest, WalkOfTheFileSystemRootJoinsPathsWithOneSeparator)
 {
     bool checked = false;
     ASSERT_TRUE(files
-                    .walk(
-                        Location::fromPath("/", true), {},
-                        [&](const WalkEntry &entry) {
-                            EXPECT_EQ(entry.path.rfind("//", 0), std::string::npos) << entry.path;
-                            EXPECT_EQ(entry.level, 1);
-                            checked = true;
-                            return WalkAction::skipDescendants;
-                        },
-                        {})
+                    .walk(Location::fromPath("/", true), {},
+                          [&](const WalkEntry &entry) {
+                              EXPECT_EQ(entry.path.rfind("//", 0), std::string::npos) << entry.path;
+                              EXPECT_EQ(entry.level, 1);
+                              checked = true;
+                              return WalkAction::skipDescendants;
+                          },
+                          {})
                     .ok());
     EXPECT_TRUE(checked);
 }
@@ -297,7 +300,9 @@ TEST_F(LocalFileManagerTest, WalkStopsWhenAskedAndFailsOnlyForItsRoot)
 
     home.writeFile("plain");
     makeLink(path("root"), path("linkToRoot"));
-    const auto noop = [](const WalkEntry &) { return WalkAction::proceed; };
+    const auto noop = [](const WalkEntry &) {
+        return WalkAction::proceed;
+    };
     EXPECT_EQ(files.walk(at("missing", true), {}, noop, {}).error().code, ENOENT);
     EXPECT_EQ(files.walk(at("plain"), {}, noop, {}).error().code, ENOTDIR);
     EXPECT_EQ(files.walk(at("linkToRoot", true), {}, noop, {}).error().code, ENOTDIR);
@@ -310,7 +315,8 @@ TEST_F(LocalFileManagerTest, WalkGoesOnPastUnreadableFolders)
     home.writeFile("root/a/locked/inside");
     home.writeFile("root/b/fine");
     ASSERT_EQ(::chmod(path("root/a/locked").c_str(), 0), 0);
-    for (const std::string &folder : {home.root(), home.home(), path("root"), path("root/a"), path("root/b")})
+    for (const std::string &folder :
+         {home.root(), home.home(), path("root"), path("root/a"), path("root/b")})
         ::chmod(folder.c_str(), 0755);
 
     int fds[2];
@@ -376,7 +382,9 @@ TEST_F(LocalFileManagerTest, DeepTreeBeyondPathMaxAndTheOpenFileLimit)
                             longestPath = std::max(longestPath, entry.path.size());
                             return WalkAction::proceed;
                         },
-                        [](const Location &, const FileError &error) { ADD_FAILURE() << error.description; })
+                        [](const Location &, const FileError &error) {
+                            ADD_FAILURE() << error.description;
+                        })
                     .ok());
     EXPECT_EQ(folders, depth);
     EXPECT_EQ(deepestLevel, depth + 1);
@@ -407,17 +415,24 @@ TEST_F(LocalFileManagerTest, AnchorRefusesALinkBelowIt)
     // Without an anchor only the last component is never followed.
     EXPECT_TRUE(files.attributes(through).ok());
     EXPECT_EQ(files.attributes(through, anchor).error().code, ELOOP);
-    EXPECT_EQ(files.contentsOfDirectory(at("Library/Caches/pkg", true), anchor).error().code, ELOOP);
+    EXPECT_EQ(files.contentsOfDirectory(at("Library/Caches/pkg", true), anchor).error().code,
+              ELOOP);
     EXPECT_EQ(files.removeItem(through, anchor).error().code, ELOOP);
     EXPECT_EQ(files.trashItem(through, anchor).error().code, ELOOP);
-    const auto noop = [](const WalkEntry &) { return WalkAction::proceed; };
-    EXPECT_EQ(files.walk(at("Library/Caches/pkg", true), {}, noop, {}, {}, anchor).error().code, ELOOP);
+    const auto noop = [](const WalkEntry &) {
+        return WalkAction::proceed;
+    };
+    EXPECT_EQ(files.walk(at("Library/Caches/pkg", true), {}, noop, {}, {}, anchor).error().code,
+              ELOOP);
     EXPECT_TRUE(itemExists(path("Documents/important/report.txt")));
 
     // The anchor itself may be reached through links, and must hold the path.
     makeLink(home.home(), home.root() + "/homeLink");
     const Location linkedAnchor = Location::fromPath(home.root() + "/homeLink", true);
-    EXPECT_TRUE(files.attributes(Location::fromPath(home.root() + "/homeLink/Documents", true), linkedAnchor).ok());
+    EXPECT_TRUE(
+        files
+            .attributes(Location::fromPath(home.root() + "/homeLink/Documents", true), linkedAnchor)
+            .ok());
     EXPECT_TRUE(files.contentsOfDirectory(linkedAnchor, linkedAnchor).ok());
     EXPECT_EQ(files.attributes(at("Documents", true), at("Library", true)).error().code, EINVAL);
 }

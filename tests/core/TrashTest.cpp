@@ -1,15 +1,14 @@
-#include "core/platform/LocalFileManager.h"
 #include "core/platform/Trash.h"
+
+#include "core/platform/LocalFileManager.h"
 #include "support/FileTreeTools.h"
 #include "support/TempHome.h"
 
+#include <ctime>
+#include <gtest/gtest.h>
+#include <regex>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
-
-#include <ctime>
-#include <regex>
 
 using namespace brimvale;
 namespace Trash = brimvale::platform::Trash;
@@ -31,7 +30,10 @@ protected:
     {
         return Location::fromPath(path(relative), folder);
     }
-    std::string trashPath(const std::string &relative) const { return path(".local/share/Trash/" + relative); }
+    std::string trashPath(const std::string &relative) const
+    {
+        return path(".local/share/Trash/" + relative);
+    }
 
     // Trashes and returns the new location's path.
     std::string trash(const std::string &relative, bool folder = false)
@@ -73,7 +75,8 @@ private:
 TEST(TrashFormatTest, InfoTextEncodesThePathAndGivesLocalTime)
 {
     ZoneOverride zone("XYZ-2");
-    EXPECT_EQ(Trash::infoText("/home/u/a b/ä%#?.txt", 0),
+    EXPECT_EQ(
+        Trash::infoText("/home/u/a b/ä%#?.txt", 0),
         "[Trash Info]\nPath=/home/u/a%20b/%C3%A4%25%23%3F.txt\nDeletionDate=1970-01-01T02:00:00\n");
     EXPECT_EQ(Trash::percentEncoded("Az09-_.~/"), "Az09-_.~/");
     EXPECT_EQ(Trash::percentEncoded("a\nb+c&d"), "a%0Ab%2Bc%26d");
@@ -88,14 +91,13 @@ TEST(TrashFormatTest, CandidateNamesKeepTheExtensionAndFitTheInfoName)
         const char *expected;
     };
     const Case cases[] = {
-        {"report.txt", 1, "report.txt"},
-        {"report.txt", 2, "report.2.txt"},
-        {"archive.tar.gz", 3, "archive.tar.3.gz"},
-        {".bashrc", 2, ".bashrc.2"},
+        {"report.txt", 1, "report.txt"},           {"report.txt", 2, "report.2.txt"},
+        {"archive.tar.gz", 3, "archive.tar.3.gz"}, {".bashrc", 2, ".bashrc.2"},
         {"Makefile", 12, "Makefile.12"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(Trash::candidateName(c.name, c.attempt), c.expected) << c.name << " " << c.attempt;
+        EXPECT_EQ(Trash::candidateName(c.name, c.attempt), c.expected)
+            << c.name << " " << c.attempt;
 
     const std::string longName = std::string(240, 'x') + ".txt";
     for (int attempt : {1, 2, 1000}) {
@@ -120,19 +122,22 @@ TEST_F(TrashTest, HomeTrashIsCreatedOnDemandAndGetsTheInfoFirst)
     EXPECT_EQ(readText(trashPath("files/a b%.bin")).size(), 5000u);
 
     const std::string info = readText(trashPath("info/a b%.bin.trashinfo"));
-    const std::regex form("\\[Trash Info\\]\nPath=(.*)\nDeletionDate=(\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d)\n");
+    const std::regex form(
+        "\\[Trash Info\\]\nPath=(.*)\nDeletionDate=(\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d)\n");
     std::smatch match;
     ASSERT_TRUE(std::regex_match(info, match, form)) << info;
     EXPECT_EQ(match[1].str(), Trash::percentEncoded(path("Library/Caches/a b%.bin")));
     EXPECT_NE(match[1].str().find("a%20b%25.bin"), std::string::npos);
-    std::tm parsed {};
+    std::tm parsed{};
     ASSERT_NE(::strptime(match[2].str().c_str(), "%Y-%m-%dT%H:%M:%S", &parsed), nullptr);
     parsed.tm_isdst = -1;
     const std::time_t when = std::mktime(&parsed);
     EXPECT_GE(when, before - 1);
     EXPECT_LE(when, std::time(nullptr) + 1);
 
-    struct stat st {};
+    struct stat st
+    {
+    };
     ASSERT_EQ(::stat(trashPath("files").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
@@ -173,7 +178,9 @@ TEST_F(TrashTest, XdgDataHomeAndFoldersAndLinksAsThemselves)
     EXPECT_EQ(trash("C/folder", true), path("xdg/Trash/files/folder"));
     EXPECT_TRUE(itemExists(path("xdg/Trash/files/folder/inner")));
     EXPECT_EQ(trash("C/link"), path("xdg/Trash/files/link"));
-    struct stat st {};
+    struct stat st
+    {
+    };
     ASSERT_EQ(::lstat(path("xdg/Trash/files/link").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_TRUE(itemExists(path("Documents/keep.txt")));
@@ -229,20 +236,20 @@ TEST_F(TrashTest, TopdirTrashPrefersAStickySharedFolder)
     const std::vector<Case> cases{
         {"nothing yet", [](const std::string &) {}, ".Trash-" + uid},
         {"sticky shared folder",
-            [](const std::string &top) {
-                ::mkdir((top + "/.Trash").c_str(), 01777);
-                ::chmod((top + "/.Trash").c_str(), 01777);
-            },
-            ".Trash/" + uid},
+         [](const std::string &top) {
+             ::mkdir((top + "/.Trash").c_str(), 01777);
+             ::chmod((top + "/.Trash").c_str(), 01777);
+         },
+         ".Trash/" + uid},
         {"shared folder without the sticky bit",
-            [](const std::string &top) { ::mkdir((top + "/.Trash").c_str(), 0777); }, ".Trash-" + uid},
+         [](const std::string &top) { ::mkdir((top + "/.Trash").c_str(), 0777); }, ".Trash-" + uid},
         {"shared folder behind a link",
-            [](const std::string &top) {
-                ::mkdir((top + "/real").c_str(), 01777);
-                ::chmod((top + "/real").c_str(), 01777);
-                ::symlink((top + "/real").c_str(), (top + "/.Trash").c_str());
-            },
-            ".Trash-" + uid},
+         [](const std::string &top) {
+             ::mkdir((top + "/real").c_str(), 01777);
+             ::chmod((top + "/real").c_str(), 01777);
+             ::symlink((top + "/real").c_str(), (top + "/.Trash").c_str());
+         },
+         ".Trash-" + uid},
     };
     int index = 0;
     for (const Case &c : cases) {
@@ -250,7 +257,8 @@ TEST_F(TrashTest, TopdirTrashPrefersAStickySharedFolder)
         c.prepare(top);
         const auto folder = Trash::openTopdirTrash(Location::fromPath(top, true));
         ASSERT_TRUE(folder.ok()) << c.name;
-        EXPECT_EQ(folder.value().location, Location::fromPath(top + "/" + c.expected, true)) << c.name;
+        EXPECT_EQ(folder.value().location, Location::fromPath(top + "/" + c.expected, true))
+            << c.name;
         EXPECT_TRUE(itemExists(top + "/" + c.expected + "/files")) << c.name;
         EXPECT_TRUE(itemExists(top + "/" + c.expected + "/info")) << c.name;
     }

@@ -14,8 +14,7 @@ Result<T, FileError> failure(int code)
 
 FailingFileManager::FailingFileManager(FileManager &inner)
     : m_inner(inner)
-{
-}
+{ }
 
 void FailingFileManager::fail(Operation operation, int code, std::optional<Location> at)
 {
@@ -39,8 +38,8 @@ std::optional<int> FailingFileManager::injected(Operation operation, const Locat
     return found->second.code;
 }
 
-Result<FileAttributes, FileError> FailingFileManager::attributes(
-    const Location &item, const std::optional<Location> &anchor) const
+Result<FileAttributes, FileError>
+FailingFileManager::attributes(const Location &item, const std::optional<Location> &anchor) const
 {
     if (const std::optional<int> code = injected(Operation::attributes, item))
         return failure<FileAttributes>(*code);
@@ -63,15 +62,18 @@ Result<std::vector<DirectoryEntry>, FileError> FailingFileManager::contentsOfDir
 }
 
 Result<Done, FileError> FailingFileManager::walk(const Location &root, const WalkOptions &options,
-    const WalkVisitor &visit, const WalkErrorHandler &onError, std::stop_token stop,
-    const std::optional<Location> &anchor) const
+                                                 const WalkVisitor &visit,
+                                                 const WalkErrorHandler &onError,
+                                                 std::stop_token stop,
+                                                 const std::optional<Location> &anchor) const
 {
     if (const std::optional<int> code = injected(Operation::walk, root))
         return failure<Done>(*code);
     return m_inner.walk(root, options, visit, onError, std::move(stop), anchor);
 }
 
-Result<std::string, FileError> FailingFileManager::readFile(const Location &file, std::size_t maxBytes) const
+Result<std::string, FileError> FailingFileManager::readFile(const Location &file,
+                                                            std::size_t maxBytes) const
 {
     if (const std::optional<int> code = injected(Operation::readFile, file))
         return failure<std::string>(*code);
@@ -85,8 +87,8 @@ Result<VolumeCapacity, FileError> FailingFileManager::volumeCapacity(const Locat
     return m_inner.volumeCapacity(item);
 }
 
-Result<std::optional<Location>, FileError> FailingFileManager::trashItem(
-    const Location &item, const std::optional<Location> &anchor)
+Result<std::optional<Location>, FileError>
+FailingFileManager::trashItem(const Location &item, const std::optional<Location> &anchor)
 {
     if (const std::optional<int> code = injected(Operation::trashItem, item))
         return failure<std::optional<Location>>(*code);
@@ -96,7 +98,8 @@ Result<std::optional<Location>, FileError> FailingFileManager::trashItem(
     return trashed;
 }
 
-Result<Done, FileError> FailingFileManager::removeItem(const Location &item, const std::optional<Location> &anchor)
+Result<Done, FileError> FailingFileManager::removeItem(const Location &item,
+                                                       const std::optional<Location> &anchor)
 {
     if (const std::optional<int> code = injected(Operation::removeItem, item))
         return failure<Done>(*code);

@@ -1,18 +1,17 @@
 #include "FileTreeTools.h"
 
+#include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
 #include <linux/fs.h>
+#include <sstream>
+#include <stdexcept>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
 
 namespace brimvale::testing {
 
@@ -43,13 +42,17 @@ void makeLink(const std::string &target, const std::string &link)
 
 bool itemExists(const std::string &path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return ::lstat(path.c_str(), &st) == 0;
 }
 
 std::int64_t allocatedBytes(const std::string &path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::lstat(path.c_str(), &st) != 0)
         throw std::runtime_error("lstat " + path + ": " + std::strerror(errno));
     return static_cast<std::int64_t>(st.st_blocks) * 512;
@@ -80,9 +83,10 @@ std::vector<std::string> fileSystemOrder(const std::string &folder)
 
 TmpfsMount::TmpfsMount(std::string folder)
     : m_folder(std::move(folder))
-    , m_mounted(::mount("brimvale-test", m_folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=16m") == 0)
-{
-}
+    , m_mounted(
+          ::mount("brimvale-test", m_folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=16m")
+          == 0)
+{ }
 
 TmpfsMount::~TmpfsMount()
 {
@@ -93,15 +97,15 @@ TmpfsMount::~TmpfsMount()
 bool TmpfsMount::remountReadOnly()
 {
     return m_mounted
-        && ::mount("brimvale-test", m_folder.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, "size=16m")
+        && ::mount("brimvale-test", m_folder.c_str(), "tmpfs",
+                   MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, "size=16m")
         == 0;
 }
 
 ImmutableFlag::ImmutableFlag(std::string path)
     : m_path(std::move(path))
     , m_set(setFlag(m_path, true))
-{
-}
+{ }
 
 ImmutableFlag::~ImmutableFlag()
 {

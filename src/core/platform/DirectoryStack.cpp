@@ -1,16 +1,14 @@
 #include "DirectoryStack.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-
-#include <cerrno>
 
 namespace brimvale::platform {
 
 DirectoryStack::DirectoryStack(std::size_t maxOpen)
     : m_maxOpen(maxOpen < 2 ? 2 : maxOpen)
-{
-}
+{ }
 
 int DirectoryStack::push(UniqueFd fd, dev_t device, ino_t inode, std::size_t pathLength)
 {
@@ -41,7 +39,9 @@ int DirectoryStack::pop()
     if (m_depth >= 2 && m_lowestOpen == m_depth - 1) {
         Frame &parent = m_frames[m_depth - 2];
         UniqueFd reopened(::openat(child.fd.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        struct stat st {};
+        struct stat st
+        {
+        };
         if (!reopened || ::fstat(reopened.get(), &st) != 0)
             error = errno;
         else if (st.st_dev != parent.device || st.st_ino != parent.inode)

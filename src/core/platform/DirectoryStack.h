@@ -3,9 +3,8 @@
 #include "core/platform/RawDirectory.h"
 #include "core/platform/UniqueFd.h"
 
-#include <sys/types.h>
-
 #include <cstddef>
+#include <sys/types.h>
 #include <vector>
 
 namespace brimvale::platform {

@@ -8,7 +8,8 @@ FileError FileError::fromErrno(int code)
 {
     // strerror would follow the locale; the interface looks for English words.
     const char *text = ::strerrordesc_np(code);
-    return FileError{code, text != nullptr ? std::string(text) : "Unknown error " + std::to_string(code)};
+    return FileError{code,
+                     text != nullptr ? std::string(text) : "Unknown error " + std::to_string(code)};
 }
 
 bool FileManager::isDirectory(const Location &item, const std::optional<Location> &anchor) const

@@ -8,15 +8,14 @@
 #include "core/platform/TreeRemoval.h"
 #include "core/platform/UserHome.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 
 namespace brimvale {
 
@@ -66,7 +65,8 @@ FileAttributes attributesOf(const struct stat &st)
     out.logicalSize = static_cast<std::int64_t>(st.st_size);
     out.modificationTime = std::chrono::system_clock::time_point(
         std::chrono::duration_cast<std::chrono::system_clock::duration>(
-            std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+            std::chrono::seconds(st.st_mtim.tv_sec)
+            + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
     return out;
 }
 
@@ -88,7 +88,9 @@ std::optional<Location> mountPointOf(const std::string &path)
         return std::nullopt;
     std::string current(resolved);
     std::free(resolved);
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat(current.c_str(), &st) != 0)
         return std::nullopt;
     if (!S_ISDIR(st.st_mode))
@@ -96,7 +98,9 @@ std::optional<Location> mountPointOf(const std::string &path)
     const dev_t device = st.st_dev;
     while (current != "/") {
         const std::string parent = Location::fromPath(current).deletingLastPathComponent().path();
-        struct stat above {};
+        struct stat above
+        {
+        };
         if (::stat(parent.c_str(), &above) != 0 || above.st_dev != device)
             break;
         current = parent;
@@ -121,10 +125,12 @@ std::optional<Location> LocalFileManager::trashDirectory() const
     return trash->appending("files", true);
 }
 
-Result<FileAttributes, FileError> LocalFileManager::attributes(
-    const Location &item, const std::optional<Location> &anchor) const
+Result<FileAttributes, FileError>
+LocalFileManager::attributes(const Location &item, const std::optional<Location> &anchor) const
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (anchor && item.path() == anchor->path()) {
         // The anchor is trusted as it resolves.
         if (::stat(item.path().c_str(), &st) != 0)
@@ -144,20 +150,25 @@ Result<FileAttributes, FileError> LocalFileManager::attributes(
     Result<platform::OpenedParent, FileError> parent = platform::openParent(item, anchor);
     if (!parent)
         return Result<FileAttributes, FileError>::failure(parent.error());
-    if (::fstatat(parent.value().folder.get(), parent.value().name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(parent.value().folder.get(), parent.value().name.c_str(), &st,
+                  AT_SYMLINK_NOFOLLOW)
+        != 0)
         return failure<FileAttributes>(errno);
     return Result<FileAttributes, FileError>::success(attributesOf(st));
 }
 
 bool LocalFileManager::isExecutableFile(const Location &item) const
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return ::stat(item.path().c_str(), &st) == 0 && S_ISREG(st.st_mode)
         && ::faccessat(AT_FDCWD, item.path().c_str(), X_OK, AT_EACCESS) == 0;
 }
 
-Result<std::vector<DirectoryEntry>, FileError> LocalFileManager::contentsOfDirectory(
-    const Location &folder, const std::optional<Location> &anchor, std::size_t maxEntries) const
+Result<std::vector<DirectoryEntry>, FileError>
+LocalFileManager::contentsOfDirectory(const Location &folder, const std::optional<Location> &anchor,
+                                      std::size_t maxEntries) const
 {
     using R = Result<std::vector<DirectoryEntry>, FileError>;
     Result<UniqueFd, FileError> opened = platform::openFolder(folder, anchor);
@@ -175,25 +186,33 @@ Result<std::vector<DirectoryEntry>, FileError> LocalFileManager::contentsOfDirec
     for (std::size_t i = 0; i < raw.size(); ++i) {
         std::optional<FileType> type = typeOfDirent(raw.type(i));
         if (!type) {
-            struct stat st {};
-            type = ::fstatat(fd.get(), raw.name(i), &st, AT_SYMLINK_NOFOLLOW) == 0 ? typeOfMode(st.st_mode)
-                                                                                  : FileType::other;
+            struct stat st
+            {
+            };
+            type = ::fstatat(fd.get(), raw.name(i), &st, AT_SYMLINK_NOFOLLOW) == 0
+                ? typeOfMode(st.st_mode)
+                : FileType::other;
         }
         const bool isFolder = *type == FileType::directory;
-        out.push_back(DirectoryEntry{Location::fromStandardized(childPath(folder.path(), raw.name(i)), isFolder), *type});
+        out.push_back(DirectoryEntry{
+            Location::fromStandardized(childPath(folder.path(), raw.name(i)), isFolder), *type});
     }
     return R::success(std::move(out));
 }
 
 Result<Done, FileError> LocalFileManager::walk(const Location &root, const WalkOptions &options,
-    const WalkVisitor &visit, const WalkErrorHandler &onError, std::stop_token stop,
-    const std::optional<Location> &anchor) const
+                                               const WalkVisitor &visit,
+                                               const WalkErrorHandler &onError,
+                                               std::stop_token stop,
+                                               const std::optional<Location> &anchor) const
 {
     Result<UniqueFd, FileError> opened = platform::openFolder(root, anchor);
     if (!opened)
         return Result<Done, FileError>::failure(opened.error());
     UniqueFd rootFd = std::move(opened).value();
-    struct stat rootSt {};
+    struct stat rootSt
+    {
+    };
     if (::fstat(rootFd.get(), &rootSt) != 0)
         return failure<Done>(errno);
 
@@ -210,7 +229,8 @@ Result<Done, FileError> LocalFileManager::walk(const Location &root, const WalkO
     while (!stack.empty() && !stop.stop_requested()) {
         DirectoryStack::Frame &frame = stack.top();
         if (frame.next == frame.entries.size()) {
-            const std::size_t aboveLength = stack.depth() >= 2 ? stack.at(stack.depth() - 2).pathLength : 0;
+            const std::size_t aboveLength =
+                stack.depth() >= 2 ? stack.at(stack.depth() - 2).pathLength : 0;
             if (const int error = stack.pop()) {
                 // The folder above changed while we were below it; nothing more can be
                 // trusted on the way up.
@@ -230,22 +250,26 @@ Result<Done, FileError> LocalFileManager::walk(const Location &root, const WalkO
             path += '/';
         path += name;
 
-        struct stat st {};
+        struct stat st
+        {
+        };
         if (::fstatat(frame.fd.get(), name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
             report(frame.entries.type(index) == DT_DIR, errno);
             continue;
         }
         const FileType type = typeOfMode(st.st_mode);
         const bool isPackage = type == FileType::directory && platform::isPackageName(name);
-        const WalkAction action = visit(WalkEntry{path, static_cast<int>(stack.depth()), type,
-            static_cast<std::int64_t>(st.st_blocks) * 512, isPackage});
+        const WalkAction action =
+            visit(WalkEntry{path, static_cast<int>(stack.depth()), type,
+                            static_cast<std::int64_t>(st.st_blocks) * 512, isPackage});
         if (action == WalkAction::stop)
             break;
         if (type != FileType::directory || action == WalkAction::skipDescendants
             || (isPackage && options.skipPackageDescendants))
             continue;
 
-        UniqueFd child(::openat(frame.fd.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        UniqueFd child(
+            ::openat(frame.fd.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!child) {
             report(true, errno);
             continue;
@@ -256,16 +280,19 @@ Result<Done, FileError> LocalFileManager::walk(const Location &root, const WalkO
     return Result<Done, FileError>::success(Done{});
 }
 
-Result<std::string, FileError> LocalFileManager::readFile(const Location &file, std::size_t maxBytes) const
+Result<std::string, FileError> LocalFileManager::readFile(const Location &file,
+                                                          std::size_t maxBytes) const
 {
     Result<platform::OpenedParent, FileError> parent = platform::openParent(file, std::nullopt);
     if (!parent)
         return Result<std::string, FileError>::failure(parent.error());
     UniqueFd fd(::openat(parent.value().folder.get(), parent.value().name.c_str(),
-        O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+                         O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     if (!fd)
         return failure<std::string>(errno);
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::fstat(fd.get(), &st) != 0)
         return failure<std::string>(errno);
     if (!S_ISREG(st.st_mode))
@@ -301,17 +328,20 @@ Result<std::string, FileError> LocalFileManager::readFile(const Location &file, 
 
 Result<VolumeCapacity, FileError> LocalFileManager::volumeCapacity(const Location &item) const
 {
-    struct statvfs vfs {};
+    struct statvfs vfs
+    {
+    };
     if (::statvfs(item.path().c_str(), &vfs) != 0)
         return failure<VolumeCapacity>(errno);
     const auto unit = static_cast<std::int64_t>(vfs.f_frsize);
-    return Result<VolumeCapacity, FileError>::success(VolumeCapacity{static_cast<std::int64_t>(vfs.f_blocks) * unit,
-        static_cast<std::int64_t>(vfs.f_bavail) * unit, static_cast<std::int64_t>(vfs.f_bfree) * unit,
-        mountPointOf(item.path())});
+    return Result<VolumeCapacity, FileError>::success(
+        VolumeCapacity{static_cast<std::int64_t>(vfs.f_blocks) * unit,
+                       static_cast<std::int64_t>(vfs.f_bavail) * unit,
+                       static_cast<std::int64_t>(vfs.f_bfree) * unit, mountPointOf(item.path())});
 }
 
-Result<std::optional<Location>, FileError> LocalFileManager::trashItem(
-    const Location &item, const std::optional<Location> &anchor)
+Result<std::optional<Location>, FileError>
+LocalFileManager::trashItem(const Location &item, const std::optional<Location> &anchor)
 {
     using R = Result<std::optional<Location>, FileError>;
     Result<Location, FileError> moved = platform::Trash::moveToTrash(item, anchor, homeDirectory());
@@ -320,7 +350,8 @@ Result<std::optional<Location>, FileError> LocalFileManager::trashItem(
     return R::success(std::move(moved).value());
 }
 
-Result<Done, FileError> LocalFileManager::removeItem(const Location &item, const std::optional<Location> &anchor)
+Result<Done, FileError> LocalFileManager::removeItem(const Location &item,
+                                                     const std::optional<Location> &anchor)
 {
     Result<platform::OpenedParent, FileError> opened = platform::openParent(item, anchor);
     if (!opened)
@@ -328,7 +359,9 @@ Result<Done, FileError> LocalFileManager::removeItem(const Location &item, const
     const platform::OpenedParent &parent = opened.value();
     const int folder = parent.folder.get();
 
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::fstatat(folder, parent.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return failure<Done>(errno);
     if (S_ISDIR(st.st_mode)) {

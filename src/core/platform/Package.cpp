@@ -4,9 +4,10 @@ namespace brimvale::platform {
 
 const std::array<std::string_view, 17> &packageExtensions()
 {
-    static constexpr std::array<std::string_view, 17> extensions{".app", ".appex", ".bundle",
-        ".component", ".framework", ".kext", ".mdimporter", ".plugin", ".prefpane", ".qlgenerator",
-        ".saver", ".xpc", ".xcarchive", ".xcodeproj", ".xcworkspace", ".playground", ".docset"};
+    static constexpr std::array<std::string_view, 17> extensions{
+        ".app",        ".appex",     ".bundle",      ".component",   ".framework", ".kext",
+        ".mdimporter", ".plugin",    ".prefpane",    ".qlgenerator", ".saver",     ".xpc",
+        ".xcarchive",  ".xcodeproj", ".xcworkspace", ".playground",  ".docset"};
     return extensions;
 }
 

@@ -1,11 +1,10 @@
 #include "PathResolver.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <climits>
+#include <fcntl.h>
 #include <string_view>
+#include <sys/stat.h>
 #include <vector>
 
 namespace brimvale::platform {
@@ -41,8 +40,11 @@ int openNoFollow(int folder, const std::string &name, int flags)
 {
     const int fd = ::openat(folder, name.c_str(), flags | O_NOFOLLOW);
     if (fd < 0 && errno == ENOTDIR) {
-        struct stat st {};
-        const bool isLink = ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+        struct stat st
+        {
+        };
+        const bool isLink =
+            ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
         errno = isLink ? ELOOP : ENOTDIR;
     }
     return fd;
@@ -64,7 +66,8 @@ Result<UniqueFd, FileError> openResolved(const std::string &path, int flags)
     if (!current)
         return failure(errno);
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        const int fd = ::openat(current.get(), parts[i].c_str(), i + 1 == parts.size() ? flags : traverseFlags);
+        const int fd = ::openat(current.get(), parts[i].c_str(),
+                                i + 1 == parts.size() ? flags : traverseFlags);
         if (fd < 0)
             return failure(errno);
         current.reset(fd);
@@ -73,7 +76,8 @@ Result<UniqueFd, FileError> openResolved(const std::string &path, int flags)
 }
 
 // Opens `path`, which lies strictly below `anchor`, without following any link below it.
-Result<UniqueFd, FileError> openBelow(const Location &anchor, const std::string &path, int lastFlags)
+Result<UniqueFd, FileError> openBelow(const Location &anchor, const std::string &path,
+                                      int lastFlags)
 {
     Result<UniqueFd, FileError> base = openResolved(anchor.path(), traverseFlags);
     if (!base)
@@ -82,7 +86,8 @@ Result<UniqueFd, FileError> openBelow(const Location &anchor, const std::string 
     const std::size_t skip = anchor.isRoot() ? 0 : anchor.path().size();
     const std::vector<std::string> parts = componentsOf(std::string_view(path).substr(skip));
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        const int fd = openNoFollow(current.get(), parts[i], i + 1 == parts.size() ? lastFlags : traverseFlags);
+        const int fd = openNoFollow(current.get(), parts[i],
+                                    i + 1 == parts.size() ? lastFlags : traverseFlags);
         if (fd < 0)
             return failure(errno);
         current.reset(fd);
@@ -102,7 +107,8 @@ bool isSameOrBelow(const Location &location, const Location &folder)
         && (path.size() == top.size() || path[top.size()] == '/');
 }
 
-Result<UniqueFd, FileError> openFolder(const Location &folder, const std::optional<Location> &anchor)
+Result<UniqueFd, FileError> openFolder(const Location &folder,
+                                       const std::optional<Location> &anchor)
 {
     if (!anchor)
         return openResolved(folder.path(), readFlags | O_NOFOLLOW);
@@ -113,7 +119,8 @@ Result<UniqueFd, FileError> openFolder(const Location &folder, const std::option
     return openBelow(*anchor, folder.path(), readFlags);
 }
 
-Result<OpenedParent, FileError> openParent(const Location &item, const std::optional<Location> &anchor)
+Result<OpenedParent, FileError> openParent(const Location &item,
+                                           const std::optional<Location> &anchor)
 {
     using R = Result<OpenedParent, FileError>;
     if (item.isRoot())

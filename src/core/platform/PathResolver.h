@@ -22,7 +22,8 @@ namespace brimvale::platform {
 
 // A folder opened for reading its entries; the folder itself must not be a link, unless it
 // is the anchor.
-Result<UniqueFd, FileError> openFolder(const Location &folder, const std::optional<Location> &anchor);
+Result<UniqueFd, FileError> openFolder(const Location &folder,
+                                       const std::optional<Location> &anchor);
 
 struct OpenedParent
 {
@@ -33,7 +34,8 @@ struct OpenedParent
 };
 
 // The folder that holds `item`, and the item's name in it. Fails with EINVAL for the root.
-Result<OpenedParent, FileError> openParent(const Location &item, const std::optional<Location> &anchor);
+Result<OpenedParent, FileError> openParent(const Location &item,
+                                           const std::optional<Location> &anchor);
 
 // Whether `location` is `folder` or lies below it, comparing components exactly.
 bool isSameOrBelow(const Location &location, const Location &folder);

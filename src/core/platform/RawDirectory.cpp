@@ -1,10 +1,9 @@
 #include "RawDirectory.h"
 
-#include <dirent.h>
-#include <sys/types.h>
-
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
+#include <sys/types.h>
 
 namespace brimvale::platform {
 

@@ -16,7 +16,7 @@ public:
     // Reads the entries of the open folder `fd` from its current offset, at most
     // `maxEntries`. `scratch` is a reusable buffer. Returns 0 or an errno.
     int read(int fd, std::vector<char> &scratch,
-        std::size_t maxEntries = std::numeric_limits<std::size_t>::max());
+             std::size_t maxEntries = std::numeric_limits<std::size_t>::max());
 
     std::size_t size() const { return m_entries.size(); }
     const char *name(std::size_t index) const { return m_names.data() + m_entries[index].offset; }

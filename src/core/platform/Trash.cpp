@@ -2,13 +2,12 @@
 
 #include "core/platform/PathResolver.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace brimvale::platform::Trash {
 
@@ -46,7 +45,9 @@ Result<Folder, FileError> openFolderPair(const Location &location, int trashFd)
 std::optional<dev_t> deviceOfNearest(Location path)
 {
     for (;;) {
-        struct stat st {};
+        struct stat st
+        {
+        };
         if (::stat(path.path().c_str(), &st) == 0)
             return st.st_dev;
         if (path.isRoot())
@@ -62,7 +63,9 @@ Location topdirOf(const Location &item, dev_t device)
     Location top = item.deletingLastPathComponent();
     while (!top.isRoot()) {
         const Location up = top.deletingLastPathComponent();
-        struct stat st {};
+        struct stat st
+        {
+        };
         if (::stat(up.path().c_str(), &st) != 0 || st.st_dev != device)
             break;
         top = up;
@@ -140,15 +143,19 @@ Result<Folder, FileError> openTopdirTrash(const Location &topdir)
     const std::string uidText = std::to_string(uid);
 
     // An administrator-made $topdir/.Trash is used only when it is a real, sticky folder.
-    struct stat shared {};
+    struct stat shared
+    {
+    };
     if (::fstatat(top.get(), ".Trash", &shared, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(shared.st_mode)
         && (shared.st_mode & S_ISVTX) != 0) {
         UniqueFd dot(::openat(top.get(), ".Trash", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         UniqueFd mine(dot ? openSubfolder(dot.get(), uidText.c_str()) : -1);
-        struct stat st {};
+        struct stat st
+        {
+        };
         if (mine && ::fstat(mine.get(), &st) == 0 && st.st_uid == uid) {
-            Result<Folder, FileError> folder
-                = openFolderPair(topdir.appending(".Trash/" + uidText, true), mine.get());
+            Result<Folder, FileError> folder =
+                openFolderPair(topdir.appending(".Trash/" + uidText, true), mine.get());
             if (folder)
                 return folder;
         }
@@ -158,7 +165,9 @@ Result<Folder, FileError> openTopdirTrash(const Location &topdir)
     UniqueFd mine(openSubfolder(top.get(), own.c_str()));
     if (!mine)
         return failure<Folder>(errno == ENOTDIR ? ELOOP : errno);
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::fstat(mine.get(), &st) != 0)
         return failure<Folder>(errno);
     // Someone else's folder of that name must not collect our files.
@@ -197,8 +206,8 @@ std::string percentEncoded(std::string_view path)
     for (char c : path) {
         const auto byte = static_cast<unsigned char>(c);
         const bool keep = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z')
-            || (byte >= '0' && byte <= '9') || byte == '-' || byte == '_' || byte == '.' || byte == '~'
-            || byte == '/';
+            || (byte >= '0' && byte <= '9') || byte == '-' || byte == '_' || byte == '.'
+            || byte == '~' || byte == '/';
         if (keep) {
             out += c;
         } else {
@@ -212,7 +221,7 @@ std::string percentEncoded(std::string_view path)
 
 std::string infoText(std::string_view path, std::time_t deletion)
 {
-    std::tm local {};
+    std::tm local{};
     ::localtime_r(&deletion, &local);
     char date[32];
     std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
@@ -224,18 +233,22 @@ std::string infoText(std::string_view path, std::time_t deletion)
     return out;
 }
 
-Result<Location, FileError> moveToTrash(
-    const Location &item, const std::optional<Location> &anchor, const Location &home)
+Result<Location, FileError> moveToTrash(const Location &item, const std::optional<Location> &anchor,
+                                        const Location &home)
 {
     Result<OpenedParent, FileError> opened = openParent(item, anchor);
     if (!opened)
         return Result<Location, FileError>::failure(opened.error());
     const OpenedParent &parent = opened.value();
 
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::fstatat(parent.folder.get(), parent.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return failure<Location>(errno);
-    struct stat parentSt {};
+    struct stat parentSt
+    {
+    };
     if (::fstat(parent.folder.get(), &parentSt) != 0)
         return failure<Location>(errno);
     // A mount point cannot be moved anywhere.
@@ -252,13 +265,16 @@ Result<Location, FileError> moveToTrash(
         const Location topdir = topdirOf(item, st.st_dev);
         trash = openTopdirTrash(topdir);
         // Relative to the top folder, so the medium can be mounted elsewhere.
-        originalPath = topdir.isRoot() ? item.path().substr(1) : item.path().substr(topdir.path().size() + 1);
+        originalPath =
+            topdir.isRoot() ? item.path().substr(1) : item.path().substr(topdir.path().size() + 1);
     }
     if (!trash)
         return Result<Location, FileError>::failure(trash.error());
     const Folder &folder = trash.value();
 
-    struct stat filesSt {};
+    struct stat filesSt
+    {
+    };
     if (::fstat(folder.files.get(), &filesSt) != 0)
         return failure<Location>(errno);
     if (filesSt.st_dev != st.st_dev)
@@ -268,7 +284,7 @@ Result<Location, FileError> moveToTrash(
         const std::string name = candidateName(parent.name, attempt);
         const std::string infoName = name + std::string(infoSuffix);
         UniqueFd info(::openat(folder.info.get(), infoName.c_str(),
-            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!info) {
             if (errno == EEXIST)
                 continue;
@@ -283,7 +299,8 @@ Result<Location, FileError> moveToTrash(
             ::unlinkat(folder.info.get(), infoName.c_str(), 0);
             return failure<Location>(writeError);
         }
-        if (::renameat2(parent.folder.get(), parent.name.c_str(), folder.files.get(), name.c_str(), RENAME_NOREPLACE)
+        if (::renameat2(parent.folder.get(), parent.name.c_str(), folder.files.get(), name.c_str(),
+                        RENAME_NOREPLACE)
             == 0)
             return Result<Location, FileError>::success(
                 folder.location.appending("files", true).appending(name, S_ISDIR(st.st_mode)));

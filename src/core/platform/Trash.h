@@ -41,8 +41,8 @@ Result<Folder, FileError> openTopdirTrash(const Location &topdir);
 // relative to the folder that holds it, never replacing anything. On failure the
 // information is removed again and the item stays where it was. Returns the item's new
 // location in the trash's "files" folder.
-Result<Location, FileError> moveToTrash(
-    const Location &item, const std::optional<Location> &anchor, const Location &home);
+Result<Location, FileError> moveToTrash(const Location &item, const std::optional<Location> &anchor,
+                                        const Location &home);
 
 // The name tried for the `attempt`-th time (from 1): the name itself, then "stem.N.ext"
 // ("report.txt", "report.2.txt", ...); cut so that the info file's name still fits.

@@ -2,11 +2,10 @@
 
 #include "core/platform/DirectoryStack.h"
 
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-
-#include <cerrno>
 
 namespace brimvale::platform {
 
@@ -39,7 +38,9 @@ void unlinkNoted(int folder, const char *name, int flags, FirstError &errors)
 
 int removeTree(int parent, const std::string &name)
 {
-    struct stat parentSt {};
+    struct stat parentSt
+    {
+    };
     if (::fstat(parent, &parentSt) != 0)
         return errno;
     const dev_t device = parentSt.st_dev;
@@ -51,7 +52,9 @@ int removeTree(int parent, const std::string &name)
             return ::unlinkat(parent, name.c_str(), 0) == 0 ? 0 : errno;
         return errno;
     }
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::fstat(top.get(), &st) != 0)
         return errno;
     if (st.st_dev != device)
@@ -105,7 +108,9 @@ int removeTree(int parent, const std::string &name)
                 errors.note(error);
             continue;
         }
-        struct stat childSt {};
+        struct stat childSt
+        {
+        };
         if (::fstat(child.get(), &childSt) != 0) {
             errors.note(errno);
             continue;
