@@ -23,25 +23,17 @@ std::string_view trimmedBlanks(std::string_view line)
     return line;
 }
 
-// The first "gradle-" followed by digits, with its dotted digit groups; empty when none.
-std::string_view firstGradleVersion(std::string_view line)
+// Where the number of the first "gradle-" followed by a digit starts; npos when none.
+std::size_t firstGradleNumber(std::string_view line)
 {
     constexpr std::string_view marker = "gradle-";
     for (std::size_t at = line.find(marker); at != std::string_view::npos;
          at = line.find(marker, at + 1)) {
-        std::size_t end = at + marker.size();
-        if (end >= line.size() || !isDigit(line[end]))
-            continue;
-        while (end < line.size() && isDigit(line[end]))
-            ++end;
-        while (end + 1 < line.size() && line[end] == '.' && isDigit(line[end + 1])) {
-            end += 2;
-            while (end < line.size() && isDigit(line[end]))
-                ++end;
-        }
-        return line.substr(at, end - at);
+        const std::size_t number = at + marker.size();
+        if (number < line.size() && isDigit(line[number]))
+            return number;
     }
-    return {};
+    return std::string_view::npos;
 }
 
 // Strict UTF-8: what the file must be to count as text.
@@ -102,14 +94,12 @@ std::optional<SemanticVersion> distributionVersion(std::string_view fromWrapperP
 
         if (line.substr(0, 15) != "distributionUrl")
             continue;
-        const std::string_view match = firstGradleVersion(line);
-        if (match.empty())
+        const std::size_t number = firstGradleNumber(line);
+        if (number == std::string_view::npos)
             continue;
-        std::string number(match);
-        for (std::size_t at = number.find("gradle-"); at != std::string::npos;
-             at = number.find("gradle-"))
-            number.erase(at, 7);
-        return SemanticVersion::parse(number);
+        // The number starts right there, so parsing takes exactly the dotted digits that
+        // follow "gradle-".
+        return SemanticVersion::parse(line.substr(number));
     }
     return std::nullopt;
 }
