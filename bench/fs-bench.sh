@@ -3,7 +3,11 @@
 # rm -rf, on a generated tree of about 200,000 files in 20,000 folders. Builds the release
 # preset first. Uses hyperfine when installed, else repeated runs and their medians.
 #
-#   bench/fs-bench.sh [--work DIR] [--runs N] [--remove-runs N] [--keep]
+#   bench/fs-bench.sh [--work DIR] [--runs N] [--remove-runs N] [--keep] [--small]
+#                     [--no-hyperfine]
+#
+# --work: where the tree goes (its file system is what is measured); --keep: leave the
+# generated tree there for the next run; --small: a tenth of the tree, to try the script.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -12,12 +16,16 @@ work="${TMPDIR:-/tmp}/brimvale-fs-bench"
 runs=15
 remove_runs=5
 keep=0
+tree_args=()
+use_hyperfine=1
 while [ $# -gt 0 ]; do
     case "$1" in
     --work) work="$2"; shift 2 ;;
     --runs) runs="$2"; shift 2 ;;
     --remove-runs) remove_runs="$2"; shift 2 ;;
     --keep) keep=1; shift ;;
+    --small) tree_args=(--files 20000 --folders 2000); shift ;;
+    --no-hyperfine) use_hyperfine=0; shift ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
     esac
 done
@@ -32,7 +40,7 @@ copy="$work/copy"
 mkdir -p "$work"
 if [ ! -d "$master" ]; then
     echo "Generating $master ..."
-    python3 "$here/gen-tree.py" "$master"
+    python3 "$here/gen-tree.py" "${tree_args[@]}" "$master"
     sync
 fi
 cleanup() {
@@ -67,7 +75,7 @@ median_of() {
 }
 
 # Prints "du-median ours-median" for the measure, and "rm-median ours-median" for removal.
-if command -v hyperfine >/dev/null; then
+if [ "$use_hyperfine" -eq 1 ] && command -v hyperfine >/dev/null; then
     json="$work/measure.json"
     hyperfine --style basic --warmup 3 --runs "$runs" --export-json "$json" \
         "du -sB1 '$master'" "'$bench' measure '$master'"
@@ -77,7 +85,7 @@ if command -v hyperfine >/dev/null; then
         "rm -rf '$copy'" "'$bench' remove '$copy'"
     removal=$(python3 -c 'import json,sys; r=json.load(open(sys.argv[1]))["results"]; print(r[0]["median"], r[1]["median"])' "$json")
 else
-    echo "hyperfine not found: $runs runs each, medians"
+    echo "Without hyperfine: $runs runs each (removal $remove_runs), medians"
     du -sB1 "$master" >/dev/null
     "$bench" measure "$master" >/dev/null
     measure="$(median_of "$runs" "du -sB1 '$master'") $(median_of "$runs" "'$bench' measure '$master'")"

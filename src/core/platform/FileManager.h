@@ -84,7 +84,8 @@ struct WalkOptions
 };
 
 using WalkVisitor = std::function<WalkAction(const WalkEntry &entry)>;
-// Called for every entry that cannot be read (the root included); the walk goes on.
+// Called for every entry below the root that cannot be read or entered; the walk goes on.
+// A root that cannot be opened fails the walk instead.
 using WalkErrorHandler = std::function<void(const Location &entry, const FileError &error)>;
 
 // The file-system services the core works with. Implementations are safe to call from
