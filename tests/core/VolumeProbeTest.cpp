@@ -2,6 +2,7 @@
 
 #include "core/CleanSession.h"
 #include "core/platform/LocalFileManager.h"
+#include "support/FileTreeTools.h"
 #include "support/ForwardingFileManager.h"
 #include "support/TempHome.h"
 
@@ -11,6 +12,7 @@
 using namespace brimvale;
 using brimvale::testing::ForwardingFileManager;
 using brimvale::testing::TempHome;
+using brimvale::testing::TmpfsMount;
 
 namespace {
 
@@ -194,6 +196,22 @@ TEST(VolumeProbeTest, RealVolumes)
         VolumeProbe::measure(Location::fromPath(home.home() + "/missing"));
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().code, ENOENT);
+}
+
+TEST(VolumeProbeTest, VolumeRootOfAFileSystemMountedBelowTheHomeFolder)
+{
+    TempHome home;
+    const std::string mounted = home.makeFolder("Volumes/Scratch");
+    TmpfsMount tmpfs(mounted);
+    if (!tmpfs.mounted())
+        GTEST_SKIP() << "mounting is not permitted here";
+    home.writeText("Volumes/Scratch/inner/file.txt", "x");
+
+    const Result<VolumeSpace, FileError> measured =
+        VolumeProbe::measure(Location::fromPath(mounted + "/inner/file.txt"));
+    ASSERT_TRUE(measured.ok());
+    EXPECT_EQ(measured.value().volumeURL, Location::fromPath(mounted, true));
+    EXPECT_EQ(measured.value().totalCapacity, 16 * 1024 * 1024);
 }
 
 TEST(VolumeProbeTest, CleanSessionFromTwoReadingsWhenTheFirstFailed)
