@@ -13,7 +13,7 @@ namespace {
 struct Pending
 {
     Location folder;
-    int depth = 0;
+    std::int64_t depth = 0;
     // The folder below which nothing is reached through a link.
     const Location *anchor = nullptr;
 };
@@ -41,7 +41,8 @@ const std::set<std::string> &defaultBuildFolderNames()
 }
 
 std::vector<BuildArtifact> findBuildFolders(const std::vector<Location> &roots,
-                                            const std::set<std::string> &names, int maxDepth,
+                                            const std::set<std::string> &names,
+                                            std::int64_t maxDepth,
                                             const std::optional<SafetyPolicy> &policy,
                                             const FileManager &fileManager, std::stop_token stop)
 {

@@ -6,6 +6,7 @@
 #include "SafetyPolicy.h"
 #include "platform/FileManager.h"
 
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <stop_token>
@@ -27,11 +28,10 @@ const std::set<std::string> &defaultBuildFolderNames();
 // allowed root is not walked, and nothing below a root is ever reached through a link.
 // Largest first, equal sizes in the order found; a stop request ends the walk and returns
 // what was found so far.
-std::vector<BuildArtifact> findBuildFolders(const std::vector<Location> &roots,
-                                            const std::set<std::string> &names, int maxDepth,
-                                            const std::optional<SafetyPolicy> &policy,
-                                            const FileManager &fileManager,
-                                            std::stop_token stop = {});
+std::vector<BuildArtifact>
+findBuildFolders(const std::vector<Location> &roots, const std::set<std::string> &names,
+                 std::int64_t maxDepth, const std::optional<SafetyPolicy> &policy,
+                 const FileManager &fileManager, std::stop_token stop = {});
 
 // The nearest folder from the build folder's parent upwards that holds a marker file,
 // going no higher than the first root met; the parent when there is none. Looks at the

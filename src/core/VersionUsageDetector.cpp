@@ -105,7 +105,7 @@ std::optional<SemanticVersion> distributionVersion(std::string_view fromWrapperP
 }
 
 std::unordered_set<SemanticVersion> gradleVersionsInUse(const std::vector<Location> &projectRoots,
-                                                        int maxDepth,
+                                                        std::int64_t maxDepth,
                                                         const FileManager &fileManager,
                                                         std::stop_token stop)
 {

@@ -5,6 +5,7 @@
 #include "platform/FileManager.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <stop_token>
 #include <string_view>
@@ -22,7 +23,7 @@ inline constexpr std::size_t maxWrapperFileBytes = 1 << 20;
 // packages, "node_modules" or "Pods". A root is followed when it is a link, since reading
 // more only keeps more; nothing below it is. Unreadable files and folders are passed over.
 std::unordered_set<SemanticVersion> gradleVersionsInUse(const std::vector<Location> &projectRoots,
-                                                        int maxDepth,
+                                                        std::int64_t maxDepth,
                                                         const FileManager &fileManager,
                                                         std::stop_token stop = {});
 
