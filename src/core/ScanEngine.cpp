@@ -305,15 +305,18 @@ std::vector<Location> ScanEngine::resolveAll(const std::vector<RootSpec> &roots)
     return out;
 }
 
+bool ScanEngine::reachedWithoutLink(const Location &root, const Location &anchor) const
+{
+    const Result<FileAttributes, FileError> reached = m_fileManager->attributes(root, anchor);
+    if (!reached)
+        return reached.error().code != ELOOP;
+    return reached.value().type != FileType::symbolicLink;
+}
+
 std::optional<Location> ScanEngine::walkAnchor(const Location &root) const
 {
     std::optional<Location> anchor = m_policy.anchor(root);
-    if (!anchor)
-        return std::nullopt;
-    const Result<FileAttributes, FileError> reached = m_fileManager->attributes(root, anchor);
-    if (!reached && reached.error().code == ELOOP)
-        return std::nullopt;
-    if (reached && reached.value().type == FileType::symbolicLink)
+    if (!anchor || !reachedWithoutLink(root, *anchor))
         return std::nullopt;
     return anchor;
 }
@@ -434,8 +437,10 @@ std::vector<Finding> ScanEngine::fileNameMatch(const CleanCategory &category,
     for (const Location &root : resolveAll(roots)) {
         if (stop.stop_requested())
             break;
-        const std::optional<Location> anchor = walkAnchor(root);
-        if (!anchor)
+        // The root is no candidate and is not tested: a home folder above a picked folder is
+        // walked through to reach it. Below an allowed root the usual rule holds.
+        const std::optional<Location> anchor = m_policy.anchor(root);
+        if (anchor && !reachedWithoutLink(root, *anchor))
             continue;
         // A root that cannot be walked contributes nothing, silently.
         (void)m_fileManager->walk(root, options, visit, report, stop, anchor);

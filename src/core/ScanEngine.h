@@ -105,6 +105,7 @@ private:
     // The allowed root below which `root` is walked, when it may be walked at all: the root
     // must be reachable from it without passing a link, and must not be a link itself.
     std::optional<Location> walkAnchor(const Location &root) const;
+    bool reachedWithoutLink(const Location &root, const Location &anchor) const;
 
     SafetyPolicy m_policy;
     PathContext m_context;
