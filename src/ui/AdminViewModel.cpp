@@ -1,0 +1,9 @@
+#include "AdminViewModel.h"
+
+namespace brimvale {
+
+AdminViewModel::AdminViewModel(QObject *parent)
+    : QObject(parent)
+{ }
+
+} // namespace brimvale

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+namespace brimvale {
+
+// Maps the interface's symbol names to the icon files in the resources (":/symbols/").
+class SymbolTable
+{
+public:
+    // Parses "name file" lines; '#' starts a comment line.
+    static SymbolTable parse(const QString &text);
+    // The table compiled into the resources, read once.
+    static const SymbolTable &shared();
+
+    // The resource path of the icon; the fallback's for an unknown name.
+    QString resourcePath(const QString &name) const;
+    bool contains(const QString &name) const { return m_files.contains(name); }
+    QList<QString> names() const { return m_files.keys(); }
+
+private:
+    QHash<QString, QString> m_files;
+};
+
+} // namespace brimvale

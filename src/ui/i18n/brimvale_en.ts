@@ -1,0 +1,419 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context>
+    <name></name>
+    <message id="nav.clean">
+        <source>Clean</source>
+        <translation>Clean</translation>
+    </message>
+    <message id="nav.largeFiles">
+        <source>Large Files</source>
+        <translation>Large Files</translation>
+    </message>
+    <message id="nav.developer">
+        <source>Developer</source>
+        <translation>Developer</translation>
+    </message>
+    <message id="nav.admin">
+        <source>Admin</source>
+        <translation>Admin</translation>
+    </message>
+    <message id="nav.help.clean">
+        <source>Scan caches, logs and developer leftovers and clean them safely</source>
+        <translation>Scan caches, logs and developer leftovers and clean them safely</translation>
+    </message>
+    <message id="nav.help.largeFiles">
+        <source>Find large files and move them to the Trash</source>
+        <translation>Find large files and move them to the Trash</translation>
+    </message>
+    <message id="nav.help.developer">
+        <source>Manage simulators, runtimes and Android virtual devices</source>
+        <translation>Manage simulators, runtimes and Android virtual devices</translation>
+    </message>
+    <message id="nav.help.admin">
+        <source>Clean system-wide caches and logs with administrator rights</source>
+        <translation>Clean system-wide caches and logs with administrator rights</translation>
+    </message>
+    <message id="nav.safeMode">
+        <source>Safe Mode</source>
+        <translation>Safe Mode</translation>
+    </message>
+    <message id="help.userGuide">
+        <source>Brimvale User Guide</source>
+        <translation>Brimvale User Guide</translation>
+    </message>
+    <message id="help.privacyPolicy">
+        <source>Privacy Policy</source>
+        <translation>Privacy Policy</translation>
+    </message>
+    <message id="menu.file">
+        <source>File</source>
+        <translation>File</translation>
+    </message>
+    <message id="menu.help">
+        <source>Help</source>
+        <translation>Help</translation>
+    </message>
+    <message id="menu.quit">
+        <source>Quit Brimvale</source>
+        <translation>Quit Brimvale</translation>
+    </message>
+    <message id="safety.popover.title">
+        <source>How Brimvale keeps your data safe</source>
+        <translation>How Brimvale keeps your data safe</translation>
+    </message>
+    <message id="safety.never.title">
+        <source>Never touched</source>
+        <translation>Never touched</translation>
+    </message>
+    <message id="safety.never.body">
+        <source>System folders, keychains and keys, version-control data, mail and message stores, and photo and music libraries are always left alone.</source>
+        <translation>System folders, keychains and keys, version-control data, mail and message stores, and photo and music libraries are always left alone.</translation>
+    </message>
+    <message id="safety.userContent.title">
+        <source>Your documents stay yours</source>
+        <translation>Your documents stay yours</translation>
+    </message>
+    <message id="safety.userContent.body">
+        <source>Files in Documents, Desktop, Downloads, Pictures, Movies and Music are removed only when you select them yourself.</source>
+        <translation>Files in Documents, Desktop, Downloads, Pictures, Movies and Music are removed only when you select them yourself.</translation>
+    </message>
+    <message id="safety.trash.title">
+        <source>The Trash where it matters</source>
+        <translation>The Trash where it matters</translation>
+    </message>
+    <message id="safety.trash.body">
+        <source>Items that you may want back are moved to the Trash instead of being deleted at once.</source>
+        <translation>Items that you may want back are moved to the Trash instead of being deleted at once.</translation>
+    </message>
+    <message id="safety.confirm.body">
+        <source>Nothing is removed until you confirm, and every item is checked again right before it is removed.</source>
+        <translation>Nothing is removed until you confirm, and every item is checked again right before it is removed.</translation>
+    </message>
+    <message id="risk.safe">
+        <source>Safe</source>
+        <translation>Safe</translation>
+    </message>
+    <message id="risk.review">
+        <source>Review</source>
+        <translation>Review</translation>
+    </message>
+    <message id="risk.userData">
+        <source>User data</source>
+        <translation>User data</translation>
+    </message>
+    <message id="group.system">
+        <source>System</source>
+        <translation>System</translation>
+    </message>
+    <message id="group.appleDev">
+        <source>Apple Development</source>
+        <translation>Apple Development</translation>
+    </message>
+    <message id="group.androidDev">
+        <source>Android Development</source>
+        <translation>Android Development</translation>
+    </message>
+    <message id="group.toolchains">
+        <source>Toolchains</source>
+        <translation>Toolchains</translation>
+    </message>
+    <message id="group.containers">
+        <source>App Containers</source>
+        <translation>App Containers</translation>
+    </message>
+    <message id="group.projects">
+        <source>Projects</source>
+        <translation>Projects</translation>
+    </message>
+    <message id="category.roots.projects">
+        <source>Project folders</source>
+        <translation>Project folders</translation>
+    </message>
+    <message id="clean.title">
+        <source>Clean</source>
+        <translation>Clean</translation>
+    </message>
+    <message id="clean.subtitle">
+        <source>Find caches, logs and developer leftovers that can be removed safely.</source>
+        <translation>Find caches, logs and developer leftovers that can be removed safely.</translation>
+    </message>
+    <message id="largeFiles.title">
+        <source>Large Files</source>
+        <translation>Large Files</translation>
+    </message>
+    <message id="largeFiles.subtitle">
+        <source>Find the largest files in your home folder or in a folder you choose.</source>
+        <translation>Find the largest files in your home folder or in a folder you choose.</translation>
+    </message>
+    <message id="developer.title">
+        <source>Developer</source>
+        <translation>Developer</translation>
+    </message>
+    <message id="developer.subtitle">
+        <source>Simulators, runtimes and Android virtual devices that take up space.</source>
+        <translation>Simulators, runtimes and Android virtual devices that take up space.</translation>
+    </message>
+    <message id="admin.title">
+        <source>Admin</source>
+        <translation>Admin</translation>
+    </message>
+    <message id="admin.subtitle">
+        <source>System-wide caches and logs, removed with administrator rights.</source>
+        <translation>System-wide caches and logs, removed with administrator rights.</translation>
+    </message>
+    <message id="common.cancel">
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="snapshot.banner.title">
+        <source>Local snapshots hold on to space</source>
+        <translation>Local snapshots hold on to space</translation>
+    </message>
+    <message id="snapshot.banner.body">
+        <source>The start-up disk keeps %L1 local snapshots. Space freed now may show up only after the system removes them.</source>
+        <translation>The start-up disk keeps %L1 local snapshots. Space freed now may show up only after the system removes them.</translation>
+    </message>
+    <message id="snapshot.banner.help">
+        <source>Local snapshots keep deleted files until the system thins them out, usually within a day.</source>
+        <translation>Local snapshots keep deleted files until the system thins them out, usually within a day.</translation>
+    </message>
+    <message id="category.cache.name">
+        <source>User caches</source>
+        <translation>User caches</translation>
+    </message>
+    <message id="category.cache.tooltip">
+        <source>Files that apps keep in Library/Caches and make again when they need them.</source>
+        <translation>Files that apps keep in Library/Caches and make again when they need them.</translation>
+    </message>
+    <message id="category.logs.name">
+        <source>User logs</source>
+        <translation>User logs</translation>
+    </message>
+    <message id="category.logs.tooltip">
+        <source>Log files that apps wrote to Library/Logs.</source>
+        <translation>Log files that apps wrote to Library/Logs.</translation>
+    </message>
+    <message id="category.trash.name">
+        <source>Trash</source>
+        <translation>Trash</translation>
+    </message>
+    <message id="category.trash.tooltip">
+        <source>Items that are already in the Trash.</source>
+        <translation>Items that are already in the Trash.</translation>
+    </message>
+    <message id="category.dsstore.name">
+        <source>.DS_Store files</source>
+        <translation>.DS_Store files</translation>
+    </message>
+    <message id="category.dsstore.tooltip">
+        <source>Folder view settings left in folders throughout your home folder.</source>
+        <translation>Folder view settings left in folders throughout your home folder.</translation>
+    </message>
+    <message id="category.xcode.derivedData.name">
+        <source>Xcode derived data</source>
+        <translation>Xcode derived data</translation>
+    </message>
+    <message id="category.xcode.derivedData.tooltip">
+        <source>Build products and indexes; Xcode makes them again on the next build.</source>
+        <translation>Build products and indexes; Xcode makes them again on the next build.</translation>
+    </message>
+    <message id="category.xcode.deviceSupport.name">
+        <source>Device support files</source>
+        <translation>Device support files</translation>
+    </message>
+    <message id="category.xcode.deviceSupport.tooltip">
+        <source>Debug symbols copied from devices that were connected for debugging.</source>
+        <translation>Debug symbols copied from devices that were connected for debugging.</translation>
+    </message>
+    <message id="category.xcode.deviceSupport.consequence">
+        <source>The symbols are copied again the next time the device is connected, which can take a while.</source>
+        <translation>The symbols are copied again the next time the device is connected, which can take a while.</translation>
+    </message>
+    <message id="category.xcode.archives.name">
+        <source>Xcode archives</source>
+        <translation>Xcode archives</translation>
+    </message>
+    <message id="category.xcode.archives.tooltip">
+        <source>Archived builds of your apps.</source>
+        <translation>Archived builds of your apps.</translation>
+    </message>
+    <message id="category.xcode.archives.consequence">
+        <source>Archived builds and their debug symbols are gone: they can no longer be exported or used to read crash reports.</source>
+        <translation>Archived builds and their debug symbols are gone: they can no longer be exported or used to read crash reports.</translation>
+    </message>
+    <message id="category.simulator.runtimes.name">
+        <source>Unused simulator runtimes</source>
+        <translation>Unused simulator runtimes</translation>
+    </message>
+    <message id="category.simulator.runtimes.tooltip">
+        <source>Simulator runtimes that no simulator uses.</source>
+        <translation>Simulator runtimes that no simulator uses.</translation>
+    </message>
+    <message id="category.simulator.runtimes.consequence">
+        <source>A removed runtime has to be downloaded again before a simulator can use it.</source>
+        <translation>A removed runtime has to be downloaded again before a simulator can use it.</translation>
+    </message>
+    <message id="category.cocoapods.cache.name">
+        <source>CocoaPods cache</source>
+        <translation>CocoaPods cache</translation>
+    </message>
+    <message id="category.cocoapods.cache.tooltip">
+        <source>Downloaded pods; CocoaPods fetches them again when a project needs them.</source>
+        <translation>Downloaded pods; CocoaPods fetches them again when a project needs them.</translation>
+    </message>
+    <message id="category.android.systemImages.name">
+        <source>Android system images</source>
+        <translation>Android system images</translation>
+    </message>
+    <message id="category.android.systemImages.tooltip">
+        <source>Emulator system images in the Android SDK.</source>
+        <translation>Emulator system images in the Android SDK.</translation>
+    </message>
+    <message id="category.android.systemImages.consequence">
+        <source>Virtual devices that use a removed image stop working until it is downloaded again.</source>
+        <translation>Virtual devices that use a removed image stop working until it is downloaded again.</translation>
+    </message>
+    <message id="category.android.ndk.name">
+        <source>Android NDK versions</source>
+        <translation>Android NDK versions</translation>
+    </message>
+    <message id="category.android.ndk.tooltip">
+        <source>Native development kits in the Android SDK.</source>
+        <translation>Native development kits in the Android SDK.</translation>
+    </message>
+    <message id="category.android.ndk.consequence">
+        <source>Projects that need a removed NDK version download it again before they build.</source>
+        <translation>Projects that need a removed NDK version download it again before they build.</translation>
+    </message>
+    <message id="category.android.studioOldConfigs.name">
+        <source>Old Android Studio settings</source>
+        <translation>Old Android Studio settings</translation>
+    </message>
+    <message id="category.android.studioOldConfigs.tooltip">
+        <source>Settings folders of earlier Android Studio versions; the newest is kept.</source>
+        <translation>Settings folders of earlier Android Studio versions; the newest is kept.</translation>
+    </message>
+    <message id="category.android.studioOldConfigs.consequence">
+        <source>The settings of the older versions are gone for good.</source>
+        <translation>The settings of the older versions are gone for good.</translation>
+    </message>
+    <message id="category.android.emulator.name">
+        <source>Android emulator</source>
+        <translation>Android emulator</translation>
+    </message>
+    <message id="category.android.emulator.tooltip">
+        <source>The emulator in the Android SDK.</source>
+        <translation>The emulator in the Android SDK.</translation>
+    </message>
+    <message id="category.android.emulator.consequence">
+        <source>Virtual devices cannot start until the emulator is installed again.</source>
+        <translation>Virtual devices cannot start until the emulator is installed again.</translation>
+    </message>
+    <message id="category.gradle.caches.name">
+        <source>Gradle caches</source>
+        <translation>Gradle caches</translation>
+    </message>
+    <message id="category.gradle.caches.tooltip">
+        <source>Downloaded dependencies and build caches; Gradle fetches them again.</source>
+        <translation>Downloaded dependencies and build caches; Gradle fetches them again.</translation>
+    </message>
+    <message id="category.gradle.wrapperDists.name">
+        <source>Unused Gradle distributions</source>
+        <translation>Unused Gradle distributions</translation>
+    </message>
+    <message id="category.gradle.wrapperDists.tooltip">
+        <source>Gradle versions that no wrapper of your projects names.</source>
+        <translation>Gradle versions that no wrapper of your projects names.</translation>
+    </message>
+    <message id="category.gradle.wrapperDists.consequence">
+        <source>A project that asks for a removed version downloads it again on its next build.</source>
+        <translation>A project that asks for a removed version downloads it again on its next build.</translation>
+    </message>
+    <message id="category.konan.prebuilt.name">
+        <source>Old Kotlin/Native toolchains</source>
+        <translation>Old Kotlin/Native toolchains</translation>
+    </message>
+    <message id="category.konan.prebuilt.tooltip">
+        <source>All but the newest toolchain in .konan.</source>
+        <translation>All but the newest toolchain in .konan.</translation>
+    </message>
+    <message id="category.konan.prebuilt.consequence">
+        <source>Projects that still use an older toolchain download it again.</source>
+        <translation>Projects that still use an older toolchain download it again.</translation>
+    </message>
+    <message id="category.npm.cacache.name">
+        <source>npm cache</source>
+        <translation>npm cache</translation>
+    </message>
+    <message id="category.npm.cacache.tooltip">
+        <source>Packages npm downloaded; it fetches them again when needed.</source>
+        <translation>Packages npm downloaded; it fetches them again when needed.</translation>
+    </message>
+    <message id="category.npm.npx.name">
+        <source>npx packages</source>
+        <translation>npx packages</translation>
+    </message>
+    <message id="category.npm.npx.tooltip">
+        <source>Packages fetched to run one-off commands.</source>
+        <translation>Packages fetched to run one-off commands.</translation>
+    </message>
+    <message id="category.claude.jobs.name">
+        <source>Assistant job records</source>
+        <translation>Assistant job records</translation>
+    </message>
+    <message id="category.claude.jobs.tooltip">
+        <source>Records of finished jobs in .claude/jobs.</source>
+        <translation>Records of finished jobs in .claude/jobs.</translation>
+    </message>
+    <message id="category.projects.buildFolders.name">
+        <source>Project build folders</source>
+        <translation>Project build folders</translation>
+    </message>
+    <message id="category.projects.buildFolders.tooltip">
+        <source>Build output and dependency folders of your projects.</source>
+        <translation>Build output and dependency folders of your projects.</translation>
+    </message>
+    <message id="category.projects.buildFolders.consequence">
+        <source>Projects have to be built again, and their dependencies fetched again, before they run.</source>
+        <translation>Projects have to be built again, and their dependencies fetched again, before they run.</translation>
+    </message>
+    <message id="category.containers.apps.name">
+        <source>Large app containers</source>
+        <translation>Large app containers</translation>
+    </message>
+    <message id="category.containers.apps.tooltip">
+        <source>Large folders inside the apps' own containers.</source>
+        <translation>Large folders inside the apps' own containers.</translation>
+    </message>
+    <message id="category.containers.apps.consequence">
+        <source>Apps may lose what they keep there, such as downloads, caches or documents.</source>
+        <translation>Apps may lose what they keep there, such as downloads, caches or documents.</translation>
+    </message>
+    <message id="category.containers.groups.name">
+        <source>Large group containers</source>
+        <translation>Large group containers</translation>
+    </message>
+    <message id="category.containers.groups.tooltip">
+        <source>Large folders that several apps share.</source>
+        <translation>Large folders that several apps share.</translation>
+    </message>
+    <message id="category.containers.groups.consequence">
+        <source>Apps that share this data may lose settings, caches or documents kept there.</source>
+        <translation>Apps that share this data may lose settings, caches or documents kept there.</translation>
+    </message>
+    <message id="category.containers.appSupport.name">
+        <source>Large application support folders</source>
+        <translation>Large application support folders</translation>
+    </message>
+    <message id="category.containers.appSupport.tooltip">
+        <source>Large folders in Library/Application Support.</source>
+        <translation>Large folders in Library/Application Support.</translation>
+    </message>
+    <message id="category.containers.appSupport.consequence">
+        <source>Apps may lose what they keep there; look at each item first.</source>
+        <translation>Apps may lose what they keep there; look at each item first.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,228 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Brimvale.UI
+
+// The window's content: the section bar, a divider, and the selected section's screen.
+Item {
+    id: root
+
+    required property RootController controller
+    property bool showSafetyInfo: false
+
+    implicitWidth: 860
+    implicitHeight: 620
+
+    // Each screen gets its model when it is made; the screens observe it and never own it.
+    function showSelectedScreen() {
+        const screens = {
+            clean: ["CleanView.qml", controller.cleanVM],
+            largeFiles: ["LargeFilesView.qml", controller.largeFilesVM],
+            developer: ["DeveloperView.qml", controller.developerVM],
+            admin: ["AdminView.qml", controller.adminVM]
+        };
+        const screen = screens[controller.selection] || screens.clean;
+        screenLoader.setSource(Qt.resolvedUrl(screen[0]), {
+            vm: screen[1]
+        });
+    }
+
+    onShowSafetyInfoChanged: showSafetyInfo ? safetyPopover.open() : safetyPopover.close()
+    Component.onCompleted: showSelectedScreen()
+
+    Connections {
+        target: root.controller
+
+        function onSelectionChanged() {
+            root.showSelectedScreen();
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: DS.darkBg1
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Rectangle {
+            objectName: "tabBar"
+            Layout.fillWidth: true
+            implicitHeight: barRow.implicitHeight + 16
+            color: DS.darkBg2
+
+            RowLayout {
+                id: barRow
+
+                anchors.fill: parent
+                anchors.leftMargin: 14
+                anchors.rightMargin: 14
+                anchors.topMargin: 8
+                anchors.bottomMargin: 8
+                spacing: 0
+
+                Rectangle {
+                    objectName: "pillGroup"
+                    Layout.alignment: Qt.AlignVCenter
+                    implicitWidth: pills.implicitWidth + 8
+                    implicitHeight: pills.implicitHeight + 8
+                    radius: 12
+                    color: DS.tabGroupBg
+
+                    Row {
+                        id: pills
+
+                        x: 4
+                        y: 4
+                        spacing: 2
+
+                        Repeater {
+                            objectName: "pills"
+                            model: root.controller.visibleSections
+
+                            delegate: TabPill {
+                                id: tabPill
+
+                                required property var modelData
+
+                                section: tabPill.modelData.section
+                                titleKey: tabPill.modelData.titleKey
+                                helpKey: tabPill.modelData.helpKey
+                                iconName: tabPill.modelData.icon
+                                isSelected: root.controller.selection === tabPill.modelData.section
+                                onClicked: root.controller.select(tabPill.modelData.section)
+                            }
+                        }
+                    }
+                }
+
+                Item {
+                    Layout.fillWidth: true
+                }
+
+                SafetyBadge {
+                    id: badge
+
+                    objectName: "safetyBadge"
+                    Layout.alignment: Qt.AlignVCenter
+                    onClicked: root.showSafetyInfo = !root.showSafetyInfo
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: SystemColors.separator
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            // Switching sections destroys the previous screen, so its own view state starts
+            // afresh; the models live on in the controller.
+            Loader {
+                id: screenLoader
+
+                objectName: "screenLoader"
+                anchors.top: parent.top
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: parent.width
+                height: parent.height
+
+                onLoaded: {
+                    if (root.controller.selection === "developer")
+                        (item as DeveloperView).openClean.connect(root.controller.openClean);
+                }
+            }
+        }
+    }
+
+    Popup {
+        id: safetyPopover
+
+        readonly property int arrowHeight: 8
+        readonly property int arrowHalfWidth: 10
+        readonly property int windowMargin: 8
+        property real arrowX: width / 2
+
+        // Keeps the popover inside the window while its arrow still points at the badge.
+        function place() {
+            const origin = badge.mapToItem(null, 0, 0);
+            const centre = origin.x + badge.width / 2;
+            const windowWidth = badge.Window.width;
+            const left = Math.max(windowMargin, Math.min(centre - width / 2, windowWidth - windowMargin - width));
+            x = left - origin.x;
+            arrowX = centre - left;
+        }
+
+        objectName: "safetyPopover"
+        parent: badge
+        y: badge.height + arrowHeight
+        padding: 0
+        modal: false
+        focus: true
+        // Pressing the badge itself must not close the popover first and then reopen it.
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+
+        onAboutToShow: place()
+        onClosed: root.showSafetyInfo = false
+
+        contentItem: SafetyInfoPopover {
+            backgroundRadius: 10
+        }
+
+        background: Item {
+            Canvas {
+                readonly property int shadow: 18
+                readonly property real arrowX: safetyPopover.arrowX
+
+                x: -shadow
+                y: -shadow - safetyPopover.arrowHeight
+                width: parent.width + 2 * shadow
+                height: parent.height + 2 * shadow + safetyPopover.arrowHeight
+                onWidthChanged: requestPaint()
+                onHeightChanged: requestPaint()
+                onArrowXChanged: requestPaint()
+
+                onPaint: {
+                    const ctx = getContext("2d");
+                    ctx.reset();
+                    const left = shadow + 0.5;
+                    const top = shadow + safetyPopover.arrowHeight + 0.5;
+                    const right = width - shadow - 0.5;
+                    const bottom = height - shadow - 0.5;
+                    const r = 10;
+                    const tip = shadow + arrowX;
+                    const half = safetyPopover.arrowHalfWidth;
+                    ctx.beginPath();
+                    ctx.moveTo(left + r, top);
+                    ctx.lineTo(tip - half, top);
+                    ctx.lineTo(tip, top - safetyPopover.arrowHeight);
+                    ctx.lineTo(tip + half, top);
+                    ctx.lineTo(right - r, top);
+                    ctx.arcTo(right, top, right, top + r, r);
+                    ctx.lineTo(right, bottom - r);
+                    ctx.arcTo(right, bottom, right - r, bottom, r);
+                    ctx.lineTo(left + r, bottom);
+                    ctx.arcTo(left, bottom, left, bottom - r, r);
+                    ctx.lineTo(left, top + r);
+                    ctx.arcTo(left, top, left + r, top, r);
+                    ctx.closePath();
+                    ctx.shadowColor = Qt.rgba(0, 0, 0, 0.55);
+                    ctx.shadowBlur = 16;
+                    ctx.shadowOffsetY = 4;
+                    ctx.fillStyle = DS.darkBg2;
+                    ctx.fill();
+                    ctx.shadowColor = "transparent";
+                    ctx.strokeStyle = Qt.rgba(1, 1, 1, 0.12);
+                    ctx.lineWidth = 1;
+                    ctx.stroke();
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,9 @@
+import QtQuick
+import Brimvale.UI
+
+// Text in the interface's look. Always plain text, so a file name or a tool's output is
+// never read as markup. The size is the application font's (13) unless set.
+Text {
+    textFormat: Text.PlainText
+    color: DS.darkText
+}
