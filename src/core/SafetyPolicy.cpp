@@ -236,4 +236,18 @@ bool SafetyPolicy::canDelete(const Location &location, bool explicitSelection) c
     return true;
 }
 
+std::optional<Location> SafetyPolicy::anchor(const Location &location) const
+{
+    const std::string &path = location.path();
+    for (const Location &root : m_roots) {
+        const std::string &top = root.path();
+        if (root.isRoot())
+            return root;
+        if (path.size() >= top.size() && path.compare(0, top.size(), top) == 0
+            && (path.size() == top.size() || path[top.size()] == '/'))
+            return root;
+    }
+    return std::nullopt;
+}
+
 } // namespace brimvale

@@ -74,6 +74,10 @@ public:
     SafetyVerdict evaluate(const Location &location) const;
     // The four admission checks; user content passes only on explicit selection.
     bool canDelete(const Location &location, bool explicitSelection) const;
+    // The first allowed root that is `location` or holds it as the file system sees it
+    // (components compared exactly, letter case included): the anchor below which no link
+    // may be followed when acting on the location. Nothing when no root holds it so.
+    std::optional<Location> anchor(const Location &location) const;
 
     const Location &homeURL() const { return m_home; }
     const std::vector<Location> &allowedRoots() const { return m_roots; }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -81,13 +82,16 @@ struct WalkOptions
 };
 
 using WalkVisitor = std::function<WalkAction(const WalkEntry &entry)>;
-// Called for every entry that cannot be read (the root included); the walk goes on.
+// Called for every entry below the root that cannot be read or entered; the walk goes on.
+// A root that cannot be opened fails the walk instead.
 using WalkErrorHandler = std::function<void(const Location &entry, const FileError &error)>;
 
 // The file-system services the core works with. Implementations are safe to call from
 // several threads at once. No operation follows a symbolic link at the end of a path, and
-// none below an `anchor`: when an anchor is given, every component of the path below it
-// is opened without following links, and a link there refuses the operation with ELOOP.
+// none below an `anchor`: when an anchor is given (a folder that is the path or holds it,
+// compared exactly), the anchor is resolved as usual and every component of the path below
+// it is opened without following links; a link there refuses the operation with ELOOP, and
+// a path that is not the anchor or below it is refused with EINVAL.
 class FileManager
 {
 public:
@@ -98,23 +102,33 @@ public:
     // The user's Trash folder: the trash's "files" folder. It may not exist yet.
     virtual std::optional<Location> trashDirectory() const = 0;
 
-    virtual Result<FileAttributes, FileError> attributes(const Location &item) const = 0;
-    bool exists(const Location &item) const { return attributes(item).ok(); }
-    bool isDirectory(const Location &item) const;
+    virtual Result<FileAttributes, FileError> attributes(
+        const Location &item, const std::optional<Location> &anchor = std::nullopt) const
+        = 0;
+    // A link exists as itself, dangling or not.
+    bool exists(const Location &item, const std::optional<Location> &anchor = std::nullopt) const
+    {
+        return attributes(item, anchor).ok();
+    }
+    // A link to a folder is not a folder.
+    bool isDirectory(const Location &item, const std::optional<Location> &anchor = std::nullopt) const;
 
     // A regular file (links followed) that the user may execute.
     virtual bool isExecutableFile(const Location &item) const = 0;
 
     // The entries directly inside a folder, in the order the file system gives them,
-    // hidden entries included. A folder that is a link is not listed (ENOTDIR).
-    virtual Result<std::vector<DirectoryEntry>, FileError> contentsOfDirectory(
-        const Location &folder, const std::optional<Location> &anchor = std::nullopt) const
+    // hidden entries included; the first `maxEntries` of them. A folder that is a link is not
+    // listed (ENOTDIR, or ELOOP below an anchor), unless it is the anchor itself.
+    virtual Result<std::vector<DirectoryEntry>, FileError> contentsOfDirectory(const Location &folder,
+        const std::optional<Location> &anchor = std::nullopt,
+        std::size_t maxEntries = std::numeric_limits<std::size_t>::max()) const
         = 0;
 
     // Walks the tree below `root` depth first, never following links, and calls `visit` for
-    // every entry (not for the root). Unreadable entries go to `onError` and the walk goes
-    // on. Fails only when the root itself cannot be opened as a folder. Stops early when
-    // `stop` is requested.
+    // every entry (not for the root), each folder's entries in file-system order. Unreadable
+    // entries go to `onError` and the walk goes on. Fails only when the root itself cannot
+    // be opened or read as a folder. Stops early when `stop` is requested. Copes with trees
+    // of any depth: neither the call stack nor the open descriptors grow with it.
     virtual Result<Done, FileError> walk(const Location &root, const WalkOptions &options,
         const WalkVisitor &visit, const WalkErrorHandler &onError, std::stop_token stop = {},
         const std::optional<Location> &anchor = std::nullopt) const
@@ -127,15 +141,19 @@ public:
     virtual Result<VolumeCapacity, FileError> volumeCapacity(const Location &item) const = 0;
 
     // Moves an item to the Trash; the new location when the trash reports one. If no trash
-    // can take it, the item stays where it was and the call fails.
+    // can take it, the item stays where it was and the call fails. A link is trashed as
+    // itself.
     virtual Result<std::optional<Location>, FileError> trashItem(
         const Location &item, const std::optional<Location> &anchor = std::nullopt)
         = 0;
 
     // Removes an item at once, a folder with everything below it; links are removed as
-    // themselves. Removing an item directly inside the Trash folder also removes its
-    // trash information.
-    virtual Result<Done, FileError> removeItem(const Location &item, const std::optional<Location> &anchor = std::nullopt) = 0;
+    // themselves and never followed, and the removal does not enter another file system.
+    // What can be removed is removed; the first error met is reported. Removing an item
+    // directly inside the Trash folder also removes its trash information.
+    virtual Result<Done, FileError> removeItem(
+        const Location &item, const std::optional<Location> &anchor = std::nullopt)
+        = 0;
 };
 
 } // namespace brimvale

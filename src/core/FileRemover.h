@@ -1,0 +1,119 @@
+#pragma once
+
+#include "Location.h"
+#include "RemovalStrategy.h"
+#include "SafetyPolicy.h"
+#include "platform/FileManager.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace brimvale {
+
+// What happened to one admitted or skipped path.
+struct RemovedKind
+{
+    // Moved to the Trash; the item's new location there (the path as handed in when the
+    // platform reports none).
+    struct Trashed
+    {
+        Location url;
+        bool operator==(const Trashed &) const = default;
+    };
+    // Refused by the safety policy, with the reason.
+    struct SkippedPolicy
+    {
+        std::string reason;
+        bool operator==(const SkippedPolicy &) const = default;
+    };
+    struct Deleted
+    {
+        bool operator==(const Deleted &) const = default;
+    };
+    // No item existed at the path any more.
+    struct SkippedChanged
+    {
+        bool operator==(const SkippedChanged &) const = default;
+    };
+
+    using Value = std::variant<Trashed, SkippedPolicy, Deleted, SkippedChanged>;
+    Value value;
+
+    template<class Case>
+    requires std::is_constructible_v<Value, Case> RemovedKind(Case c)
+        : value(std::move(c))
+    { }
+
+    static RemovedKind trashed(Location url) { return Trashed{std::move(url)}; }
+    static RemovedKind skippedPolicy(std::string reason)
+    {
+        return SkippedPolicy{std::move(reason)};
+    }
+    static RemovedKind deleted() { return Deleted{}; }
+    static RemovedKind skippedChanged() { return SkippedChanged{}; }
+
+    bool operator==(const RemovedKind &) const = default;
+};
+
+// The record of one path.
+struct RemovalOutcome
+{
+    // The path exactly as it was handed in.
+    Location url;
+    // Absent exactly when the removal was attempted and failed.
+    std::optional<RemovedKind> kind;
+    // The error line of a failed removal.
+    std::optional<std::string> error;
+    // The allocated bytes counted for this path; 0 for skipped and failed paths.
+    std::int64_t bytes = 0;
+};
+
+// What a removal call returns.
+struct RemovalResult
+{
+    std::int64_t freedBytes = 0;
+    std::int64_t trashedBytes = 0;
+    std::int64_t removedCount = 0;
+    std::int64_t skippedCount = 0;
+    // One line per failed removal, in processing order.
+    std::vector<std::string> errors;
+    // One record per processed path, in processing order.
+    std::vector<RemovalOutcome> outcomes;
+};
+
+// Deletes files, moves them to the Trash, and owns the allocated-size measure.
+namespace FileRemover {
+
+// The reason given for a path outside the allowed roots, an allowed root itself and user
+// content without explicit selection, and for a path that reaches outside its root
+// through a link.
+inline constexpr const char *outsidePermittedRoots = "outside permitted roots";
+
+// Removes the paths, deepest first. Each must still exist and, with a policy, pass its
+// admission checks and be reachable from its allowed root without passing a link; it is
+// measured right before it is touched. Never fails: failures are error lines, also handed
+// to `onError`.
+RemovalResult remove(const std::vector<Location> &urls, bool dryRun,
+                     const RemovalStrategy &strategy, const std::optional<SafetyPolicy> &policy,
+                     bool explicitSelection, FileManager &fileManager,
+                     const std::function<void(const std::string &)> &onError = {});
+
+// The allocated size of a file, a link (its own blocks) or a whole folder (the regular
+// files met by one deep walk, hidden entries and package contents included); never
+// negative, 0 for what cannot be read. With an anchor, no link below it is followed.
+std::int64_t allocatedSize(const Location &of, const FileManager &fileManager,
+                           const std::optional<Location> &anchor = std::nullopt);
+
+// The sum of allocatedSize over the list, duplicates included.
+std::int64_t totalBytes(const std::vector<Location> &of, const FileManager &fileManager);
+
+// Most path components first; paths of equal depth keep their order.
+std::vector<Location> deepestFirst(std::vector<Location> urls);
+
+} // namespace FileRemover
+
+} // namespace brimvale

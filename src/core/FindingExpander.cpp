@@ -1,0 +1,51 @@
+#include "FindingExpander.h"
+
+#include "FileRemover.h"
+
+#include <algorithm>
+#include <cerrno>
+
+namespace brimvale::FindingExpander {
+
+std::optional<std::vector<ExpandedChild>> children(const Finding &of,
+                                                   const RemovalStrategy &removal,
+                                                   const SafetyPolicy &policy,
+                                                   const FileManager &fileManager)
+{
+    if (removal.requiresProcess())
+        return std::nullopt;
+    // A link to a folder is no folder: its target is not ours to list.
+    if (!fileManager.isDirectory(of.url))
+        return std::nullopt;
+    if (!policy.canScan(of.url))
+        return std::nullopt;
+    const std::optional<Location> anchor = policy.anchor(of.url);
+    if (!anchor)
+        return std::nullopt;
+
+    const Result<std::vector<DirectoryEntry>, FileError> listing =
+        fileManager.contentsOfDirectory(of.url, anchor);
+    if (!listing) {
+        // Reached through a link below its root: as if the policy refused it.
+        if (listing.error().code == ELOOP)
+            return std::nullopt;
+        return std::vector<ExpandedChild>{};
+    }
+
+    std::vector<ExpandedChild> out;
+    for (const DirectoryEntry &entry : listing.value()) {
+        if (!policy.canDelete(entry.url, false))
+            continue;
+        const std::int64_t bytes = FileRemover::allocatedSize(entry.url, fileManager, anchor);
+        if (bytes < 1)
+            continue;
+        out.push_back(ExpandedChild{entry.url, entry.url.lastPathComponent(), bytes,
+                                    entry.type == FileType::directory});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const ExpandedChild &a, const ExpandedChild &b) {
+        return a.bytes > b.bytes;
+    });
+    return out;
+}
+
+} // namespace brimvale::FindingExpander

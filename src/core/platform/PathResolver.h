@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/Location.h"
+#include "core/Result.h"
+#include "core/platform/FileManager.h"
+#include "core/platform/UniqueFd.h"
+
+#include <optional>
+#include <string>
+
+namespace brimvale::platform {
+
+// Opens folders and parents of items for the file manager's operations, so that each
+// operation acts relative to a folder it holds open.
+//
+// Without an anchor the path is resolved by the kernel as usual, except that its final
+// component is never followed. With an anchor (a folder that is the path or holds it,
+// compared exactly), the anchor is resolved as usual and every component below it is
+// opened without following links: a link there fails with ELOOP. A path that is not the
+// anchor and not below it fails with EINVAL. Paths longer than PATH_MAX are resolved one
+// component at a time.
+
+// A folder opened for reading its entries; the folder itself must not be a link, unless it
+// is the anchor.
+Result<UniqueFd, FileError> openFolder(const Location &folder,
+                                       const std::optional<Location> &anchor);
+
+struct OpenedParent
+{
+    // Opened with O_PATH: good for the *at calls, not for reading entries.
+    UniqueFd folder;
+    // The item's last component.
+    std::string name;
+};
+
+// The folder that holds `item`, and the item's name in it. Fails with EINVAL for the root.
+Result<OpenedParent, FileError> openParent(const Location &item,
+                                           const std::optional<Location> &anchor);
+
+// Whether `location` is `folder` or lies below it, comparing components exactly.
+bool isSameOrBelow(const Location &location, const Location &folder);
+
+} // namespace brimvale::platform

@@ -1,0 +1,56 @@
+#include "RawDirectory.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <sys/types.h>
+
+namespace brimvale::platform {
+
+namespace {
+
+constexpr std::size_t chunkSize = 64 * 1024;
+
+bool isDotOrDotDot(const char *name)
+{
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+} // namespace
+
+void RawDirectory::clear()
+{
+    m_names.clear();
+    m_entries.clear();
+}
+
+int RawDirectory::read(int fd, std::vector<char> &scratch, std::size_t maxEntries)
+{
+    clear();
+    if (scratch.size() < chunkSize)
+        scratch.resize(chunkSize);
+    while (m_entries.size() < maxEntries) {
+        const ssize_t got = ::getdents64(fd, scratch.data(), scratch.size());
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (got == 0)
+            break;
+        for (ssize_t pos = 0; pos < got && m_entries.size() < maxEntries;) {
+            const auto *record = reinterpret_cast<const dirent64 *>(scratch.data() + pos);
+            pos += record->d_reclen;
+            if (isDotOrDotDot(record->d_name))
+                continue;
+            const std::size_t length = std::strlen(record->d_name);
+            if (m_names.size() + length + 1 > 0xffffffffu)
+                return EOVERFLOW;
+            m_entries.push_back({static_cast<std::uint32_t>(m_names.size()), record->d_type});
+            m_names.insert(m_names.end(), record->d_name, record->d_name + length + 1);
+        }
+    }
+    return 0;
+}
+
+} // namespace brimvale::platform

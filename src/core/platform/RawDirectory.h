@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace brimvale::platform {
+
+// The entries of one open folder as the kernel gives them: names and d_type values, in
+// file-system order, without "." and "..". Kept compact, since a deep walk holds one per
+// level.
+class RawDirectory
+{
+public:
+    // Reads the entries of the open folder `fd` from its current offset, at most
+    // `maxEntries`. `scratch` is a reusable buffer. Returns 0 or an errno.
+    int read(int fd, std::vector<char> &scratch,
+             std::size_t maxEntries = std::numeric_limits<std::size_t>::max());
+
+    std::size_t size() const { return m_entries.size(); }
+    const char *name(std::size_t index) const { return m_names.data() + m_entries[index].offset; }
+    // A DT_* value; DT_UNKNOWN when the file system does not say.
+    unsigned char type(std::size_t index) const { return m_entries[index].type; }
+    void clear();
+
+private:
+    struct Entry
+    {
+        std::uint32_t offset;
+        unsigned char type;
+    };
+    std::vector<char> m_names;
+    std::vector<Entry> m_entries;
+};
+
+} // namespace brimvale::platform

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/Location.h"
+#include "core/Result.h"
+#include "core/platform/FileManager.h"
+#include "core/platform/UniqueFd.h"
+
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace brimvale::platform::Trash {
+
+// The freedesktop.org trash: a trash folder holds "files" (the trashed items) and "info"
+// (one NAME.trashinfo per item, telling where it came from and when).
+
+// The home trash folder: $XDG_DATA_HOME/Trash when that variable holds an absolute path,
+// else HOME/.local/share/Trash. Nothing when the home folder is unknown ("/").
+std::optional<Location> homeTrash(const Location &home);
+
+// An opened trash folder.
+struct Folder
+{
+    Location location;
+    UniqueFd files;
+    UniqueFd info;
+};
+
+// The home trash, with its folders created when missing.
+Result<Folder, FileError> openHomeTrash(const Location &home);
+
+// The trash of the file system whose top folder is `topdir`: $topdir/.Trash/$uid when
+// $topdir/.Trash is a folder (not a link) with the sticky bit, else $topdir/.Trash-$uid,
+// which must be a folder of ours, not a link. Created when missing.
+Result<Folder, FileError> openTopdirTrash(const Location &topdir);
+
+// Moves `item` (a link as itself) into the home trash when it lies on the home trash's file
+// system, else into the trash at the top of its own file system. The trash information is
+// created first and exclusively (a clash picks another name), then the item is renamed in
+// relative to the folder that holds it, never replacing anything. On failure the
+// information is removed again and the item stays where it was. Returns the item's new
+// location in the trash's "files" folder.
+Result<Location, FileError> moveToTrash(const Location &item, const std::optional<Location> &anchor,
+                                        const Location &home);
+
+// The name tried for the `attempt`-th time (from 1): the name itself, then "stem.N.ext"
+// ("report.txt", "report.2.txt", ...); cut so that the info file's name still fits.
+std::string candidateName(std::string_view name, int attempt);
+
+// A path in the "Path=" form: every byte but the unreserved characters and "/" as %XX.
+std::string percentEncoded(std::string_view path);
+
+// The text of a .trashinfo file; the deletion date in local time.
+std::string infoText(std::string_view path, std::time_t deletion);
+
+} // namespace brimvale::platform::Trash

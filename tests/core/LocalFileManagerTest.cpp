@@ -1,0 +1,556 @@
+#include "core/platform/LocalFileManager.h"
+
+#include "support/FileTreeTools.h"
+#include "support/HomeFixture.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <map>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace brimvale;
+using brimvale::testing::fileSystemOrder;
+using brimvale::testing::ImmutableFlag;
+using brimvale::testing::itemExists;
+using brimvale::testing::makeLink;
+using brimvale::testing::readText;
+using brimvale::testing::TmpfsMount;
+
+namespace {
+
+class LocalFileManagerTest : public brimvale::testing::HomeFixture
+{
+protected:
+    struct Visit
+    {
+        int level;
+        FileType type;
+        bool isPackage;
+    };
+    // Walks `root` and records every entry by its path below the home folder.
+    std::map<std::string, Visit>
+    walked(const Location &root, WalkOptions options = {},
+           const std::function<WalkAction(const WalkEntry &)> &decide = {}) const
+    {
+        std::map<std::string, Visit> seen;
+        const auto result = files.walk(root, options,
+                                       [&](const WalkEntry &entry) {
+                                           seen[entry.path.substr(home.home().size() + 1)] =
+                                               Visit{entry.level, entry.type, entry.isPackage};
+                                           return decide ? decide(entry) : WalkAction::proceed;
+                                       },
+                                       {});
+        EXPECT_TRUE(result.ok());
+        return seen;
+    }
+};
+
+std::int64_t blocksOf(const std::string &path)
+{
+    struct stat st
+    {
+    };
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return static_cast<std::int64_t>(st.st_blocks) * 512;
+}
+
+// A chain of `depth` folders named "d" below `top`, built relative to descriptors because
+// its path outgrows PATH_MAX; a file "leaf" with some content at the bottom.
+void buildChain(const std::string &top, int depth)
+{
+    int fd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    for (int i = 0; i < depth; ++i) {
+        ASSERT_EQ(::mkdirat(fd, "d", 0755), 0);
+        const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        ASSERT_GE(next, 0);
+        fd = next;
+    }
+    const int leaf = ::openat(fd, "leaf", O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(leaf, 0);
+    const std::string data(10000, 'x');
+    ASSERT_EQ(::write(leaf, data.data(), data.size()), static_cast<ssize_t>(data.size()));
+    ::close(leaf);
+    ::close(fd);
+}
+
+// Lowers the soft limit of open files while it lives.
+class FileLimit
+{
+public:
+    explicit FileLimit(rlim_t soft)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_saved);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = soft;
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~FileLimit() { ::setrlimit(RLIMIT_NOFILE, &m_saved); }
+
+private:
+    rlimit m_saved{};
+};
+
+} // namespace
+
+TEST(FileErrorTest, DescriptionsAreTheSystemsEnglishTexts)
+{
+    EXPECT_EQ(FileError::fromErrno(EACCES).description, "Permission denied");
+    EXPECT_EQ(FileError::fromErrno(EPERM).description, "Operation not permitted");
+    EXPECT_EQ(FileError::fromErrno(ENOENT).code, ENOENT);
+    EXPECT_EQ(FileError::fromErrno(9999).description, "Unknown error 9999");
+}
+
+TEST_F(LocalFileManagerTest, HomeAndTrashFolders)
+{
+    EXPECT_EQ(files.homeDirectory(), homeLocation());
+    EXPECT_EQ(files.trashDirectory(), at(".local/share/Trash/files", true));
+    ::setenv("XDG_DATA_HOME", path("data").c_str(), 1);
+    EXPECT_EQ(files.trashDirectory(), at("data/Trash/files", true));
+    // Only an absolute XDG_DATA_HOME counts.
+    ::setenv("XDG_DATA_HOME", "relative/data", 1);
+    EXPECT_EQ(files.trashDirectory(), at(".local/share/Trash/files", true));
+}
+
+TEST_F(LocalFileManagerTest, AttributesNeverFollowTheLastLink)
+{
+    home.writeFile("a/file.bin", 10000);
+    home.makeFolder("outside/big");
+    home.writeFile("outside/big/blob", 200000);
+    makeLink(path("outside/big"), path("a/toFolder"));
+    makeLink(path("nowhere"), path("a/dangling"));
+
+    const auto file = files.attributes(at("a/file.bin"));
+    ASSERT_TRUE(file.ok());
+    EXPECT_EQ(file.value().type, FileType::regular);
+    EXPECT_EQ(file.value().logicalSize, 10000);
+    EXPECT_EQ(file.value().allocatedSize, blocksOf(path("a/file.bin")));
+
+    const auto link = files.attributes(at("a/toFolder"));
+    ASSERT_TRUE(link.ok());
+    EXPECT_EQ(link.value().type, FileType::symbolicLink);
+    EXPECT_EQ(link.value().allocatedSize, blocksOf(path("a/toFolder")));
+    EXPECT_FALSE(files.isDirectory(at("a/toFolder")));
+    EXPECT_TRUE(files.isDirectory(at("a", true)));
+
+    EXPECT_TRUE(files.exists(at("a/dangling")));
+    const auto missing = files.attributes(at("a/missing"));
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error(), FileError::fromErrno(ENOENT));
+}
+
+TEST_F(LocalFileManagerTest, ListingGivesFileSystemOrderWithHiddenEntries)
+{
+    home.writeFile("f/.hidden");
+    home.writeFile("f/plain.txt", 10);
+    home.makeFolder("f/sub");
+    home.makeFolder("target");
+    makeLink(path("target"), path("f/link"));
+
+    const auto listing = files.contentsOfDirectory(at("f", true));
+    ASSERT_TRUE(listing.ok());
+    std::vector<std::string> names;
+    for (const DirectoryEntry &entry : listing.value()) {
+        names.push_back(entry.url.lastPathComponent());
+        const std::string name = names.back();
+        EXPECT_EQ(entry.url.isDirectory(), name == "sub") << name;
+        EXPECT_EQ(entry.type,
+                  name == "sub"        ? FileType::directory
+                      : name == "link" ? FileType::symbolicLink
+                                       : FileType::regular)
+            << name;
+    }
+    EXPECT_EQ(names, fileSystemOrder(path("f")));
+
+    const auto firstTwo = files.contentsOfDirectory(at("f", true), std::nullopt, 2);
+    ASSERT_TRUE(firstTwo.ok());
+    ASSERT_EQ(firstTwo.value().size(), 2u);
+    EXPECT_EQ(firstTwo.value()[1].url.lastPathComponent(), names[1]);
+
+    // A link to a folder is not listed through.
+    const auto throughLink = files.contentsOfDirectory(at("f/link", true));
+    ASSERT_FALSE(throughLink.ok());
+    EXPECT_EQ(throughLink.error().code, ENOTDIR);
+    EXPECT_EQ(files.contentsOfDirectory(at("missing", true)).error().code, ENOENT);
+}
+
+TEST_F(LocalFileManagerTest, WalkReportsEveryEntryOnceWithLevelsAndNeverFollowsLinks)
+{
+    home.writeFile("root/a.txt", 100);
+    home.writeFile("root/.cache/x", 100);
+    home.writeFile("root/sub/deeper/b.txt", 100);
+    home.writeFile("root/Tool.app/Contents/binary", 100);
+    home.writeFile("elsewhere/secret", 100);
+    makeLink(path("elsewhere"), path("root/sub/link"));
+
+    const auto seen = walked(at("root", true));
+    const std::map<std::string, std::pair<int, FileType>> expected{
+        {"root/a.txt", {1, FileType::regular}},
+        {"root/.cache", {1, FileType::directory}},
+        {"root/.cache/x", {2, FileType::regular}},
+        {"root/sub", {1, FileType::directory}},
+        {"root/sub/deeper", {2, FileType::directory}},
+        {"root/sub/deeper/b.txt", {3, FileType::regular}},
+        {"root/sub/link", {2, FileType::symbolicLink}},
+        {"root/Tool.app", {1, FileType::directory}},
+        {"root/Tool.app/Contents", {2, FileType::directory}},
+        {"root/Tool.app/Contents/binary", {3, FileType::regular}},
+    };
+    ASSERT_EQ(seen.size(), expected.size());
+    for (const auto &[name, levelAndType] : expected) {
+        ASSERT_EQ(seen.count(name), 1u) << name;
+        EXPECT_EQ(seen.at(name).level, levelAndType.first) << name;
+        EXPECT_EQ(seen.at(name).type, levelAndType.second) << name;
+        EXPECT_EQ(seen.at(name).isPackage, name == "root/Tool.app") << name;
+    }
+
+    WalkOptions options;
+    options.skipHidden = true;
+    options.skipPackageDescendants = true;
+    const auto trimmed = walked(at("root", true), options);
+    EXPECT_EQ(trimmed.count("root/.cache"), 0u);
+    EXPECT_EQ(trimmed.count("root/.cache/x"), 0u);
+    EXPECT_EQ(trimmed.count("root/Tool.app"), 1u);
+    EXPECT_EQ(trimmed.count("root/Tool.app/Contents"), 0u);
+    EXPECT_EQ(trimmed.size(), expected.size() - 4);
+
+    const auto pruned = walked(at("root", true), {}, [](const WalkEntry &entry) {
+        return entry.name() == "sub" ? WalkAction::skipDescendants : WalkAction::proceed;
+    });
+    EXPECT_EQ(pruned.count("root/sub"), 1u);
+    EXPECT_EQ(pruned.count("root/sub/deeper"), 0u);
+    EXPECT_EQ(pruned.size(), expected.size() - 3);
+
+    const auto stopped =
+        walked(at("root", true), {}, [](const WalkEntry &) { return WalkAction::stop; });
+    EXPECT_EQ(stopped.size(), 1u);
+}
+
+TEST_F(LocalFileManagerTest, WalkEntriesNameTheirLocation)
+{
+    home.makeFolder("root/sub");
+    std::vector<Location> locations;
+    ASSERT_TRUE(files
+                    .walk(at("root", true), {},
+                          [&](const WalkEntry &entry) {
+                              EXPECT_EQ(entry.name(), "sub");
+                              locations.push_back(entry.location());
+                              return WalkAction::proceed;
+                          },
+                          {})
+                    .ok());
+    EXPECT_EQ(locations, std::vector<Location>{at("root/sub", true)});
+}
+
+TEST_F(LocalFileManagerTest, WalkOfTheFileSystemRootJoinsPathsWithOneSeparator)
+{
+    bool checked = false;
+    ASSERT_TRUE(files
+                    .walk(Location::fromPath("/", true), {},
+                          [&](const WalkEntry &entry) {
+                              EXPECT_EQ(entry.path.rfind("//", 0), std::string::npos) << entry.path;
+                              EXPECT_EQ(entry.level, 1);
+                              checked = true;
+                              return WalkAction::skipDescendants;
+                          },
+                          {})
+                    .ok());
+    EXPECT_TRUE(checked);
+}
+
+TEST_F(LocalFileManagerTest, WalkStopsWhenAskedAndFailsOnlyForItsRoot)
+{
+    for (int i = 0; i < 50; ++i)
+        home.writeFile("root/f" + std::to_string(i));
+    std::stop_source source;
+    int visits = 0;
+    ASSERT_TRUE(files
+                    .walk(
+                        at("root", true), {},
+                        [&](const WalkEntry &) {
+                            if (++visits == 5)
+                                source.request_stop();
+                            return WalkAction::proceed;
+                        },
+                        {}, source.get_token())
+                    .ok());
+    EXPECT_EQ(visits, 5);
+
+    home.writeFile("plain");
+    makeLink(path("root"), path("linkToRoot"));
+    const auto noop = [](const WalkEntry &) {
+        return WalkAction::proceed;
+    };
+    EXPECT_EQ(files.walk(at("missing", true), {}, noop, {}).error().code, ENOENT);
+    EXPECT_EQ(files.walk(at("plain"), {}, noop, {}).error().code, ENOTDIR);
+    EXPECT_EQ(files.walk(at("linkToRoot", true), {}, noop, {}).error().code, ENOTDIR);
+}
+
+// Permission failures need a user other than root: the walk runs in a child process that
+// gives up root, and reports back through a pipe.
+TEST_F(LocalFileManagerTest, WalkGoesOnPastUnreadableFolders)
+{
+    home.writeFile("root/a/locked/inside");
+    home.writeFile("root/b/fine");
+    ASSERT_EQ(::chmod(path("root/a/locked").c_str(), 0), 0);
+    for (const std::string &folder :
+         {home.root(), home.home(), path("root"), path("root/a"), path("root/b")})
+        ::chmod(folder.c_str(), 0755);
+
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(fds[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(2);
+        std::string out;
+        const auto result = files.walk(
+            at("root", true), {},
+            [&](const WalkEntry &entry) {
+                out += "visit " + std::string(entry.name()) + "\n";
+                return WalkAction::proceed;
+            },
+            [&](const Location &entry, const FileError &error) {
+                out += "error " + entry.lastPathComponent() + ": " + error.description + "\n";
+            });
+        out += result.ok() ? "ok\n" : "failed\n";
+        if (::write(fds[1], out.data(), out.size()) < 0)
+            ::_exit(3);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string report;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::chmod(path("root/a/locked").c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report;
+
+    EXPECT_NE(report.find("visit locked\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("error locked: Permission denied\n"), std::string::npos) << report;
+    EXPECT_EQ(report.find("visit inside\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("visit fine\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("ok\n"), std::string::npos) << report;
+}
+
+TEST_F(LocalFileManagerTest, DeepTreeBeyondPathMaxAndTheOpenFileLimit)
+{
+    constexpr int depth = 5000;
+    home.makeFolder("deep");
+    buildChain(path("deep"), depth);
+
+    FileLimit limit(128);
+    int folders = 0;
+    int deepestLevel = 0;
+    std::int64_t fileBytes = 0;
+    std::size_t longestPath = 0;
+    ASSERT_TRUE(files
+                    .walk(
+                        at("deep", true), {},
+                        [&](const WalkEntry &entry) {
+                            folders += entry.type == FileType::directory ? 1 : 0;
+                            deepestLevel = std::max(deepestLevel, entry.level);
+                            if (entry.type == FileType::regular)
+                                fileBytes += entry.allocatedSize;
+                            longestPath = std::max(longestPath, entry.path.size());
+                            return WalkAction::proceed;
+                        },
+                        [](const Location &, const FileError &error) {
+                            ADD_FAILURE() << error.description;
+                        })
+                    .ok());
+    EXPECT_EQ(folders, depth);
+    EXPECT_EQ(deepestLevel, depth + 1);
+    EXPECT_GT(longestPath, static_cast<std::size_t>(PATH_MAX));
+    EXPECT_GE(fileBytes, 10000);
+
+    // Anchored operations below PATH_MAX's reach resolve one component at a time.
+    std::string leaf = "deep";
+    for (int i = 0; i < depth; ++i)
+        leaf += "/d";
+    leaf += "/leaf";
+    const auto attributes = files.attributes(at(leaf), homeLocation());
+    ASSERT_TRUE(attributes.ok()) << attributes.error().description;
+    EXPECT_EQ(attributes.value().allocatedSize, fileBytes);
+
+    ASSERT_TRUE(files.removeItem(at("deep", true), homeLocation()).ok());
+    EXPECT_FALSE(itemExists(path("deep")));
+}
+
+TEST_F(LocalFileManagerTest, AnchorRefusesALinkBelowIt)
+{
+    home.writeFile("Documents/important/report.txt", 100);
+    home.makeFolder("Library/Caches");
+    makeLink(path("Documents/important"), path("Library/Caches/pkg"));
+    const Location anchor = homeLocation();
+    const Location through = at("Library/Caches/pkg/report.txt");
+
+    // Without an anchor only the last component is never followed.
+    EXPECT_TRUE(files.attributes(through).ok());
+    EXPECT_EQ(files.attributes(through, anchor).error().code, ELOOP);
+    EXPECT_EQ(files.contentsOfDirectory(at("Library/Caches/pkg", true), anchor).error().code,
+              ELOOP);
+    EXPECT_EQ(files.removeItem(through, anchor).error().code, ELOOP);
+    EXPECT_EQ(files.trashItem(through, anchor).error().code, ELOOP);
+    const auto noop = [](const WalkEntry &) {
+        return WalkAction::proceed;
+    };
+    EXPECT_EQ(files.walk(at("Library/Caches/pkg", true), {}, noop, {}, {}, anchor).error().code,
+              ELOOP);
+    EXPECT_TRUE(itemExists(path("Documents/important/report.txt")));
+
+    // The anchor itself may be reached through links, and must hold the path.
+    makeLink(home.home(), home.root() + "/homeLink");
+    const Location linkedAnchor = Location::fromPath(home.root() + "/homeLink", true);
+    EXPECT_TRUE(
+        files
+            .attributes(Location::fromPath(home.root() + "/homeLink/Documents", true), linkedAnchor)
+            .ok());
+    EXPECT_TRUE(files.contentsOfDirectory(linkedAnchor, linkedAnchor).ok());
+    EXPECT_EQ(files.attributes(at("Documents", true), at("Library", true)).error().code, EINVAL);
+}
+
+TEST_F(LocalFileManagerTest, RemovesFilesFoldersAndLinksAsThemselves)
+{
+    home.writeFile("Library/Caches/app/data.bin", 50000);
+    home.writeFile("Library/Caches/app/.hidden/x", 10);
+    home.writeFile("Documents/keep/precious.txt", 100);
+    makeLink(path("Documents/keep"), path("Library/Caches/app/linkInside"));
+    makeLink(path("Documents/keep"), path("Library/Caches/linkToFolder"));
+    makeLink(path("nowhere"), path("Library/Caches/dangling"));
+    const Location anchor = homeLocation();
+
+    ASSERT_TRUE(files.removeItem(at("Library/Caches/app", true), anchor).ok());
+    EXPECT_FALSE(itemExists(path("Library/Caches/app")));
+    ASSERT_TRUE(files.removeItem(at("Library/Caches/linkToFolder"), anchor).ok());
+    EXPECT_FALSE(itemExists(path("Library/Caches/linkToFolder")));
+    ASSERT_TRUE(files.removeItem(at("Library/Caches/dangling")).ok());
+    EXPECT_FALSE(itemExists(path("Library/Caches/dangling")));
+    EXPECT_EQ(readText(path("Documents/keep/precious.txt")).size(), 100u);
+
+    EXPECT_EQ(files.removeItem(at("Library/Caches/missing")).error().code, ENOENT);
+    EXPECT_EQ(files.removeItem(Location::fromPath("/", true)).error().code, EINVAL);
+}
+
+TEST_F(LocalFileManagerTest, RemovalGoesOnPastWhatItCannotRemove)
+{
+    home.writeFile("C/tree/a/stuck.bin", 100);
+    home.writeFile("C/tree/a/other.bin", 100);
+    home.writeFile("C/tree/b/more.bin", 100);
+    ImmutableFlag immutable(path("C/tree/a/stuck.bin"));
+    if (!immutable.supported())
+        GTEST_SKIP() << "no immutable attribute here";
+
+    const auto removed = files.removeItem(at("C/tree", true));
+    ASSERT_FALSE(removed.ok());
+    EXPECT_EQ(removed.error().description, "Operation not permitted");
+    EXPECT_TRUE(itemExists(path("C/tree/a/stuck.bin")));
+    EXPECT_FALSE(itemExists(path("C/tree/a/other.bin")));
+    EXPECT_FALSE(itemExists(path("C/tree/b")));
+}
+
+TEST_F(LocalFileManagerTest, RemovalDoesNotEnterAnotherFileSystem)
+{
+    home.writeFile("C/tree/file", 10);
+    home.makeFolder("C/tree/mnt");
+    TmpfsMount mount(path("C/tree/mnt"));
+    if (!mount.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    home.writeFile("C/tree/mnt/onOtherVolume", 10);
+
+    const auto removed = files.removeItem(at("C/tree", true));
+    ASSERT_FALSE(removed.ok());
+    EXPECT_EQ(removed.error().code, EXDEV);
+    EXPECT_TRUE(itemExists(path("C/tree/mnt/onOtherVolume")));
+    EXPECT_FALSE(itemExists(path("C/tree/file")));
+    // Nor is a mount point itself emptied.
+    EXPECT_EQ(files.removeItem(at("C/tree/mnt", true)).error().code, EXDEV);
+    EXPECT_TRUE(itemExists(path("C/tree/mnt/onOtherVolume")));
+}
+
+// Another thread keeps swapping a folder inside the tree for a link to a folder outside
+// while the tree is removed; whatever the timing, the outside folder stays whole. Many
+// files beside the folder widen the gap between reading the entries and entering it.
+TEST_F(LocalFileManagerTest, FolderSwappedForALinkCannotRedirectTheRemoval)
+{
+    home.makeFolder("victim");
+    for (int i = 0; i < 20; ++i)
+        home.writeFile("victim/v" + std::to_string(i), 10);
+
+    for (int round = 0; round < 20; ++round) {
+        const std::string tree = "C/tree" + std::to_string(round);
+        for (int i = 0; i < 500; ++i)
+            home.writeFile(tree + "/f" + std::to_string(i), 0);
+        home.writeFile(tree + "/swap/f", 0);
+        std::atomic<bool> done{false};
+        std::thread swapper([&] {
+            const std::string swap = path(tree + "/swap");
+            const std::string aside = path(tree + "/aside");
+            while (!done) {
+                if (::rename(swap.c_str(), aside.c_str()) == 0) {
+                    ::symlink(path("victim").c_str(), swap.c_str());
+                    std::this_thread::sleep_for(std::chrono::microseconds(20));
+                    ::unlink(swap.c_str());
+                    ::rename(aside.c_str(), swap.c_str());
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        (void)files.removeItem(at(tree, true));
+        done = true;
+        swapper.join();
+        (void)files.removeItem(at(tree, true));
+    }
+    EXPECT_EQ(fileSystemOrder(path("victim")).size(), 20u);
+}
+
+TEST_F(LocalFileManagerTest, ReadsSmallRegularFilesOnly)
+{
+    home.writeText("t/device.plist", "<plist/>");
+    home.makeFolder("t/folder");
+    makeLink(path("t/device.plist"), path("t/link.plist"));
+
+    const auto text = files.readFile(at("t/device.plist"), 100);
+    ASSERT_TRUE(text.ok());
+    EXPECT_EQ(text.value(), "<plist/>");
+    EXPECT_EQ(files.readFile(at("t/device.plist"), 3).error().code, EFBIG);
+    EXPECT_EQ(files.readFile(at("t/folder", true), 100).error().code, EISDIR);
+    EXPECT_EQ(files.readFile(at("t/link.plist"), 100).error().code, ELOOP);
+}
+
+TEST_F(LocalFileManagerTest, ExecutableFilesAndVolumeCapacity)
+{
+    home.writeText("bin/tool", "#!/bin/sh\n");
+    home.writeText("bin/data", "x");
+    ASSERT_EQ(::chmod(path("bin/tool").c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(path("bin/data").c_str(), 0644), 0);
+    makeLink(path("bin/tool"), path("bin/toolLink"));
+    EXPECT_TRUE(files.isExecutableFile(at("bin/tool")));
+    EXPECT_TRUE(files.isExecutableFile(at("bin/toolLink")));
+    EXPECT_FALSE(files.isExecutableFile(at("bin/data")));
+    EXPECT_FALSE(files.isExecutableFile(at("bin", true)));
+    EXPECT_FALSE(files.isExecutableFile(at("bin/missing")));
+
+    const auto capacity = files.volumeCapacity(homeLocation());
+    ASSERT_TRUE(capacity.ok());
+    EXPECT_GT(capacity.value().totalBytes, 0);
+    EXPECT_LE(capacity.value().availableBytes, capacity.value().freeBytes);
+    EXPECT_LE(capacity.value().freeBytes, capacity.value().totalBytes);
+}

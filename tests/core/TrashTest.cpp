@@ -1,0 +1,287 @@
+#include "core/platform/Trash.h"
+
+#include "core/platform/LocalFileManager.h"
+#include "support/FileTreeTools.h"
+#include "support/HomeFixture.h"
+
+#include <ctime>
+#include <gtest/gtest.h>
+#include <regex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace brimvale;
+namespace Trash = brimvale::platform::Trash;
+using brimvale::testing::fileSystemOrder;
+using brimvale::testing::ImmutableFlag;
+using brimvale::testing::itemExists;
+using brimvale::testing::makeLink;
+using brimvale::testing::readText;
+using brimvale::testing::TmpfsMount;
+
+namespace {
+
+class TrashTest : public brimvale::testing::HomeFixture
+{
+protected:
+    std::string trashPath(const std::string &relative) const
+    {
+        return path(".local/share/Trash/" + relative);
+    }
+
+    // Trashes and returns the new location's path.
+    std::string trash(const std::string &relative, bool folder = false)
+    {
+        const auto moved = files.trashItem(at(relative, folder));
+        EXPECT_TRUE(moved.ok()) << (moved.ok() ? "" : moved.error().description);
+        return moved.ok() && moved.value() ? moved.value()->path() : std::string();
+    }
+};
+
+class ZoneOverride
+{
+public:
+    explicit ZoneOverride(const char *zone)
+    {
+        if (const char *saved = std::getenv("TZ"))
+            m_saved = saved;
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+    }
+    ~ZoneOverride()
+    {
+        if (m_saved)
+            ::setenv("TZ", m_saved->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+
+private:
+    std::optional<std::string> m_saved;
+};
+
+} // namespace
+
+TEST(TrashFormatTest, InfoTextEncodesThePathAndGivesLocalTime)
+{
+    ZoneOverride zone("XYZ-2");
+    EXPECT_EQ(
+        Trash::infoText("/home/u/a b/ä%#?.txt", 0),
+        "[Trash Info]\nPath=/home/u/a%20b/%C3%A4%25%23%3F.txt\nDeletionDate=1970-01-01T02:00:00\n");
+    EXPECT_EQ(Trash::percentEncoded("Az09-_.~/"), "Az09-_.~/");
+    EXPECT_EQ(Trash::percentEncoded("a\nb+c&d"), "a%0Ab%2Bc%26d");
+}
+
+TEST(TrashFormatTest, CandidateNamesKeepTheExtensionAndFitTheInfoName)
+{
+    struct Case
+    {
+        const char *name;
+        int attempt;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"report.txt", 1, "report.txt"},           {"report.txt", 2, "report.2.txt"},
+        {"archive.tar.gz", 3, "archive.tar.3.gz"}, {".bashrc", 2, ".bashrc.2"},
+        {"Makefile", 12, "Makefile.12"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Trash::candidateName(c.name, c.attempt), c.expected)
+            << c.name << " " << c.attempt;
+
+    const std::string longName = std::string(240, 'x') + ".txt";
+    for (int attempt : {1, 2, 1000}) {
+        const std::string candidate = Trash::candidateName(longName, attempt);
+        EXPECT_LE(candidate.size() + std::string(".trashinfo").size(), 255u) << attempt;
+        EXPECT_EQ(candidate.substr(candidate.size() - 4), ".txt");
+    }
+    // A multi-byte character is never cut in half.
+    const std::string wide = std::string(244, 'x') + "ééééé";
+    const std::string cut = Trash::candidateName(wide, 1);
+    EXPECT_EQ(cut.size(), 244u);
+}
+
+TEST_F(TrashTest, HomeTrashIsCreatedOnDemandAndGetsTheInfoFirst)
+{
+    home.writeFile("Library/Caches/a b%.bin", 5000);
+    ASSERT_FALSE(itemExists(path(".local")));
+
+    const std::time_t before = std::time(nullptr);
+    EXPECT_EQ(trash("Library/Caches/a b%.bin"), trashPath("files/a b%.bin"));
+    EXPECT_FALSE(itemExists(path("Library/Caches/a b%.bin")));
+    EXPECT_EQ(readText(trashPath("files/a b%.bin")).size(), 5000u);
+
+    const std::string info = readText(trashPath("info/a b%.bin.trashinfo"));
+    const std::regex form(
+        "\\[Trash Info\\]\nPath=(.*)\nDeletionDate=(\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d)\n");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(info, match, form)) << info;
+    EXPECT_EQ(match[1].str(), Trash::percentEncoded(path("Library/Caches/a b%.bin")));
+    EXPECT_NE(match[1].str().find("a%20b%25.bin"), std::string::npos);
+    std::tm parsed{};
+    ASSERT_NE(::strptime(match[2].str().c_str(), "%Y-%m-%dT%H:%M:%S", &parsed), nullptr);
+    parsed.tm_isdst = -1;
+    const std::time_t when = std::mktime(&parsed);
+    EXPECT_GE(when, before - 1);
+    EXPECT_LE(when, std::time(nullptr) + 1);
+
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(trashPath("files").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(TrashTest, NameClashesPickTheNextName)
+{
+    home.writeText("C/report.txt", "one");
+    EXPECT_EQ(trash("C/report.txt"), trashPath("files/report.txt"));
+    home.writeText("C/report.txt", "two");
+    EXPECT_EQ(trash("C/report.txt"), trashPath("files/report.2.txt"));
+    EXPECT_EQ(readText(trashPath("files/report.2.txt")), "two");
+    EXPECT_TRUE(itemExists(trashPath("info/report.2.txt.trashinfo")));
+
+    // A file without information, and information without a file, both block a name.
+    home.writeText(".local/share/Trash/files/orphan", "old");
+    home.writeText(".local/share/Trash/info/lonely.trashinfo", "[Trash Info]\n");
+    home.writeText("C/orphan", "new");
+    home.writeText("C/lonely", "new");
+    EXPECT_EQ(trash("C/orphan"), trashPath("files/orphan.2"));
+    EXPECT_EQ(readText(trashPath("files/orphan")), "old");
+    EXPECT_FALSE(itemExists(trashPath("info/orphan.trashinfo")));
+    EXPECT_EQ(trash("C/lonely"), trashPath("files/lonely.2"));
+    EXPECT_FALSE(itemExists(trashPath("files/lonely")));
+
+    const std::string longName = std::string(250, 'n');
+    home.writeText("C/" + longName, "long");
+    const std::string moved = trash("C/" + longName);
+    EXPECT_EQ(Location::fromPath(moved).lastPathComponent(), std::string(245, 'n'));
+}
+
+TEST_F(TrashTest, XdgDataHomeAndFoldersAndLinksAsThemselves)
+{
+    ::setenv("XDG_DATA_HOME", path("xdg").c_str(), 1);
+    home.writeFile("C/folder/inner", 10);
+    home.writeFile("Documents/keep.txt", 10);
+    makeLink(path("Documents"), path("C/link"));
+
+    EXPECT_EQ(trash("C/folder", true), path("xdg/Trash/files/folder"));
+    EXPECT_TRUE(itemExists(path("xdg/Trash/files/folder/inner")));
+    EXPECT_EQ(trash("C/link"), path("xdg/Trash/files/link"));
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::lstat(path("xdg/Trash/files/link").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_TRUE(itemExists(path("Documents/keep.txt")));
+    EXPECT_EQ(files.trashDirectory(), Location::fromPath(path("xdg/Trash/files"), true));
+}
+
+TEST_F(TrashTest, AFailedMoveLeavesTheItemAndNoInformation)
+{
+    home.writeFile("C/stays.bin", 100);
+    home.makeFolder(".local/share/Trash/files");
+    home.makeFolder(".local/share/Trash/info");
+    ImmutableFlag immutable(path("C"));
+    if (!immutable.supported())
+        GTEST_SKIP() << "no immutable attribute here";
+
+    const auto moved = files.trashItem(at("C/stays.bin"));
+    ASSERT_FALSE(moved.ok());
+    EXPECT_EQ(moved.error().description, "Operation not permitted");
+    EXPECT_TRUE(itemExists(path("C/stays.bin")));
+    EXPECT_TRUE(fileSystemOrder(trashPath("info")).empty());
+    EXPECT_TRUE(fileSystemOrder(trashPath("files")).empty());
+
+    EXPECT_EQ(files.trashItem(at("C/missing")).error().code, ENOENT);
+}
+
+TEST_F(TrashTest, RemovingFromTheTrashTakesTheInformationAlong)
+{
+    home.writeFile("C/one/inner", 10);
+    home.writeFile("C/two", 10);
+    trash("C/one", true);
+    trash("C/two");
+    const Location trashFolder = *files.trashDirectory();
+
+    // Deeper inside an item, the item's information stays.
+    ASSERT_TRUE(files.removeItem(trashFolder.appending("one/inner", false)).ok());
+    EXPECT_TRUE(itemExists(trashPath("info/one.trashinfo")));
+    ASSERT_TRUE(files.removeItem(trashFolder.appending("one", true)).ok());
+    EXPECT_FALSE(itemExists(trashPath("info/one.trashinfo")));
+    ASSERT_TRUE(files.removeItem(trashFolder.appending("two", false)).ok());
+    EXPECT_FALSE(itemExists(trashPath("info/two.trashinfo")));
+    EXPECT_TRUE(fileSystemOrder(trashPath("info")).empty());
+}
+
+TEST_F(TrashTest, TopdirTrashPrefersAStickySharedFolder)
+{
+    const std::string uid = std::to_string(::getuid());
+    struct Case
+    {
+        const char *name;
+        std::function<void(const std::string &top)> prepare;
+        std::string expected;
+    };
+    const std::vector<Case> cases{
+        {"nothing yet", [](const std::string &) {}, ".Trash-" + uid},
+        {"sticky shared folder",
+         [](const std::string &top) {
+             ::mkdir((top + "/.Trash").c_str(), 01777);
+             ::chmod((top + "/.Trash").c_str(), 01777);
+         },
+         ".Trash/" + uid},
+        {"shared folder without the sticky bit",
+         [](const std::string &top) { ::mkdir((top + "/.Trash").c_str(), 0777); }, ".Trash-" + uid},
+        {"shared folder behind a link",
+         [](const std::string &top) {
+             ::mkdir((top + "/real").c_str(), 01777);
+             ::chmod((top + "/real").c_str(), 01777);
+             ::symlink((top + "/real").c_str(), (top + "/.Trash").c_str());
+         },
+         ".Trash-" + uid},
+    };
+    int index = 0;
+    for (const Case &c : cases) {
+        const std::string top = home.makeFolder("volumes/v" + std::to_string(index++));
+        c.prepare(top);
+        const auto folder = Trash::openTopdirTrash(Location::fromPath(top, true));
+        ASSERT_TRUE(folder.ok()) << c.name;
+        EXPECT_EQ(folder.value().location, Location::fromPath(top + "/" + c.expected, true))
+            << c.name;
+        EXPECT_TRUE(itemExists(top + "/" + c.expected + "/files")) << c.name;
+        EXPECT_TRUE(itemExists(top + "/" + c.expected + "/info")) << c.name;
+    }
+
+    const std::string top = home.makeFolder("volumes/linked");
+    home.makeFolder("volumes/elsewhere");
+    makeLink(path("volumes/elsewhere"), top + "/.Trash-" + uid);
+    const auto refused = Trash::openTopdirTrash(Location::fromPath(top, true));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().code, ELOOP);
+    EXPECT_FALSE(itemExists(path("volumes/elsewhere/files")));
+}
+
+TEST_F(TrashTest, ItemsOnAnotherFileSystemGoToThatFileSystemsTrash)
+{
+    home.makeFolder("media");
+    TmpfsMount mount(path("media"));
+    if (!mount.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    home.writeText("media/photos/a b.jpg", "jpeg");
+
+    const std::string uid = std::to_string(::getuid());
+    EXPECT_EQ(trash("media/photos/a b.jpg"), path("media/.Trash-" + uid + "/files/a b.jpg"));
+    const std::string info = readText(path("media/.Trash-" + uid + "/info/a b.jpg.trashinfo"));
+    EXPECT_EQ(info.rfind("[Trash Info]\nPath=photos/a%20b.jpg\n", 0), 0u) << info;
+    EXPECT_FALSE(itemExists(path(".local/share/Trash")));
+
+    // With no trash that can take it, the item stays.
+    home.writeText("media/photos/second.jpg", "jpeg");
+    ASSERT_TRUE(mount.remountReadOnly());
+    const auto moved = files.trashItem(at("media/photos/second.jpg"));
+    ASSERT_FALSE(moved.ok());
+    EXPECT_EQ(moved.error().description, "Read-only file system");
+    EXPECT_TRUE(itemExists(path("media/photos/second.jpg")));
+}

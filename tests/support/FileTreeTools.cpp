@@ -1,0 +1,116 @@
+#include "FileTreeTools.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <linux/fs.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace brimvale::testing {
+
+namespace {
+
+bool setFlag(const std::string &path, bool on)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+void makeLink(const std::string &target, const std::string &link)
+{
+    if (::symlink(target.c_str(), link.c_str()) != 0)
+        throw std::runtime_error("symlink " + link + ": " + std::strerror(errno));
+}
+
+bool itemExists(const std::string &path)
+{
+    struct stat st
+    {
+    };
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::int64_t allocatedBytes(const std::string &path)
+{
+    struct stat st
+    {
+    };
+    if (::lstat(path.c_str(), &st) != 0)
+        throw std::runtime_error("lstat " + path + ": " + std::strerror(errno));
+    return static_cast<std::int64_t>(st.st_blocks) * 512;
+}
+
+std::string readText(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::vector<std::string> fileSystemOrder(const std::string &folder)
+{
+    std::vector<std::string> names;
+    DIR *dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return names;
+    while (const dirent *entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+TmpfsMount::TmpfsMount(std::string folder)
+    : m_folder(std::move(folder))
+    , m_mounted(
+          ::mount("brimvale-test", m_folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=16m")
+          == 0)
+{ }
+
+TmpfsMount::~TmpfsMount()
+{
+    if (m_mounted)
+        ::umount2(m_folder.c_str(), MNT_DETACH);
+}
+
+bool TmpfsMount::remountReadOnly()
+{
+    return m_mounted
+        && ::mount("brimvale-test", m_folder.c_str(), "tmpfs",
+                   MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, "size=16m")
+        == 0;
+}
+
+ImmutableFlag::ImmutableFlag(std::string path)
+    : m_path(std::move(path))
+    , m_set(setFlag(m_path, true))
+{ }
+
+ImmutableFlag::~ImmutableFlag()
+{
+    if (m_set)
+        setFlag(m_path, false);
+}
+
+} // namespace brimvale::testing
