@@ -61,7 +61,10 @@ std::vector<Location> folderWalk(const Location &folder, const Location &home,
     WalkOptions options;
     options.skipHidden = false;
     options.skipPackageDescendants = false;
-    (void)fileManager.walk(folder, options, visit, warningsTo(onWarning), {}, home);
+    const WalkErrorHandler warn = warningsTo(onWarning);
+    if (Result<Done, FileError> walked = fileManager.walk(folder, options, visit, warn, {}, home);
+        !walked)
+        warn(folder, walked.error());
 
     std::vector<Location> result;
     result.reserve(listed.size());
@@ -89,7 +92,10 @@ std::vector<Location> dsStoreSearch(const Location &folder, const Location &home
     WalkOptions options;
     options.skipHidden = false;
     options.skipPackageDescendants = false;
-    (void)fileManager.walk(folder, options, visit, warningsTo(onWarning), {}, home);
+    const WalkErrorHandler warn = warningsTo(onWarning);
+    if (Result<Done, FileError> walked = fileManager.walk(folder, options, visit, warn, {}, home);
+        !walked)
+        warn(folder, walked.error());
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "ProcessRunner.h"
 
+#include "platform/LocalFileManager.h"
 #include "platform/Subprocess.h"
 #include "platform/UserHome.h"
 

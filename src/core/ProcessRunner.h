@@ -23,7 +23,10 @@ public:
     static constexpr std::size_t maxCapturedBytes = 8'388'608;
 
     // Keeps `capability`, or copies ProcessCapability::current() once, now, when none is
-    // given. `fileManager` must outlive the runner.
+    // given. Tools are looked up with the system's own file manager.
+    explicit ProcessRunner(std::optional<ProcessCapability> capability = std::nullopt);
+
+    // The same with another file manager, which must outlive the runner.
     ProcessRunner(std::optional<ProcessCapability> capability, const FileManager &fileManager);
 
     // Looks for tools in `toolDirectories` instead of the tool folders; the tool's own search

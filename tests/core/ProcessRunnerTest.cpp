@@ -1,8 +1,9 @@
 #include "core/ProcessRunner.h"
 
+#include "core/platform/LocalFileManager.h"
+#include "support/FailingFileManager.h"
 #include "support/TempHome.h"
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -19,64 +20,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Answers only the executable test, as the runner needs nothing else.
-class ExecutableProbe final : public FileManager
-{
-public:
-    mutable std::atomic<int> probes{0};
-
-    Location homeDirectory() const override { return Location(); }
-    std::optional<Location> trashDirectory() const override { return std::nullopt; }
-    Result<FileAttributes, FileError> attributes(const Location &) const override
-    {
-        return unsupported<FileAttributes>();
-    }
-    bool isExecutableFile(const Location &item) const override
-    {
-        ++probes;
-        struct stat info
-        {
-        };
-        return ::stat(item.path().c_str(), &info) == 0 && S_ISREG(info.st_mode)
-            && ::access(item.path().c_str(), X_OK) == 0;
-    }
-    Result<std::vector<DirectoryEntry>, FileError>
-    contentsOfDirectory(const Location &, const std::optional<Location> &) const override
-    {
-        return unsupported<std::vector<DirectoryEntry>>();
-    }
-    Result<Done, FileError> walk(const Location &, const WalkOptions &, const WalkVisitor &,
-                                 const WalkErrorHandler &, std::stop_token,
-                                 const std::optional<Location> &) const override
-    {
-        return unsupported<Done>();
-    }
-    Result<std::string, FileError> readFile(const Location &, std::size_t) const override
-    {
-        return unsupported<std::string>();
-    }
-    Result<VolumeCapacity, FileError> volumeCapacity(const Location &) const override
-    {
-        return unsupported<VolumeCapacity>();
-    }
-    Result<std::optional<Location>, FileError> trashItem(const Location &,
-                                                         const std::optional<Location> &) override
-    {
-        return unsupported<std::optional<Location>>();
-    }
-    Result<Done, FileError> removeItem(const Location &, const std::optional<Location> &) override
-    {
-        return unsupported<Done>();
-    }
-
-private:
-    template<class T>
-    static Result<T, FileError> unsupported()
-    {
-        return Result<T, FileError>::failure(FileError{ENOSYS, "Function not implemented"});
-    }
-};
-
 const ProcessCapability allowed{true, std::nullopt};
 
 // Small shell scripts standing in for the tools, in folders of a temporary home.
@@ -84,7 +27,8 @@ class ProcessRunnerTest : public ::testing::Test
 {
 protected:
     brimvale::testing::TempHome home;
-    ExecutableProbe files;
+    LocalFileManager local;
+    brimvale::testing::FailingFileManager files{local};
 
     Location folder(const std::string &name) const
     {
@@ -143,7 +87,8 @@ TEST_F(ProcessRunnerTest, RefusedCapabilityLaunchesNothing)
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error(), RunError(ProcessError::notPermitted(c.expected)));
     }
-    EXPECT_EQ(files.probes, 0) << "nothing is looked up when tools may not run";
+    EXPECT_EQ(files.calls(brimvale::testing::FailingFileManager::Operation::isExecutableFile), 0)
+        << "nothing is looked up when tools may not run";
     EXPECT_FALSE(launched());
 }
 
