@@ -3,6 +3,7 @@
 #include "ByteCountFormatter.h"
 #include "FileRemover.h"
 #include "FileScanner.h"
+#include "platform/ForwardingFileManager.h"
 
 #include <limits>
 #include <ostream>
@@ -32,56 +33,42 @@ std::string_view parentPath(std::string_view path)
 // Resolves every path below the home folder without following links, so that a link
 // swapped in after the scan cannot carry a removal out of the listed folders: such a
 // removal fails and is reported instead.
-class HomeAnchored final : public FileManager
+class HomeAnchored final : public ForwardingFileManager
 {
 public:
     HomeAnchored(FileManager &inner, Location home)
-        : m_inner(inner)
+        : ForwardingFileManager(inner)
         , m_home(std::move(home))
     { }
 
-    Location homeDirectory() const override { return m_inner.homeDirectory(); }
-    std::optional<Location> trashDirectory() const override { return m_inner.trashDirectory(); }
     Result<FileAttributes, FileError>
-    attributes(const Location &item, const std::optional<Location> &anchor) const override
+    attributes(const Location &item,
+               const std::optional<Location> &anchor = std::nullopt) const override
     {
-        return m_inner.attributes(item, anchored(anchor));
+        return inner().attributes(item, anchored(anchor));
     }
-    bool isExecutableFile(const Location &item) const override
+    Result<std::vector<DirectoryEntry>, FileError> contentsOfDirectory(
+        const Location &folder, const std::optional<Location> &anchor = std::nullopt,
+        std::size_t maxEntries = std::numeric_limits<std::size_t>::max()) const override
     {
-        return m_inner.isExecutableFile(item);
+        return inner().contentsOfDirectory(folder, anchored(anchor), maxEntries);
     }
-    Result<std::vector<DirectoryEntry>, FileError>
-    contentsOfDirectory(const Location &folder, const std::optional<Location> &anchor,
-                        std::size_t maxEntries) const override
+    Result<Done, FileError>
+    walk(const Location &root, const WalkOptions &options, const WalkVisitor &visit,
+         const WalkErrorHandler &onError, std::stop_token stop = {},
+         const std::optional<Location> &anchor = std::nullopt) const override
     {
-        return m_inner.contentsOfDirectory(folder, anchored(anchor), maxEntries);
-    }
-    Result<Done, FileError> walk(const Location &root, const WalkOptions &options,
-                                 const WalkVisitor &visit, const WalkErrorHandler &onError,
-                                 std::stop_token stop,
-                                 const std::optional<Location> &anchor) const override
-    {
-        return m_inner.walk(root, options, visit, onError, std::move(stop), anchored(anchor));
-    }
-    Result<std::string, FileError> readFile(const Location &file,
-                                            std::size_t maxBytes) const override
-    {
-        return m_inner.readFile(file, maxBytes);
-    }
-    Result<VolumeCapacity, FileError> volumeCapacity(const Location &item) const override
-    {
-        return m_inner.volumeCapacity(item);
+        return inner().walk(root, options, visit, onError, std::move(stop), anchored(anchor));
     }
     Result<std::optional<Location>, FileError>
-    trashItem(const Location &item, const std::optional<Location> &anchor) override
+    trashItem(const Location &item, const std::optional<Location> &anchor = std::nullopt) override
     {
-        return m_inner.trashItem(item, anchored(anchor));
+        return inner().trashItem(item, anchored(anchor));
     }
-    Result<Done, FileError> removeItem(const Location &item,
-                                       const std::optional<Location> &anchor) override
+    Result<Done, FileError>
+    removeItem(const Location &item, const std::optional<Location> &anchor = std::nullopt) override
     {
-        return m_inner.removeItem(item, anchored(anchor));
+        return inner().removeItem(item, anchored(anchor));
     }
 
 private:
@@ -90,7 +77,6 @@ private:
         return anchor ? anchor : m_home;
     }
 
-    FileManager &m_inner;
     Location m_home;
 };
 

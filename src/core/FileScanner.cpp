@@ -8,12 +8,21 @@ namespace brimvale::FileScanner {
 
 namespace {
 
-WalkErrorHandler warningsTo(const WarningHandler &onWarning)
+// Hidden entries and package contents included; nothing below the home folder is reached
+// through a link. Unreadable entries, the folder itself included, become warnings.
+void walkEverything(const Location &folder, const Location &home, const FileManager &fileManager,
+                    const WalkVisitor &visit, const WarningHandler &onWarning)
 {
-    return [&onWarning](const Location &entry, const FileError &error) {
+    const WalkErrorHandler warn = [&onWarning](const Location &entry, const FileError &error) {
         if (onWarning)
             onWarning("skip " + entry.lastPathComponent() + ": " + error.description);
     };
+    WalkOptions options;
+    options.skipHidden = false;
+    options.skipPackageDescendants = false;
+    if (Result<Done, FileError> walked = fileManager.walk(folder, options, visit, warn, {}, home);
+        !walked)
+        warn(folder, walked.error());
 }
 
 std::string_view parentPath(std::string_view path)
@@ -58,13 +67,7 @@ std::vector<Location> folderWalk(const Location &folder, const Location &home,
         listed.push_back({std::move(location), false});
         return WalkAction::proceed;
     };
-    WalkOptions options;
-    options.skipHidden = false;
-    options.skipPackageDescendants = false;
-    const WalkErrorHandler warn = warningsTo(onWarning);
-    if (Result<Done, FileError> walked = fileManager.walk(folder, options, visit, warn, {}, home);
-        !walked)
-        warn(folder, walked.error());
+    walkEverything(folder, home, fileManager, visit, onWarning);
 
     std::vector<Location> result;
     result.reserve(listed.size());
@@ -89,13 +92,7 @@ std::vector<Location> dsStoreSearch(const Location &folder, const Location &home
         }
         return WalkAction::proceed;
     };
-    WalkOptions options;
-    options.skipHidden = false;
-    options.skipPackageDescendants = false;
-    const WalkErrorHandler warn = warningsTo(onWarning);
-    if (Result<Done, FileError> walked = fileManager.walk(folder, options, visit, warn, {}, home);
-        !walked)
-        warn(folder, walked.error());
+    walkEverything(folder, home, fileManager, visit, onWarning);
     return result;
 }
 

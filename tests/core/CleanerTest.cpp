@@ -1,7 +1,8 @@
-#include "core/ByteCountFormatter.h"
 #include "core/Cleaner.h"
 
+#include "core/ByteCountFormatter.h"
 #include "core/FileScanner.h"
+#include "core/platform/ForwardingFileManager.h"
 #include "support/FailingFileManager.h"
 #include "support/FileTreeTools.h"
 #include "support/HomeFixture.h"
@@ -63,65 +64,27 @@ protected:
 
 // Swaps a listed folder for a link to the documents right before the first removal, as a
 // program running at the same time might.
-class SwapsFolderForLink final : public FileManager
+class SwapsFolderForLink final : public ForwardingFileManager
 {
 public:
     SwapsFolderForLink(FileManager &inner, std::string folder, std::string target)
-        : m_inner(inner)
+        : ForwardingFileManager(inner)
         , m_folder(std::move(folder))
         , m_target(std::move(target))
     { }
-    Location homeDirectory() const override { return m_inner.homeDirectory(); }
-    std::optional<Location> trashDirectory() const override { return m_inner.trashDirectory(); }
-    Result<FileAttributes, FileError>
-    attributes(const Location &item, const std::optional<Location> &anchor) const override
-    {
-        return m_inner.attributes(item, anchor);
-    }
-    bool isExecutableFile(const Location &item) const override
-    {
-        return m_inner.isExecutableFile(item);
-    }
-    Result<std::vector<DirectoryEntry>, FileError>
-    contentsOfDirectory(const Location &folder, const std::optional<Location> &anchor,
-                        std::size_t maxEntries) const override
-    {
-        return m_inner.contentsOfDirectory(folder, anchor, maxEntries);
-    }
-    Result<Done, FileError> walk(const Location &root, const WalkOptions &options,
-                                 const WalkVisitor &visit, const WalkErrorHandler &onError,
-                                 std::stop_token stop,
-                                 const std::optional<Location> &anchor) const override
-    {
-        return m_inner.walk(root, options, visit, onError, std::move(stop), anchor);
-    }
-    Result<std::string, FileError> readFile(const Location &file,
-                                            std::size_t maxBytes) const override
-    {
-        return m_inner.readFile(file, maxBytes);
-    }
-    Result<VolumeCapacity, FileError> volumeCapacity(const Location &item) const override
-    {
-        return m_inner.volumeCapacity(item);
-    }
-    Result<std::optional<Location>, FileError>
-    trashItem(const Location &item, const std::optional<Location> &anchor) override
-    {
-        return m_inner.trashItem(item, anchor);
-    }
-    Result<Done, FileError> removeItem(const Location &item,
-                                       const std::optional<Location> &anchor) override
+
+    Result<Done, FileError>
+    removeItem(const Location &item, const std::optional<Location> &anchor = std::nullopt) override
     {
         if (!m_swapped) {
             m_swapped = true;
             std::rename(m_folder.c_str(), (m_folder + ".moved").c_str());
             makeLink(m_target, m_folder);
         }
-        return m_inner.removeItem(item, anchor);
+        return inner().removeItem(item, anchor);
     }
 
 private:
-    FileManager &m_inner;
     std::string m_folder;
     std::string m_target;
     bool m_swapped = false;

@@ -1,5 +1,7 @@
 #include "Subprocess.h"
 
+#include "UniqueFd.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -33,63 +35,22 @@ SubprocessError errorFrom(int code)
     return {code, text != nullptr ? text : "Unknown error " + std::to_string(code)};
 }
 
-class Descriptor
-{
-public:
-    Descriptor() = default;
-    explicit Descriptor(int fd)
-        : m_fd(fd)
-    { }
-    ~Descriptor() { reset(); }
-    Descriptor(Descriptor &&other) noexcept
-        : m_fd(other.release())
-    { }
-    Descriptor &operator=(Descriptor &&other) noexcept
-    {
-        if (this != &other) {
-            reset();
-            m_fd = other.release();
-        }
-        return *this;
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    int release()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-    void reset()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd = -1;
-};
-
 // Keeps our ends off the standard descriptors, which the child's copies take.
-bool moveAboveStandard(Descriptor &fd)
+bool moveAboveStandard(UniqueFd &fd)
 {
     if (fd.get() > STDERR_FILENO)
         return true;
     const int moved = ::fcntl(fd.get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
     if (moved < 0)
         return false;
-    fd = Descriptor(moved);
+    fd = UniqueFd(moved);
     return true;
 }
 
 struct Pipe
 {
-    Descriptor read;
-    Descriptor write;
+    UniqueFd read;
+    UniqueFd write;
 };
 
 int makePipe(Pipe &pipe)
@@ -97,8 +58,8 @@ int makePipe(Pipe &pipe)
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return errno;
-    pipe.read = Descriptor(fds[0]);
-    pipe.write = Descriptor(fds[1]);
+    pipe.read = UniqueFd(fds[0]);
+    pipe.write = UniqueFd(fds[1]);
     if (!moveAboveStandard(pipe.read) || !moveAboveStandard(pipe.write))
         return errno;
     const int flags = ::fcntl(pipe.read.get(), F_GETFL);
@@ -117,7 +78,7 @@ public:
     {
         const long fd = ::syscall(SYS_pidfd_open, pid, 0);
         if (fd >= 0)
-            m_pidfd = Descriptor(static_cast<int>(fd));
+            m_pidfd = UniqueFd(static_cast<int>(fd));
     }
 
     int pidfd() const { return m_pidfd.get(); }
@@ -164,13 +125,13 @@ public:
 
 private:
     pid_t m_pid;
-    Descriptor m_pidfd;
+    UniqueFd m_pidfd;
     bool m_reaped = false;
 };
 
 struct Stream
 {
-    Descriptor fd;
+    UniqueFd fd;
     std::string *buffer = nullptr;
 
     bool open() const { return fd.valid(); }
@@ -296,7 +257,7 @@ Result<SubprocessOutcome, SubprocessError> runSubprocess(const SubprocessRequest
 
     // Wakes the poll loop when a stop is requested from another thread. Declared before the
     // callback, so the callback is gone before the descriptor closes.
-    Descriptor wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    UniqueFd wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     if (!wake.valid())
         return Failure::failure(errorFrom(errno));
     const int wakeFd = wake.get();
