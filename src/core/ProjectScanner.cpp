@@ -1,12 +1,131 @@
 #include "ProjectScanner.h"
 
+#include "FileRemover.h"
+#include "platform/LocalFileManager.h"
+
+#include <algorithm>
+#include <deque>
+
 namespace brimvale::ProjectScanner {
+
+namespace {
+
+struct Pending
+{
+    Location folder;
+    std::int64_t depth = 0;
+    // The folder below which nothing is reached through a link.
+    const Location *anchor = nullptr;
+};
+
+// The anchor a root's walk keeps to, or nothing when the root must not be walked.
+std::optional<Location> anchorFor(const Location &root, const std::optional<SafetyPolicy> &policy,
+                                  const FileManager &fileManager)
+{
+    if (policy)
+        return policy->anchor(root);
+    // Without allowed roots the root is its own anchor, which must not be a link itself.
+    if (!fileManager.isDirectory(root))
+        return std::nullopt;
+    return root;
+}
+
+} // namespace
 
 const std::set<std::string> &defaultBuildFolderNames()
 {
-    static const std::set<std::string> names{"node_modules", ".next", ".dart_tool", "build", "Pods",
-        "dist", "target", ".build", ".gradle", "DerivedData"};
+    static const std::set<std::string> names{"node_modules", ".next",      ".dart_tool", "build",
+                                             "Pods",         "dist",       "target",     ".build",
+                                             ".gradle",      "DerivedData"};
     return names;
+}
+
+std::vector<BuildArtifact> findBuildFolders(const std::vector<Location> &roots,
+                                            const std::set<std::string> &names,
+                                            std::int64_t maxDepth,
+                                            const std::optional<SafetyPolicy> &policy,
+                                            const FileManager &fileManager, std::stop_token stop)
+{
+    std::vector<BuildArtifact> found;
+    // Stable addresses: the pending entries point at their root's anchor.
+    std::deque<std::optional<Location>> anchors;
+    std::deque<Pending> queue;
+    for (const Location &root : roots) {
+        anchors.push_back(anchorFor(root, policy, fileManager));
+        if (anchors.back())
+            queue.push_back(Pending{root, 0, &*anchors.back()});
+    }
+
+    while (!queue.empty()) {
+        if (stop.stop_requested())
+            break;
+        const Pending pending = std::move(queue.front());
+        queue.pop_front();
+        if (pending.depth > maxDepth)
+            continue;
+        if (policy && !policy->canScan(pending.folder))
+            continue;
+
+        const Result<std::vector<DirectoryEntry>, FileError> listed =
+            fileManager.contentsOfDirectory(pending.folder, *pending.anchor);
+        if (!listed)
+            continue;
+        for (const DirectoryEntry &child : listed.value()) {
+            if (child.type != FileType::directory)
+                continue;
+            const std::string name = child.url.lastPathComponent();
+            if (names.count(name) != 0) {
+                if (policy && !policy->canDelete(child.url, false))
+                    continue;
+                const std::int64_t bytes =
+                    FileRemover::allocatedSize(child.url, fileManager, *pending.anchor);
+                if (bytes < 1)
+                    continue;
+                Location project = projectDirectory(child.url, roots);
+                const ProjectKind kind = detectKind(project, fileManager);
+                found.emplace_back(child.url, std::move(project), kind, bytes);
+                continue;
+            }
+            if (name.front() == '.')
+                continue;
+            queue.push_back(Pending{child.url, pending.depth + 1, pending.anchor});
+        }
+    }
+
+    std::stable_sort(
+        found.begin(), found.end(),
+        [](const BuildArtifact &a, const BuildArtifact &b) { return a.bytes > b.bytes; });
+    return found;
+}
+
+Location projectDirectory(const Location &buildFolder, const std::vector<Location> &roots)
+{
+    static const LocalFileManager local{};
+    const Location parent = buildFolder.deletingLastPathComponent();
+    Location candidate = parent;
+    for (;;) {
+        if (candidate.isRoot())
+            return parent;
+        if (detectKind(candidate, local) != ProjectKind::unknown)
+            return candidate;
+        // The same folder, whether or not the root carries the folder mark.
+        const bool isRoot =
+            std::any_of(roots.begin(), roots.end(), [&candidate](const Location &root) {
+                return root.path() == candidate.path();
+            });
+        if (isRoot)
+            return parent;
+        candidate = candidate.deletingLastPathComponent();
+    }
+}
+
+ProjectKind detectKind(const Location &of, const FileManager &fileManager)
+{
+    for (const auto &[marker, kind] : projectKindMarkers()) {
+        if (fileManager.exists(of.appending(marker, false)))
+            return kind;
+    }
+    return ProjectKind::unknown;
 }
 
 } // namespace brimvale::ProjectScanner

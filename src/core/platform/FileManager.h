@@ -53,6 +53,8 @@ struct VolumeCapacity
     std::int64_t availableBytes = 0;
     // Space free on the volume, including what is reserved (f_bfree).
     std::int64_t freeBytes = 0;
+    // The folder the volume is mounted on, when it can be told.
+    std::optional<Location> mountPoint;
 };
 
 // One entry met by a deep walk.

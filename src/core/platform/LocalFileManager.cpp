@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -77,6 +78,34 @@ std::string childPath(const std::string &folder, const char *name)
         out += '/';
     out += name;
     return out;
+}
+
+// The topmost folder above the item's real location that is still on its file system.
+std::optional<Location> mountPointOf(const std::string &path)
+{
+    char *resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr)
+        return std::nullopt;
+    std::string current(resolved);
+    std::free(resolved);
+    struct stat st
+    {
+    };
+    if (::stat(current.c_str(), &st) != 0)
+        return std::nullopt;
+    if (!S_ISDIR(st.st_mode))
+        current = Location::fromPath(current).deletingLastPathComponent().path();
+    const dev_t device = st.st_dev;
+    while (current != "/") {
+        const std::string parent = Location::fromPath(current).deletingLastPathComponent().path();
+        struct stat above
+        {
+        };
+        if (::stat(parent.c_str(), &above) != 0 || above.st_dev != device)
+            break;
+        current = parent;
+    }
+    return Location::fromPath(current, true);
 }
 
 } // namespace
@@ -308,7 +337,7 @@ Result<VolumeCapacity, FileError> LocalFileManager::volumeCapacity(const Locatio
     return Result<VolumeCapacity, FileError>::success(
         VolumeCapacity{static_cast<std::int64_t>(vfs.f_blocks) * unit,
                        static_cast<std::int64_t>(vfs.f_bavail) * unit,
-                       static_cast<std::int64_t>(vfs.f_bfree) * unit});
+                       static_cast<std::int64_t>(vfs.f_bfree) * unit, mountPointOf(item.path())});
 }
 
 Result<std::optional<Location>, FileError>

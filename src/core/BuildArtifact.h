@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Location.h"
+#include "ProjectKind.h"
+#include "Uuid.h"
+
+#include <cstdint>
+#include <string>
+
+namespace brimvale {
+
+// One build or dependency folder found in a project. Every construction draws a fresh
+// identity.
+struct BuildArtifact
+{
+    Uuid id;
+    Location url;
+    Location projectURL;
+    // The last component of projectURL.
+    std::string projectName;
+    ProjectKind kind = ProjectKind::unknown;
+    // The folder's allocated size; at least 1.
+    std::int64_t bytes = 0;
+
+    BuildArtifact(Location url, Location projectURL, ProjectKind kind, std::int64_t bytes);
+};
+
+} // namespace brimvale

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Location.h"
+#include "Uuid.h"
+
+#include <cstdint>
+#include <string>
+
+namespace brimvale {
+
+// One file the large-file scanner lists. Every construction draws a fresh identity.
+struct LargeFileItem
+{
+    Uuid id;
+    Location url;
+    // The file's allocated size in bytes.
+    std::int64_t size = 0;
+    // The last component of url.
+    std::string name;
+    // The path of the folder that holds the file.
+    std::string dirPath;
+
+    LargeFileItem(Location url, std::int64_t size);
+};
+
+} // namespace brimvale

@@ -1,0 +1,142 @@
+#include "VersionUsageDetector.h"
+
+namespace brimvale::VersionUsageDetector {
+
+namespace {
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+std::string_view trimmedBlanks(std::string_view line)
+{
+    while (!line.empty() && isBlank(line.front()))
+        line.remove_prefix(1);
+    while (!line.empty() && isBlank(line.back()))
+        line.remove_suffix(1);
+    return line;
+}
+
+// Where the number of the first "gradle-" followed by a digit starts; npos when none.
+std::size_t firstGradleNumber(std::string_view line)
+{
+    constexpr std::string_view marker = "gradle-";
+    for (std::size_t at = line.find(marker); at != std::string_view::npos;
+         at = line.find(marker, at + 1)) {
+        const std::size_t number = at + marker.size();
+        if (number < line.size() && isDigit(line[number]))
+            return number;
+    }
+    return std::string_view::npos;
+}
+
+// Strict UTF-8: what the file must be to count as text.
+bool isValidUtf8(std::string_view bytes)
+{
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F; // no surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
+        } else {
+            return false;
+        }
+        if (i + length > bytes.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(bytes[i + k]);
+            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF))
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<SemanticVersion> distributionVersion(std::string_view fromWrapperProperties)
+{
+    const std::string_view text = fromWrapperProperties;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view line = trimmedBlanks(text.substr(pos, end - pos));
+        // A CRLF leaves an empty line between its two characters, dropped like any other.
+        pos = end + 1;
+
+        if (line.substr(0, 15) != "distributionUrl")
+            continue;
+        const std::size_t number = firstGradleNumber(line);
+        if (number == std::string_view::npos)
+            continue;
+        // The number starts right there, so parsing takes exactly the dotted digits that
+        // follow "gradle-".
+        return SemanticVersion::parse(line.substr(number));
+    }
+    return std::nullopt;
+}
+
+std::unordered_set<SemanticVersion> gradleVersionsInUse(const std::vector<Location> &projectRoots,
+                                                        std::int64_t maxDepth,
+                                                        const FileManager &fileManager,
+                                                        std::stop_token stop)
+{
+    std::unordered_set<SemanticVersion> found;
+    WalkOptions options;
+    options.skipHidden = true;
+    options.skipPackageDescendants = true;
+
+    for (const Location &root : projectRoots) {
+        if (stop.stop_requested())
+            break;
+        const auto visit = [&](const WalkEntry &entry) {
+            if (entry.level > maxDepth)
+                return WalkAction::skipDescendants;
+            const std::string_view name = entry.name();
+            if (name == "node_modules" || name == "Pods")
+                return WalkAction::skipDescendants;
+            if (name == "gradle-wrapper.properties") {
+                const Result<std::string, FileError> text =
+                    fileManager.readFile(entry.location(), maxWrapperFileBytes);
+                if (text && isValidUtf8(text.value())) {
+                    if (std::optional<SemanticVersion> version = distributionVersion(text.value()))
+                        found.insert(std::move(*version));
+                }
+            }
+            return WalkAction::proceed;
+        };
+        // The root is its own anchor: resolved as it stands, nothing below it followed.
+        (void)fileManager.walk(root, options, visit, {}, stop, root);
+    }
+    return found;
+}
+
+} // namespace brimvale::VersionUsageDetector
