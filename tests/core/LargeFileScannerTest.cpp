@@ -2,7 +2,7 @@
 
 #include "core/platform/LocalFileManager.h"
 #include "support/FileTreeTools.h"
-#include "support/ForwardingFileManager.h"
+#include "core/platform/ForwardingFileManager.h"
 #include "support/TempHome.h"
 
 #include <fcntl.h>
@@ -13,7 +13,7 @@
 using namespace brimvale;
 using brimvale::testing::allocatedBytes;
 using brimvale::testing::fileSystemOrder;
-using brimvale::testing::ForwardingFileManager;
+using brimvale::ForwardingFileManager;
 using brimvale::testing::makeLink;
 using brimvale::testing::TempHome;
 
@@ -126,6 +126,7 @@ TEST_F(LargeFileScannerTest, ListsLargeFilesLargestFirstWhereverTheUserKeepsThem
     EXPECT_EQ(first.dirPath, path("Downloads"));
     EXPECT_FALSE(first.url.isDirectory());
     EXPECT_NE(items[0].id, items[1].id);
+    EXPECT_EQ(LargeFileItem(Location::fromPath("/x/y.bin"), 1'234'000).formattedSize(), "1.2 MB");
 }
 
 TEST_F(LargeFileScannerTest, ThresholdIsInclusiveAndCountsAllocatedBytes)

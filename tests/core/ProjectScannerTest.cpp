@@ -3,7 +3,7 @@
 #include "core/platform/LocalFileManager.h"
 #include "support/FailingFileManager.h"
 #include "support/FileTreeTools.h"
-#include "support/ForwardingFileManager.h"
+#include "core/platform/ForwardingFileManager.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@ using namespace brimvale;
 using brimvale::testing::allocatedBytes;
 using brimvale::testing::FailingFileManager;
 using brimvale::testing::fileSystemOrder;
-using brimvale::testing::ForwardingFileManager;
+using brimvale::ForwardingFileManager;
 using brimvale::testing::makeLink;
 using brimvale::testing::TempHome;
 

@@ -3,14 +3,14 @@
 #include "core/CleanSession.h"
 #include "core/platform/LocalFileManager.h"
 #include "support/FileTreeTools.h"
-#include "support/ForwardingFileManager.h"
+#include "core/platform/ForwardingFileManager.h"
 #include "support/TempHome.h"
 
 #include <deque>
 #include <gtest/gtest.h>
 
 using namespace brimvale;
-using brimvale::testing::ForwardingFileManager;
+using brimvale::ForwardingFileManager;
 using brimvale::testing::TempHome;
 using brimvale::testing::TmpfsMount;
 

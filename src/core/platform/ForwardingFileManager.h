@@ -2,10 +2,10 @@
 
 #include "core/platform/FileManager.h"
 
-namespace brimvale::testing {
+namespace brimvale {
 
-// Passes every operation to another file manager. Tests derive from it and override the
-// one or two operations whose answers they script.
+// Hands every call to another file manager, so that a decorator overrides only what it
+// changes. The inner file manager must outlive it.
 class ForwardingFileManager : public FileManager
 {
 public:
@@ -65,4 +65,4 @@ private:
     FileManager &m_inner;
 };
 
-} // namespace brimvale::testing
+} // namespace brimvale

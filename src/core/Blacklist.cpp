@@ -1,0 +1,48 @@
+#include "Blacklist.h"
+
+namespace brimvale::Blacklist {
+
+const std::array<std::string_view, 5> &forbiddenRelativePaths()
+{
+    static constexpr std::array<std::string_view, 5> paths{
+        "Library/Application Support", "Library/Developer", "Library/Mobile Documents",
+        "Library/Containers", ".docker"};
+    return paths;
+}
+
+const std::array<std::string_view, 4> &forbiddenSubstrings()
+{
+    static constexpr std::array<std::string_view, 4> words{"Xcode", "Docker", "iCloud",
+                                                           "Caches/com.apple.Safari"};
+    return words;
+}
+
+bool isBlocked(const Location &location, const Location &homeURL)
+{
+    const std::string_view path = location.path();
+    const std::string_view home = homeURL.path();
+    if (homeURL.isRoot())
+        return true;
+    // Whole components: /Users/bobby is not inside /Users/bob.
+    if (path != home
+        && !(path.size() > home.size() && path.starts_with(home) && path[home.size()] == '/'))
+        return true;
+
+    std::string_view rest = path.substr(home.size());
+    while (!rest.empty() && rest.front() == '/')
+        rest.remove_prefix(1);
+    while (!rest.empty() && rest.back() == '/')
+        rest.remove_suffix(1);
+    for (std::string_view entry : forbiddenRelativePaths()) {
+        if (rest == entry
+            || (rest.size() > entry.size() && rest.starts_with(entry) && rest[entry.size()] == '/'))
+            return true;
+    }
+    for (std::string_view word : forbiddenSubstrings()) {
+        if (path.find(word) != std::string_view::npos)
+            return true;
+    }
+    return false;
+}
+
+} // namespace brimvale::Blacklist

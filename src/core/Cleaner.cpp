@@ -1,0 +1,162 @@
+#include "Cleaner.h"
+
+#include "ByteCountFormatter.h"
+#include "FileRemover.h"
+#include "FileScanner.h"
+#include "platform/ForwardingFileManager.h"
+
+#include <limits>
+#include <ostream>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace brimvale {
+
+namespace {
+
+std::int64_t saturatingAdd(std::int64_t a, std::int64_t b)
+{
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<std::int64_t>::max()
+                     : std::numeric_limits<std::int64_t>::min();
+    return sum;
+}
+
+std::string_view parentPath(std::string_view path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == 0 || slash == std::string_view::npos ? std::string_view("/")
+                                                         : path.substr(0, slash);
+}
+
+// Resolves every path below the home folder without following links, so that a link
+// swapped in after the scan cannot carry a removal out of the listed folders: such a
+// removal fails and is reported instead.
+class HomeAnchored final : public ForwardingFileManager
+{
+public:
+    HomeAnchored(FileManager &inner, Location home)
+        : ForwardingFileManager(inner)
+        , m_home(std::move(home))
+    { }
+
+    Result<FileAttributes, FileError>
+    attributes(const Location &item,
+               const std::optional<Location> &anchor = std::nullopt) const override
+    {
+        return inner().attributes(item, anchored(anchor));
+    }
+    Result<std::vector<DirectoryEntry>, FileError> contentsOfDirectory(
+        const Location &folder, const std::optional<Location> &anchor = std::nullopt,
+        std::size_t maxEntries = std::numeric_limits<std::size_t>::max()) const override
+    {
+        return inner().contentsOfDirectory(folder, anchored(anchor), maxEntries);
+    }
+    Result<Done, FileError>
+    walk(const Location &root, const WalkOptions &options, const WalkVisitor &visit,
+         const WalkErrorHandler &onError, std::stop_token stop = {},
+         const std::optional<Location> &anchor = std::nullopt) const override
+    {
+        return inner().walk(root, options, visit, onError, std::move(stop), anchored(anchor));
+    }
+    Result<std::optional<Location>, FileError>
+    trashItem(const Location &item, const std::optional<Location> &anchor = std::nullopt) override
+    {
+        return inner().trashItem(item, anchored(anchor));
+    }
+    Result<Done, FileError>
+    removeItem(const Location &item, const std::optional<Location> &anchor = std::nullopt) override
+    {
+        return inner().removeItem(item, anchored(anchor));
+    }
+
+private:
+    std::optional<Location> anchored(const std::optional<Location> &anchor) const
+    {
+        return anchor ? anchor : m_home;
+    }
+
+    Location m_home;
+};
+
+// What a real run of the same items frees: removing deepest first, each path's own bytes
+// are its size less what was counted for the listed paths below it, so a file inside a
+// listed folder counts once.
+std::int64_t dryRunFreedBytes(const std::vector<Location> &items, const FileManager &fileManager)
+{
+    std::unordered_set<std::string> listed;
+    for (const Location &item : items)
+        listed.insert(item.path());
+    std::unordered_map<std::string, std::int64_t> countedBelow;
+    std::unordered_set<std::string> done;
+    std::int64_t total = 0;
+    for (const Location &item : FileRemover::deepestFirst(items)) {
+        // A second copy of a path is gone by the time a real run reaches it.
+        if (!done.insert(item.path()).second || !fileManager.exists(item))
+            continue;
+        const auto below = countedBelow.find(item.path());
+        const std::int64_t own =
+            std::max<std::int64_t>(0,
+                                   FileRemover::allocatedSize(item, fileManager)
+                                       - (below == countedBelow.end() ? 0 : below->second));
+        total = saturatingAdd(total, own);
+        for (std::string_view parent = item.path(); parent != "/";) {
+            parent = parentPath(parent);
+            if (const auto found = listed.find(std::string(parent)); found != listed.end())
+                countedBelow[*found] += own;
+        }
+    }
+    return total;
+}
+
+} // namespace
+
+Cleaner::Cleaner(std::set<CleanTarget> targets, bool dryRun, FileManager &fileManager)
+    : m_targets(std::move(targets))
+    , m_dryRun(dryRun)
+    , m_fileManager(&fileManager)
+    , m_homeURL(fileManager.homeDirectory())
+{ }
+
+CleanRunSummary Cleaner::run(std::ostream &out, std::ostream &err) const
+{
+    CleanRunSummary summary;
+    if (m_dryRun)
+        out << "Dry run (no files will be deleted)\n---\n";
+
+    const auto warn = [&err](const std::string &text) {
+        err << "Warning: " << text << '\n';
+    };
+    const auto fail = [&err](const std::string &text) {
+        err << "Error: " << text << '\n';
+    };
+    HomeAnchored files(*m_fileManager, m_homeURL);
+
+    for (CleanTarget target : allCases<CleanTarget>) {
+        if (m_targets.count(target) == 0)
+            continue;
+        const std::vector<Location> items = FileScanner::scan(target, m_homeURL, files, warn);
+        if (items.empty()) {
+            out << id(target) << ": nothing to clean\n";
+            continue;
+        }
+        // The block list has already kept these to what may go; no safety policy here.
+        const RemovalResult result =
+            FileRemover::remove(items, m_dryRun, RemovalStrategy::deleteImmediately(), std::nullopt,
+                                false, files, fail);
+        const std::int64_t freed = m_dryRun ? dryRunFreedBytes(items, files) : result.freedBytes;
+        summary.totalBytes = saturatingAdd(summary.totalBytes, freed);
+        summary.failureCount += static_cast<std::int64_t>(result.errors.size());
+        out << id(target) << ": " << (m_dryRun ? "Would remove" : "Removed") << ' '
+            << result.removedCount << " item(s), " << formatByteCount(freed) << '\n';
+    }
+
+    out << "---\n"
+        << (m_dryRun ? "Would free total: " : "Freed total: ")
+        << formatByteCount(summary.totalBytes) << '\n';
+    out.flush();
+    return summary;
+}
+
+} // namespace brimvale

@@ -1,0 +1,124 @@
+#include "FileScanner.h"
+
+#include "Blacklist.h"
+
+#include <unordered_map>
+
+namespace brimvale::FileScanner {
+
+namespace {
+
+// Hidden entries and package contents included; nothing below the home folder is reached
+// through a link. Unreadable entries, the folder itself included, become warnings.
+void walkEverything(const Location &folder, const Location &home, const FileManager &fileManager,
+                    const WalkVisitor &visit, const WarningHandler &onWarning)
+{
+    const WalkErrorHandler warn = [&onWarning](const Location &entry, const FileError &error) {
+        if (onWarning)
+            onWarning("skip " + entry.lastPathComponent() + ": " + error.description);
+    };
+    WalkOptions options;
+    options.skipHidden = false;
+    options.skipPackageDescendants = false;
+    if (Result<Done, FileError> walked = fileManager.walk(folder, options, visit, warn, {}, home);
+        !walked)
+        warn(folder, walked.error());
+}
+
+std::string_view parentPath(std::string_view path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == 0 || slash == std::string_view::npos ? std::string_view("/")
+                                                         : path.substr(0, slash);
+}
+
+std::vector<Location> folderWalk(const Location &folder, const Location &home,
+                                 const FileManager &fileManager, const WarningHandler &onWarning)
+{
+    if (!fileManager.exists(folder) || Blacklist::isBlocked(folder, home))
+        return {};
+
+    struct Listed
+    {
+        Location location;
+        bool holdsBlocked = false;
+    };
+    std::vector<Listed> listed;
+    std::unordered_map<std::string, std::size_t> indexOfPath;
+
+    const auto visit = [&](const WalkEntry &entry) {
+        Location location =
+            Location::fromStandardized(entry.path, entry.type == FileType::directory);
+        if (Blacklist::isBlocked(location, home)) {
+            // Every listed folder above it would take it along when removed.
+            for (std::string_view parent = parentPath(entry.path);
+                 parent.size() > folder.path().size(); parent = parentPath(parent)) {
+                const auto found = indexOfPath.find(std::string(parent));
+                if (found == indexOfPath.end())
+                    continue;
+                if (listed[found->second].holdsBlocked)
+                    break; // and so are the folders above it
+                listed[found->second].holdsBlocked = true;
+            }
+            return WalkAction::skipDescendants;
+        }
+        if (entry.type == FileType::directory)
+            indexOfPath.emplace(entry.path, listed.size());
+        listed.push_back({std::move(location), false});
+        return WalkAction::proceed;
+    };
+    walkEverything(folder, home, fileManager, visit, onWarning);
+
+    std::vector<Location> result;
+    result.reserve(listed.size());
+    for (Listed &item : listed) {
+        if (!item.holdsBlocked)
+            result.push_back(std::move(item.location));
+    }
+    return result;
+}
+
+std::vector<Location> dsStoreSearch(const Location &folder, const Location &home,
+                                    const FileManager &fileManager, const WarningHandler &onWarning)
+{
+    std::vector<Location> result;
+    const auto visit = [&](const WalkEntry &entry) {
+        const std::string_view path = entry.path;
+        if (path.substr(path.rfind('/') + 1) == ".DS_Store") {
+            Location location =
+                Location::fromStandardized(entry.path, entry.type == FileType::directory);
+            if (!Blacklist::isBlocked(location, home))
+                result.push_back(std::move(location));
+        }
+        return WalkAction::proceed;
+    };
+    walkEverything(folder, home, fileManager, visit, onWarning);
+    return result;
+}
+
+} // namespace
+
+std::vector<Location> scan(CleanTarget target, const Location &homeURL,
+                           const FileManager &fileManager, const WarningHandler &onWarning)
+{
+    // No home to keep within: everything would be blocked anyway.
+    if (homeURL.isRoot())
+        return {};
+    switch (target) {
+    case CleanTarget::cache:
+        return folderWalk(homeURL.appending("Library/Caches", true), homeURL, fileManager,
+                          onWarning);
+    case CleanTarget::logs:
+        return folderWalk(homeURL.appending("Library/Logs", true), homeURL, fileManager, onWarning);
+    case CleanTarget::trash: {
+        const Location trash =
+            fileManager.trashDirectory().value_or(homeURL.appending(".Trash", true));
+        return folderWalk(trash, homeURL, fileManager, onWarning);
+    }
+    case CleanTarget::dsstore:
+        return dsStoreSearch(homeURL, homeURL, fileManager, onWarning);
+    }
+    return {};
+}
+
+} // namespace brimvale::FileScanner

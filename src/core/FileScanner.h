@@ -1,0 +1,28 @@
+#pragma once
+
+#include "CleanTarget.h"
+#include "Location.h"
+#include "platform/FileManager.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Finds the console cleaner's items, keeping away from the block list.
+namespace brimvale::FileScanner {
+
+using WarningHandler = std::function<void(const std::string &text)>;
+
+// cache and logs: the folder walk of Library/Caches and Library/Logs below the home folder;
+// trash: the folder walk of the user's Trash folder (".Trash" below the home folder when the
+// file manager knows none); dsstore: every ".DS_Store" below the home folder.
+//
+// The folder walk lists files and folders alike, hidden ones and package contents included,
+// in enumeration order. A blocked entry is left out and not entered, and so is every folder
+// that holds one, since removing the folder would remove the entry with it. The ".DS_Store"
+// search enters blocked folders but leaves out their matches. An entry that cannot be read
+// is reported as "skip <name>: <description>" and the walk goes on.
+std::vector<Location> scan(CleanTarget target, const Location &homeURL,
+                           const FileManager &fileManager, const WarningHandler &onWarning = {});
+
+} // namespace brimvale::FileScanner

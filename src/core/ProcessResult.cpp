@@ -1,0 +1,17 @@
+#include "ProcessResult.h"
+
+#include "Utf8.h"
+
+namespace brimvale {
+
+std::string ProcessResult::stdoutText() const
+{
+    return repairedUtf8(stdout);
+}
+
+std::string ProcessResult::stderrText() const
+{
+    return repairedUtf8(stderr);
+}
+
+} // namespace brimvale

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace brimvale {
+
+// Bytes read as UTF-8, each maximal invalid subpart replaced by U+FFFD (the replacement
+// practice Unicode recommends), so the text is always valid UTF-8. Nothing is trimmed.
+std::string repairedUtf8(std::string_view bytes);
+
+} // namespace brimvale

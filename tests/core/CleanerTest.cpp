@@ -1,0 +1,212 @@
+#include "core/Cleaner.h"
+
+#include "core/ByteCountFormatter.h"
+#include "core/FileScanner.h"
+#include "core/platform/ForwardingFileManager.h"
+#include "support/FailingFileManager.h"
+#include "support/FileTreeTools.h"
+#include "support/HomeFixture.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <set>
+#include <sstream>
+
+using namespace brimvale;
+using brimvale::testing::FailingFileManager;
+using brimvale::testing::itemExists;
+using brimvale::testing::makeLink;
+using Operation = FailingFileManager::Operation;
+
+namespace {
+
+class CleanerTest : public brimvale::testing::HomeFixture
+{
+protected:
+    // The scan's result as paths below the home folder.
+    std::vector<std::string> scan(CleanTarget target, const FileManager &with,
+                                  std::vector<std::string> *warnings = nullptr)
+    {
+        std::vector<std::string> paths;
+        const auto found =
+            FileScanner::scan(target, homeLocation(), with, [warnings](const std::string &text) {
+                if (warnings)
+                    warnings->push_back(text);
+            });
+        for (const Location &location : found)
+            paths.push_back(location.path().substr(home.home().size() + 1)
+                            + (location.isDirectory() ? "/" : ""));
+        return paths;
+    }
+    std::set<std::string> scanSet(CleanTarget target) { return asSet(scan(target, files)); }
+    static std::set<std::string> asSet(const std::vector<std::string> &paths)
+    {
+        return {paths.begin(), paths.end()};
+    }
+
+    struct Report
+    {
+        CleanRunSummary summary;
+        std::string out;
+        std::string err;
+    };
+    Report run(std::set<CleanTarget> targets, bool dryRun, FileManager &with)
+    {
+        std::ostringstream out, err;
+        const Cleaner cleaner(std::move(targets), dryRun, with);
+        Report report;
+        report.summary = cleaner.run(out, err);
+        report.out = out.str();
+        report.err = err.str();
+        return report;
+    }
+};
+
+// Swaps a listed folder for a link to the documents right before the first removal, as a
+// program running at the same time might.
+class SwapsFolderForLink final : public ForwardingFileManager
+{
+public:
+    SwapsFolderForLink(FileManager &inner, std::string folder, std::string target)
+        : ForwardingFileManager(inner)
+        , m_folder(std::move(folder))
+        , m_target(std::move(target))
+    { }
+
+    Result<Done, FileError>
+    removeItem(const Location &item, const std::optional<Location> &anchor = std::nullopt) override
+    {
+        if (!m_swapped) {
+            m_swapped = true;
+            std::rename(m_folder.c_str(), (m_folder + ".moved").c_str());
+            makeLink(m_target, m_folder);
+        }
+        return inner().removeItem(item, anchor);
+    }
+
+private:
+    std::string m_folder;
+    std::string m_target;
+    bool m_swapped = false;
+};
+
+} // namespace
+
+TEST_F(CleanerTest, FolderWalkListsEverythingButBlockedEntriesAndTheirFolders)
+{
+    home.writeFile("Library/Caches/com.example/a.bin", 10);
+    home.writeFile("Library/Caches/.hidden/h", 10);
+    home.writeFile("Library/Caches/Tool.app/Contents/Info.plist", 10);
+    home.writeFile("Library/Caches/tools/Docker/keep", 10);
+    home.writeFile("Library/Caches/tools/other", 10);
+    home.writeFile("Library/Caches/x/y/com.apple.Xcode/z", 10);
+    home.writeFile("Library/Caches/x/w", 10);
+    home.writeFile("Library/Caches/iCloud/z", 10);
+    makeLink(home.home() + "/Documents", path("Library/Caches/docs"));
+    home.writeFile("Documents/private", 10);
+
+    EXPECT_EQ(scanSet(CleanTarget::cache),
+              (std::set<std::string>{
+                  "Library/Caches/com.example/",
+                  "Library/Caches/com.example/a.bin",
+                  "Library/Caches/.hidden/",
+                  "Library/Caches/.hidden/h",
+                  "Library/Caches/Tool.app/",
+                  "Library/Caches/Tool.app/Contents/",
+                  "Library/Caches/Tool.app/Contents/Info.plist",
+                  // the link itself, never what it points to
+                  "Library/Caches/docs",
+                  "Library/Caches/tools/other",
+                  "Library/Caches/x/w",
+              }));
+    // Folders come before what they hold.
+    const std::vector<std::string> order = scan(CleanTarget::cache, files);
+    const auto at = [&order](const std::string &p) {
+        return std::find(order.begin(), order.end(), p) - order.begin();
+    };
+    EXPECT_LT(at("Library/Caches/com.example/"), at("Library/Caches/com.example/a.bin"));
+
+    EXPECT_TRUE(scanSet(CleanTarget::logs).empty()) << "no logs folder";
+}
+
+TEST_F(CleanerTest, TrashWalkAndDsStoreSearch)
+{
+    home.writeFile(".local/share/Trash/files/gone.txt", 10);
+    home.writeText(".local/share/Trash/info/gone.txt.trashinfo", "[Trash Info]\n");
+    EXPECT_EQ(scanSet(CleanTarget::trash),
+              (std::set<std::string>{".local/share/Trash/files/gone.txt"}));
+
+    home.writeFile(".DS_Store", 1);
+    home.writeFile("Projects/a/.DS_Store", 1);
+    home.writeFile("Projects/a/.DS_Store.bak", 1);
+    home.writeFile("Library/Containers/com.x/Data/.DS_Store", 1);
+    home.writeFile("Library/Caches/Xcode/.DS_Store", 1);
+    home.writeFile(".docker/.DS_Store", 1);
+    EXPECT_EQ(scanSet(CleanTarget::dsstore),
+              (std::set<std::string>{".DS_Store", "Projects/a/.DS_Store"}));
+}
+
+TEST_F(CleanerTest, UnreadableFolderIsAWarning)
+{
+    home.writeFile("Library/Caches/a", 10);
+    FailingFileManager failing(files);
+    failing.fail(Operation::walk, EACCES);
+    std::vector<std::string> warnings;
+    EXPECT_TRUE(scan(CleanTarget::cache, failing, &warnings).empty());
+    EXPECT_EQ(warnings, (std::vector<std::string>{"skip Caches: Permission denied"}));
+
+    const Report report = run({CleanTarget::cache}, false, failing);
+    EXPECT_EQ(report.out, "cache: nothing to clean\n---\nFreed total: Zero KB\n");
+    EXPECT_EQ(report.err, "Warning: skip Caches: Permission denied\n");
+    EXPECT_EQ(report.summary.failureCount, 0);
+}
+
+TEST_F(CleanerTest, NoTargets)
+{
+    EXPECT_EQ(run({}, false, files).out, "---\nFreed total: Zero KB\n");
+    EXPECT_EQ(run({}, true, files).out,
+              "Dry run (no files will be deleted)\n---\n---\nWould free total: Zero KB\n");
+}
+
+TEST_F(CleanerTest, FailedRemovalsAreErrorLinesAndTheRestGoes)
+{
+    home.writeFile("Library/Caches/stuck", 4096);
+    home.writeFile("Library/Caches/loose", 4096);
+    const std::int64_t loose = brimvale::testing::allocatedBytes(path("Library/Caches/loose"));
+    FailingFileManager failing(files);
+    failing.fail(Operation::removeItem, EPERM, at("Library/Caches/stuck"));
+
+    const Report report = run({CleanTarget::cache}, false, failing);
+    EXPECT_EQ(report.err, "Error: stuck: Operation not permitted\n");
+    EXPECT_EQ(report.summary, (CleanRunSummary{loose, 1}));
+    EXPECT_EQ(report.out,
+              "cache: Removed 1 item(s), " + formatByteCount(loose)
+                  + "\n---\nFreed total: " + formatByteCount(loose) + "\n");
+    EXPECT_TRUE(itemExists(path("Library/Caches/stuck")));
+    EXPECT_FALSE(itemExists(path("Library/Caches/loose")));
+}
+
+TEST_F(CleanerTest, DryRunCountsEachFileOnce)
+{
+    home.writeFile("Library/Caches/a/b/c/deep", 8192);
+    home.writeFile("Library/Caches/a/top", 4096);
+    const std::int64_t bytes = brimvale::testing::allocatedBytes(path("Library/Caches/a/b/c/deep"))
+        + brimvale::testing::allocatedBytes(path("Library/Caches/a/top"));
+    const Report dry = run({CleanTarget::cache}, true, files);
+    EXPECT_EQ(dry.summary.totalBytes, bytes);
+    EXPECT_NE(dry.out.find("cache: Would remove 5 item(s), "), std::string::npos) << dry.out;
+    const Report real = run({CleanTarget::cache}, false, files);
+    EXPECT_EQ(real.summary.totalBytes, bytes);
+}
+
+TEST_F(CleanerTest, ALinkSwappedInAfterTheScanCannotCarryTheRemovalAway)
+{
+    home.writeFile("Library/Caches/a/f", 10);
+    home.writeFile("Documents/f", 10);
+    SwapsFolderForLink swapping(files, path("Library/Caches/a"), path("Documents"));
+
+    const Report report = run({CleanTarget::cache}, false, swapping);
+    EXPECT_EQ(report.err, "Error: f: Too many levels of symbolic links\n");
+    EXPECT_EQ(report.summary.failureCount, 1);
+    EXPECT_TRUE(itemExists(path("Documents/f")));
+}

@@ -1,0 +1,82 @@
+#include "core/Blacklist.h"
+#include "core/CleanTarget.h"
+
+#include <gtest/gtest.h>
+
+using namespace brimvale;
+
+TEST(CleanTargetTest, FixedTable)
+{
+    EXPECT_EQ((allCases<CleanTarget>),
+              (std::array<CleanTarget, 4>{CleanTarget::cache, CleanTarget::logs, CleanTarget::trash,
+                                          CleanTarget::dsstore}));
+    const struct
+    {
+        CleanTarget target;
+        const char *id;
+        const char *displayName;
+        const char *subtitle;
+        const char *iconName;
+    } rows[] = {
+        {CleanTarget::cache, "cache", "Cache", "~/Library/Caches", "archivebox"},
+        {CleanTarget::logs, "logs", "Logs", "~/Library/Logs", "doc.text"},
+        {CleanTarget::trash, "trash", "Trash", "~/.Trash", "trash"},
+        {CleanTarget::dsstore, "dsstore", ".DS_Store", "~ (recursive search)",
+         "folder.badge.minus"},
+    };
+    for (const auto &r : rows) {
+        EXPECT_EQ(id(r.target), r.id);
+        EXPECT_EQ(fromRawValue<CleanTarget>(r.id), r.target);
+        EXPECT_EQ(displayName(r.target), r.displayName);
+        EXPECT_EQ(subtitle(r.target), r.subtitle);
+        EXPECT_EQ(iconName(r.target), r.iconName);
+        EXPECT_EQ(categoryID(r.target), CategoryID(r.id));
+        EXPECT_EQ(category(r.target).id, CategoryID(r.id));
+    }
+    EXPECT_EQ(fromRawValue<CleanTarget>("Cache"), std::nullopt);
+    EXPECT_LT(CleanTarget::cache, CleanTarget::dsstore);
+}
+
+TEST(BlacklistTest, IsBlocked)
+{
+    const Location home = Location::fromPath("/Users/bob", true);
+    const struct
+    {
+        const char *path;
+        bool blocked;
+    } cases[] = {
+        {"/Users/bob", false},
+        {"/Users/bob/Library/Caches/com.example", false},
+        // Outside the home folder, compared by whole components.
+        {"/Users/bobby/Library/Caches/x", true},
+        {"/Users/bo", true},
+        {"/Users", true},
+        {"/tmp/x", true},
+        {"/Users/bob/Library/Developer", true},
+        {"/Users/bob/Library/Developer/Xcode/DerivedData", true},
+        {"/Users/bob/Library/Developer/CoreSimulator", true},
+        {"/Users/bob/Library/DeveloperTools", false},
+        {"/Users/bob/Library/Application Support/x", true},
+        {"/Users/bob/Library/Mobile Documents", true},
+        {"/Users/bob/Library/Containers/com.x/Data", true},
+        {"/Users/bob/.docker", true},
+        {"/Users/bob/.dockerignore", false},
+        // The relative paths are case-sensitive as written.
+        {"/Users/bob/library/developer", false},
+        {"/Users/bob/Library/Caches/com.apple.Xcode", true},
+        {"/Users/bob/Library/Caches/xcode-tools", false},
+        {"/Users/bob/Library/Caches/tools/Docker", true},
+        {"/Users/bob/Library/Caches/iCloudHelper", true},
+        {"/Users/bob/Library/Caches/com.apple.Safari", true},
+        {"/Users/bob/Library/Caches/com.apple.SafariTechnologyPreview", true},
+        {"/Users/bob/Library/Caches/com.apple.safari", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Blacklist::isBlocked(Location::fromPath(c.path), home), c.blocked) << c.path;
+
+    // The substrings apply to the whole path, the home folder's included.
+    EXPECT_TRUE(Blacklist::isBlocked(Location::fromPath("/Users/Xcoder/a"),
+                                     Location::fromPath("/Users/Xcoder", true)));
+    // No home to keep within.
+    EXPECT_TRUE(Blacklist::isBlocked(Location::fromPath("/home/u/a"), Location()));
+}

@@ -1,0 +1,46 @@
+#include "core/Utf8.h"
+
+#include <gtest/gtest.h>
+
+using namespace brimvale;
+
+TEST(Utf8Test, EachMaximalInvalidSubpartBecomesOneReplacement)
+{
+    const struct
+    {
+        const char *name;
+        std::string bytes;
+        std::string text;
+    } cases[] = {
+        {"empty", "", ""},
+        {"ascii", "abc\n", "abc\n"},
+        {"two-byte", "\xC3\xA9", "\xC3\xA9"},
+        {"four-byte", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+        {"stray byte",
+         "a\xFF"
+         "b",
+         "a\uFFFD"
+         "b"},
+        {"truncated three-byte at the end", "\xE2\x82", "\uFFFD"},
+        {"truncated three-byte before ascii",
+         "\xE2\x82"
+         "A",
+         "\uFFFD"
+         "A"},
+        {"truncated four-byte", "\xF0\x9F\x98", "\uFFFD"},
+        {"overlong", "\xC0\xAF", "\uFFFD\uFFFD"},
+        {"overlong three-byte", "\xE0\x80\xAF", "\uFFFD\uFFFD\uFFFD"},
+        {"surrogate", "\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"lone continuation", "\x80", "\uFFFD"},
+        {"NUL kept", std::string("a\0b", 3), std::string("a\0b", 3)},
+        // The example Unicode gives for this practice.
+        {"mixed", "\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64",
+         "a\uFFFD\uFFFD\uFFFD"
+         "b\uFFFD"
+         "c\uFFFD\uFFFD"
+         "d"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(repairedUtf8(c.bytes), c.text) << c.name;
+}
