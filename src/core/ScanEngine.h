@@ -2,6 +2,7 @@
 
 #include "CategoryResult.h"
 #include "CleanCategory.h"
+#include "CommandExecuting.h"
 #include "Location.h"
 #include "PathSpec.h"
 #include "RootSpec.h"
@@ -20,8 +21,6 @@
 #include <vector>
 
 namespace brimvale {
-
-class CommandExecuting;
 
 // Turns one cleaning category into one result by the category's discovery strategy. An
 // immutable value: one engine may serve several scans at once on different threads.

@@ -1,8 +1,8 @@
 // The folder-contents, whole-folder and name-match strategies.
 #include "core/ScanEngine.h"
+#include "core/platform/ForwardingFileManager.h"
 #include "support/FailingFileManager.h"
 #include "support/FileTreeTools.h"
-#include "support/ForwardingFileManager.h"
 #include "support/ScanEngineFixture.h"
 
 #include <algorithm>
@@ -16,7 +16,6 @@ using namespace brimvale;
 using brimvale::testing::allocatedBytes;
 using brimvale::testing::FailingFileManager;
 using brimvale::testing::fileSystemOrder;
-using brimvale::testing::ForwardingFileManager;
 using brimvale::testing::makeLink;
 
 namespace {

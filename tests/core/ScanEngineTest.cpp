@@ -1,8 +1,9 @@
 #include "core/ScanEngine.h"
 
+#include "core/platform/ForwardingFileManager.h"
 #include "support/FailingFileManager.h"
+#include "support/FakeCommandRunner.h"
 #include "support/FileTreeTools.h"
-#include "support/ForwardingFileManager.h"
 #include "support/ScanEngineFixture.h"
 
 #include <cerrno>
@@ -12,7 +13,6 @@
 
 using namespace brimvale;
 using brimvale::testing::FailingFileManager;
-using brimvale::testing::ForwardingFileManager;
 
 namespace {
 
@@ -226,21 +226,26 @@ TEST_F(ScanEngineTest, CategoriesNeedingToolsAreUnavailableWithoutTouchingTheDis
         return calls;
     };
     const std::vector<int> before = callsSoFar();
+    const auto runner = std::make_shared<brimvale::testing::FakeCommandRunner>();
+    const ScanEngine withRunner = engine(counting, context(), ScanCapabilities::appStore(), runner);
 
     const CleanCategory vendorRemoval = testCategory(
         DiscoveryStrategy::DirectoryContents{{RootSpec::home("Library/Caches")}, 1},
         RiskLevel::safeAuto,
         RemovalStrategy::vendorCommand(VendorCommand(ToolID::xcrun, {"x"}, std::nullopt, 10),
                                        VendorFallback::unavailable));
-    for (const CleanCategory *category :
-         {&catalogCategory(CategoryID::simulatorRuntimes()), &vendorRemoval}) {
-        const CategoryResult result = scanner.scan(*category);
-        EXPECT_EQ(result.categoryID, category->id);
-        EXPECT_EQ(result.unavailableReason, "requires helper tools");
-        EXPECT_TRUE(result.findings.empty());
-        EXPECT_TRUE(result.warnings.empty());
+    for (const ScanEngine *withOrWithoutRunner : {&scanner, &withRunner}) {
+        for (const CleanCategory *category :
+             {&catalogCategory(CategoryID::simulatorRuntimes()), &vendorRemoval}) {
+            const CategoryResult result = withOrWithoutRunner->scan(*category);
+            EXPECT_EQ(result.categoryID, category->id);
+            EXPECT_EQ(result.unavailableReason, "requires helper tools");
+            EXPECT_TRUE(result.findings.empty());
+            EXPECT_TRUE(result.warnings.empty());
+        }
     }
     EXPECT_EQ(callsSoFar(), before);
+    EXPECT_TRUE(runner->calls().empty());
 }
 
 TEST_F(ScanEngineTest, ToolsAllowedWithoutARunnerReachTheStrategy)
