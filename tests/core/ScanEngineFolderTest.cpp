@@ -217,7 +217,12 @@ TEST_F(ScanEngineFolderTest, WholeFoldersAreOfferedAsOneItemSilently)
     home.makeFolder("empty");
     home.writeFile("Documents/stuff/x", 4096);
     home.writeFile(".ssh/keys/x", 4096);
-    makeLink(path("large"), path("linkToLarge"));
+    // A target too long to live in the link's inode gives the link a block of its own.
+    std::string longTarget;
+    for (int i = 0; i < 40; ++i)
+        longTarget += "./";
+    makeLink(longTarget + "large", path("linkToLarge"));
+    ASSERT_GT(allocatedBytes(path("linkToLarge")), 0);
     makeLink(path("large/a"), path("small/viaLink"));
 
     const CategoryResult derived = engine().scan(catalogCategory(CategoryID::derivedData()));
