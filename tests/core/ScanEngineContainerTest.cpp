@@ -1,7 +1,6 @@
 // The container strategy: a size threshold from the start-up volume, markers of user data and
 // readable names.
 #include "core/ScanEngine.h"
-#include "core/platform/ForwardingFileManager.h"
 #include "support/FailingFileManager.h"
 #include "support/FileTreeTools.h"
 #include "support/ScanEngineFixture.h"
@@ -13,30 +12,12 @@
 using namespace brimvale;
 using brimvale::testing::allocatedBytes;
 using brimvale::testing::FailingFileManager;
+using brimvale::testing::FixedVolumeFileManager;
 using brimvale::testing::makeLink;
 
 namespace {
 
 constexpr off_t MiB = 1 << 20;
-
-// A volume whose used space the test decides.
-class FixedVolumeFileManager final : public ForwardingFileManager
-{
-public:
-    FixedVolumeFileManager(FileManager &inner, std::int64_t usedBytes)
-        : ForwardingFileManager(inner)
-        , m_used(usedBytes)
-    { }
-
-    Result<VolumeCapacity, FileError> volumeCapacity(const Location &) const override
-    {
-        return Result<VolumeCapacity, FileError>::success(
-            VolumeCapacity{m_used, 0, 0, Location::fromPath("/", true)});
-    }
-
-private:
-    std::int64_t m_used;
-};
 
 class ScanEngineContainerTest : public brimvale::testing::ScanEngineFixture
 {

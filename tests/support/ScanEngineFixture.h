@@ -2,6 +2,7 @@
 
 #include "core/CategoryCatalog.h"
 #include "core/ScanEngine.h"
+#include "core/platform/ForwardingFileManager.h"
 #include "support/HomeFixture.h"
 
 #include <fcntl.h>
@@ -19,6 +20,26 @@ inline std::shared_ptr<const FileManager> borrowed(const FileManager &fileManage
 {
     return std::shared_ptr<const FileManager>(std::shared_ptr<void>(), &fileManager);
 }
+
+// A start-up volume whose used space the test decides, so that the container threshold
+// does not depend on the machine.
+class FixedVolumeFileManager final : public ForwardingFileManager
+{
+public:
+    FixedVolumeFileManager(FileManager &inner, std::int64_t usedBytes)
+        : ForwardingFileManager(inner)
+        , m_used(usedBytes)
+    { }
+
+    Result<VolumeCapacity, FileError> volumeCapacity(const Location &) const override
+    {
+        return Result<VolumeCapacity, FileError>::success(
+            VolumeCapacity{m_used, 0, 0, Location::fromPath("/", true)});
+    }
+
+private:
+    std::int64_t m_used;
+};
 
 // Tests of the scan engine: a temporary home with its context and policy, engines over the
 // whole catalog, and test categories of any strategy.
