@@ -3,6 +3,7 @@
 #include "ContentClassifier.h"
 #include "FileRemover.h"
 #include "ProjectScanner.h"
+#include "SimulatorInventory.h"
 #include "VersionUsageDetector.h"
 #include "VersionedName.h"
 #include "VolumeProbe.h"
@@ -616,12 +617,30 @@ void ScanEngine::buildFolders(const CleanCategory &category, const std::set<std:
     }
 }
 
-void ScanEngine::simulatorRuntimes(const CleanCategory &, CategoryResult &result,
-                                   std::stop_token) const
+void ScanEngine::simulatorRuntimes(const CleanCategory &category, CategoryResult &result,
+                                   std::stop_token stop) const
 {
     if (!m_runner) {
         result.unavailableReason = "no command runner";
         return;
+    }
+    const Result<SimulatorInventory, RunError> loaded = SimulatorInventory::load(*m_runner, stop);
+    if (!loaded) {
+        result.unavailableReason = "simctl failed: " + describe(loaded.error());
+        return;
+    }
+    // The tool removes a runtime by its identifier and reports its size: nothing here is
+    // looked at on disk.
+    for (const SimulatorRuntime &runtime : loaded.value().orphanedRuntimes()) {
+        // Only an absolute mount path names a place; anything else would name the working
+        // folder.
+        const std::string mountPath = runtime.mountPath && runtime.mountPath->starts_with('/')
+            ? *runtime.mountPath
+            : std::string("/");
+        result.findings.emplace_back(
+            category.id,
+            Location::fromPath(mountPath, mountPath.size() > 1 && mountPath.back() == '/'),
+            runtime.name, runtime.sizeBytes, category.risk, "no simulator uses it", runtime.id);
     }
 }
 

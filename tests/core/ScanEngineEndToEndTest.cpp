@@ -3,6 +3,7 @@
 #include "core/FileRemover.h"
 #include "core/RemovalPlanner.h"
 #include "core/ScanEngine.h"
+#include "support/FakeCommandRunner.h"
 #include "support/FileTreeTools.h"
 #include "support/ScanEngineFixture.h"
 
@@ -13,6 +14,7 @@
 #include <thread>
 
 using namespace brimvale;
+using brimvale::testing::FakeCommandRunner;
 using brimvale::testing::FixedVolumeFileManager;
 using brimvale::testing::itemExists;
 
@@ -99,7 +101,15 @@ TEST_F(ScanEngineEndToEndTest, ScanPlanAndCleanTheWholeCatalog)
     // The container threshold at its 50 MiB floor, whatever this machine's disk holds.
     const FixedVolumeFileManager volume(files, 0);
     const PathContext scanContext = homeContext();
-    const ScanEngine scanner = engine(volume, scanContext, ScanCapabilities::directDistribution());
+    const auto runner = std::make_shared<FakeCommandRunner>();
+    runner->reply(ToolID::xcrun, {"simctl", "runtime", "list", "-j"},
+                  FakeCommandRunner::output(R"({"A": {"identifier": "ID-A", "deletable": true,
+                      "runtimeIdentifier": "com.apple.CoreSimulator.SimRuntime.iOS-17-2",
+                      "version": "17.2", "sizeBytes": 7000000000}})"));
+    runner->reply(ToolID::xcrun, {"simctl", "list", "devices", "-j"},
+                  FakeCommandRunner::output(R"({"devices": {}})"));
+    const ScanEngine scanner =
+        engine(volume, scanContext, ScanCapabilities::directDistribution(), runner);
     const SafetyPolicy &policy = scanner.policy();
 
     std::vector<CategoryResult> results;
@@ -117,7 +127,7 @@ TEST_F(ScanEngineEndToEndTest, ScanPlanAndCleanTheWholeCatalog)
         {"xcode.derivedData", 1},
         {"xcode.deviceSupport", 1},
         {"xcode.archives", 1},
-        {"simulator.runtimes", 0},
+        {"simulator.runtimes", 1},
         {"cocoapods.cache", 1},
         {"android.systemImages", 1},
         {"android.ndk", 1},
@@ -137,17 +147,18 @@ TEST_F(ScanEngineEndToEndTest, ScanPlanAndCleanTheWholeCatalog)
     EXPECT_EQ(found, expected);
     for (const CategoryResult &result : results) {
         EXPECT_TRUE(result.warnings.empty()) << result.categoryID.rawValue;
-        const std::optional<std::string> reason =
-            result.categoryID == CategoryID::simulatorRuntimes()
-            ? std::optional<std::string>("no command runner")
-            : std::nullopt;
-        EXPECT_EQ(result.unavailableReason, reason) << result.categoryID.rawValue;
+        EXPECT_FALSE(result.unavailableReason.has_value()) << result.categoryID.rawValue;
     }
 
     for (std::size_t i = 0; i < results.size(); ++i) {
         const CleanCategory &category = CategoryCatalog::all()[i];
         const RemovalPlan plan = RemovalPlanner::plan(category, results[i].findings, {}, {});
-        // Vendor items need a tool runner, which this build has not.
+        if (category.removal.requiresProcess()) {
+            // The tool removes these by identifier; no path is handed to the remover.
+            EXPECT_TRUE(plan.urls.empty());
+            EXPECT_EQ(plan.vendorIDs(), std::vector<std::string>{"ID-A"});
+            continue;
+        }
         const RemovalResult removed =
             FileRemover::remove(plan.urls, false, plan.strategy, policy, false, files);
         EXPECT_TRUE(removed.errors.empty()) << category.id.rawValue;
@@ -206,7 +217,7 @@ TEST_F(ScanEngineEndToEndTest, ScanPlanAndCleanTheWholeCatalog)
     // A second scan finds only what the Trash now holds.
     std::size_t left = 0;
     for (const CleanCategory &category : CategoryCatalog::all()) {
-        if (category.id != CategoryID::trash())
+        if (category.id != CategoryID::trash() && !category.requiresProcess())
             left += scanner.scan(category).findings.size();
     }
     EXPECT_EQ(left, 0u);
