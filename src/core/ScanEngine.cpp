@@ -4,6 +4,7 @@
 #include "FileRemover.h"
 #include "ProjectScanner.h"
 #include "SimulatorInventory.h"
+#include "Utf8.h"
 #include "VersionUsageDetector.h"
 #include "VersionedName.h"
 #include "VolumeProbe.h"
@@ -20,7 +21,6 @@ namespace brimvale {
 namespace {
 
 constexpr std::int64_t containerFloor = 52428800;
-constexpr std::size_t markerLimit = 400;
 constexpr std::int64_t gradleSearchDepth = 6;
 
 void sortLargestFirst(std::vector<Finding> &findings)
@@ -43,44 +43,6 @@ locale_t utf8Classes()
     return classes;
 }
 
-// The code points of a UTF-8 text; a malformed byte counts as one character of its own.
-std::vector<char32_t> codePoints(std::string_view text)
-{
-    std::vector<char32_t> out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = lead < 0x80 ? 1
-            : lead >= 0xF0               ? 4
-            : lead >= 0xE0               ? 3
-            : lead >= 0xC0               ? 2
-                                         : 0;
-        if (length == 0 || i + length > text.size()) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        char32_t value = length == 1 ? lead : lead & (0x7F >> length);
-        bool valid = true;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                valid = false;
-                break;
-            }
-            value = (value << 6) | (next & 0x3F);
-        }
-        if (!valid) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        out.push_back(value);
-        i += length;
-    }
-    return out;
-}
-
 bool isUppercaseLetter(char32_t c)
 {
     if (c < 0x80)
@@ -92,7 +54,7 @@ bool isUppercaseLetter(char32_t c)
 // A team identifier: exactly ten characters, all uppercase letters.
 bool isTeamPrefix(std::string_view piece)
 {
-    const std::vector<char32_t> characters = codePoints(piece);
+    const std::u32string characters = codePoints(piece);
     return characters.size() == 10
         && std::all_of(characters.begin(), characters.end(), isUppercaseLetter);
 }
@@ -322,6 +284,29 @@ std::optional<Location> ScanEngine::walkAnchor(const Location &root) const
     return anchor;
 }
 
+std::optional<std::int64_t> ScanEngine::unclaimedSize(const Location &entry,
+                                                      const std::optional<Location> &anchor,
+                                                      std::stop_token stop) const
+{
+    if (!m_policy.canDelete(entry, false) || m_claimedRoots.count(entry.path()) != 0)
+        return std::nullopt;
+    return FileRemover::allocatedSize(entry, *m_fileManager, anchor, std::move(stop));
+}
+
+std::optional<ScanEngine::ListedRoot> ScanEngine::listedRoot(const Location &root) const
+{
+    if (!m_policy.canScan(root))
+        return std::nullopt;
+    std::optional<Location> anchor = walkAnchor(root);
+    if (!anchor)
+        return std::nullopt;
+    Result<std::vector<DirectoryEntry>, FileError> listed =
+        m_fileManager->contentsOfDirectory(root, anchor);
+    if (!listed)
+        return std::nullopt;
+    return ListedRoot{std::move(anchor), std::move(listed).value()};
+}
+
 std::vector<Finding> ScanEngine::directoryContents(const CleanCategory &category,
                                                    const std::vector<RootSpec> &roots,
                                                    CategoryResult &result,
@@ -351,15 +336,10 @@ std::vector<Finding> ScanEngine::directoryContents(const CleanCategory &category
         for (const DirectoryEntry &entry : listed.value()) {
             if (stop.stop_requested())
                 break;
-            if (!m_policy.canDelete(entry.url, false))
+            const std::optional<std::int64_t> bytes = unclaimedSize(entry.url, anchor, stop);
+            if (!bytes || *bytes <= 0)
                 continue;
-            if (m_claimedRoots.count(entry.url.path()) != 0)
-                continue;
-            const std::int64_t bytes =
-                FileRemover::allocatedSize(entry.url, *m_fileManager, anchor, stop);
-            if (bytes <= 0)
-                continue;
-            findings.emplace_back(category.id, entry.url, entry.url.lastPathComponent(), bytes,
+            findings.emplace_back(category.id, entry.url, entry.url.lastPathComponent(), *bytes,
                                   category.risk, std::nullopt, std::nullopt);
         }
     }
@@ -461,25 +441,15 @@ std::vector<Finding> ScanEngine::bfsSized(const CleanCategory &category,
     for (const Location &root : resolveAll(roots)) {
         if (stop.stop_requested())
             break;
-        if (!m_policy.canScan(root))
-            continue;
-        const std::optional<Location> anchor = walkAnchor(root);
-        if (!anchor)
-            continue;
-        const Result<std::vector<DirectoryEntry>, FileError> listed =
-            m_fileManager->contentsOfDirectory(root, anchor);
+        const std::optional<ListedRoot> listed = listedRoot(root);
         if (!listed)
             continue;
-        for (const DirectoryEntry &entry : listed.value()) {
+        const std::optional<Location> &anchor = listed->anchor;
+        for (const DirectoryEntry &entry : listed->entries) {
             if (stop.stop_requested())
                 break;
-            if (!m_policy.canDelete(entry.url, false))
-                continue;
-            if (m_claimedRoots.count(entry.url.path()) != 0)
-                continue;
-            const std::int64_t bytes =
-                FileRemover::allocatedSize(entry.url, *m_fileManager, anchor, stop);
-            if (bytes < threshold)
+            const std::optional<std::int64_t> bytes = unclaimedSize(entry.url, anchor, stop);
+            if (!bytes || *bytes < threshold)
                 continue;
             const ContentClassifier::Classification classified =
                 ContentClassifier::classify(entry.url, category.risk, false, false, *m_fileManager);
@@ -494,7 +464,7 @@ std::vector<Finding> ScanEngine::bfsSized(const CleanCategory &category,
                     joined += (joined.empty() ? "" : ", ") + value;
                 detail = std::move(joined);
             }
-            findings.emplace_back(category.id, entry.url, containerDisplayName(entry.url), bytes,
+            findings.emplace_back(category.id, entry.url, containerDisplayName(entry.url), *bytes,
                                   classified.risk, std::move(detail), std::nullopt);
         }
     }
@@ -518,18 +488,13 @@ std::vector<Finding> ScanEngine::versionedTail(const CleanCategory &category,
     for (const Location &root : resolveAll(roots)) {
         if (stop.stop_requested())
             break;
-        if (!m_policy.canScan(root))
-            continue;
-        const std::optional<Location> anchor = walkAnchor(root);
-        if (!anchor)
-            continue;
-        const Result<std::vector<DirectoryEntry>, FileError> listed =
-            m_fileManager->contentsOfDirectory(root, anchor);
+        const std::optional<ListedRoot> listed = listedRoot(root);
         if (!listed)
             continue;
+        const std::optional<Location> &anchor = listed->anchor;
 
         std::vector<Candidate> candidates;
-        for (const DirectoryEntry &entry : listed.value()) {
+        for (const DirectoryEntry &entry : listed->entries) {
             if (std::optional<SemanticVersion> version =
                     VersionedName::version(entry.url.lastPathComponent(), pattern))
                 candidates.push_back(Candidate{&entry, std::move(*version)});

@@ -106,6 +106,21 @@ private:
     std::optional<Location> walkAnchor(const Location &root) const;
     bool reachedWithoutLink(const Location &root, const Location &anchor) const;
 
+    struct ListedRoot
+    {
+        std::optional<Location> anchor;
+        std::vector<DirectoryEntry> entries;
+    };
+    // The entries directly inside a root that passes the scan test and may be walked, with
+    // the anchor to measure them below; nothing when the root is missing, refused, or cannot
+    // be listed.
+    std::optional<ListedRoot> listedRoot(const Location &root) const;
+    // The size of a listed entry that passes the full test and is no category's root; it is
+    // measured only then.
+    std::optional<std::int64_t> unclaimedSize(const Location &entry,
+                                              const std::optional<Location> &anchor,
+                                              std::stop_token stop) const;
+
     SafetyPolicy m_policy;
     PathContext m_context;
     ScanCapabilities m_capabilities;
