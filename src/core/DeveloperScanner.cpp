@@ -1,5 +1,6 @@
 #include "DeveloperScanner.h"
 
+#include "AsciiText.h"
 #include "FileRemover.h"
 #include "Utf8.h"
 
@@ -11,32 +12,6 @@
 namespace brimvale::DeveloperScanner {
 
 namespace {
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trimmedBlanks(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-char lowered(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool containsIgnoringCase(std::string_view text, std::string_view part)
-{
-    return std::search(text.begin(), text.end(), part.begin(), part.end(),
-                       [](char a, char b) { return lowered(a) == lowered(b); })
-        != text.end();
-}
 
 // A name's extension as the Mac reads it: what follows the last ".", unless that dot
 // starts the name.

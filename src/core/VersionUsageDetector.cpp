@@ -1,29 +1,11 @@
 #include "VersionUsageDetector.h"
 
+#include "AsciiText.h"
 #include "Utf8.h"
 
 namespace brimvale::VersionUsageDetector {
 
 namespace {
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trimmedBlanks(std::string_view line)
-{
-    while (!line.empty() && isBlank(line.front()))
-        line.remove_prefix(1);
-    while (!line.empty() && isBlank(line.back()))
-        line.remove_suffix(1);
-    return line;
-}
 
 // Where the number of the first "gradle-" followed by a digit starts; npos when none.
 std::size_t firstGradleNumber(std::string_view line)
@@ -32,7 +14,7 @@ std::size_t firstGradleNumber(std::string_view line)
     for (std::size_t at = line.find(marker); at != std::string_view::npos;
          at = line.find(marker, at + 1)) {
         const std::size_t number = at + marker.size();
-        if (number < line.size() && isDigit(line[number]))
+        if (number < line.size() && isAsciiDigit(line[number]))
             return number;
     }
     return std::string_view::npos;

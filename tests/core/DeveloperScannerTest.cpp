@@ -23,12 +23,12 @@ namespace {
 
 constexpr const char *devicesFolder = "Library/Developer/CoreSimulator/Devices";
 
-// A device record built with the property-list library, so that both forms are real ones.
+// A property list built with the property-list library, so that both forms are real ones.
 class Record
 {
 public:
-    Record()
-        : m_node(plist_new_dict())
+    explicit Record(plist_t node = plist_new_dict())
+        : m_node(node)
     { }
     ~Record() { plist_free(m_node); }
     Record(const Record &) = delete;
@@ -40,27 +40,27 @@ public:
         return *this;
     }
     Record &text(const char *key, const char *value) { return set(key, plist_new_string(value)); }
+    Record &append(plist_t value)
+    {
+        plist_array_append_item(m_node, value);
+        return *this;
+    }
 
-    std::string xml() const
-    {
-        char *out = nullptr;
-        std::uint32_t length = 0;
-        plist_to_xml(m_node, &out, &length);
-        std::string bytes(out, length);
-        plist_to_xml_free(out);
-        return bytes;
-    }
-    std::string binary() const
-    {
-        char *out = nullptr;
-        std::uint32_t length = 0;
-        plist_to_bin(m_node, &out, &length);
-        std::string bytes(out, length);
-        plist_to_bin_free(out);
-        return bytes;
-    }
+    std::string xml() const { return serialized(plist_to_xml, plist_to_xml_free); }
+    std::string binary() const { return serialized(plist_to_bin, plist_to_bin_free); }
 
 private:
+    template<class Write, class Free>
+    std::string serialized(Write write, Free free) const
+    {
+        char *out = nullptr;
+        std::uint32_t length = 0;
+        write(m_node, &out, &length);
+        std::string bytes(out, length);
+        free(out);
+        return bytes;
+    }
+
     plist_t m_node;
 };
 
@@ -109,15 +109,9 @@ TEST_F(DeveloperScannerTest, SimulatorDevicesFromXmlAndBinaryRecords)
     // Passed over: no record, a record that is no dictionary, one that is no property list, a
     // record that is a pipe, a plain file and a link to a device folder.
     home.makeFolder(devices + "CCCC-norecord/data");
-    Record array;
-    plist_t list = plist_new_array();
-    plist_array_append_item(list, plist_new_string("x"));
-    char *listBytes = nullptr;
-    std::uint32_t listLength = 0;
-    plist_to_bin(list, &listBytes, &listLength);
-    record("DDDD-array", std::string(listBytes, listLength));
-    plist_to_bin_free(listBytes);
-    plist_free(list);
+    Record array(plist_new_array());
+    array.append(plist_new_string("x"));
+    record("DDDD-array", array.binary());
     record("EEEE-garbage", "this is not a property list");
     home.makeFolder(devices + "FFFF-pipe");
     ASSERT_EQ(::mkfifo(path(devices + "FFFF-pipe/device.plist").c_str(), 0644), 0);
