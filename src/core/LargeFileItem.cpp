@@ -1,5 +1,7 @@
 #include "LargeFileItem.h"
 
+#include "ByteCountFormatter.h"
+
 namespace brimvale {
 
 LargeFileItem::LargeFileItem(Location file, std::int64_t bytes)
@@ -9,5 +11,10 @@ LargeFileItem::LargeFileItem(Location file, std::int64_t bytes)
     , name(url.lastPathComponent())
     , dirPath(url.deletingLastPathComponent().path())
 { }
+
+std::string LargeFileItem::formattedSize() const
+{
+    return formatByteCount(size);
+}
 
 } // namespace brimvale

@@ -21,6 +21,9 @@ struct LargeFileItem
     std::string dirPath;
 
     LargeFileItem(Location url, std::int64_t size);
+
+    // `size` in the file style of the byte-count formatter.
+    std::string formattedSize() const;
 };
 
 } // namespace brimvale

@@ -126,6 +126,7 @@ TEST_F(LargeFileScannerTest, ListsLargeFilesLargestFirstWhereverTheUserKeepsThem
     EXPECT_EQ(first.dirPath, path("Downloads"));
     EXPECT_FALSE(first.url.isDirectory());
     EXPECT_NE(items[0].id, items[1].id);
+    EXPECT_EQ(LargeFileItem(Location::fromPath("/x/y.bin"), 1'234'000).formattedSize(), "1.2 MB");
 }
 
 TEST_F(LargeFileScannerTest, ThresholdIsInclusiveAndCountsAllocatedBytes)
