@@ -1,5 +1,7 @@
 #include "DateText.h"
 
+#include "AsciiText.h"
+
 #include <cerrno>
 #include <ctime>
 
@@ -9,17 +11,12 @@ namespace {
 
 using namespace std::chrono;
 
-// Exactly `count` ASCII digits at `at`.
-std::optional<int> digits(std::string_view text, std::size_t at, std::size_t count)
+// The digits at `at`, already known to be there.
+int number(std::string_view text, std::size_t at, std::size_t count)
 {
-    if (at + count > text.size())
-        return std::nullopt;
     int value = 0;
-    for (std::size_t i = at; i < at + count; ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return std::nullopt;
+    for (std::size_t i = at; i < at + count; ++i)
         value = value * 10 + (text[i] - '0');
-    }
     return value;
 }
 
@@ -27,59 +24,54 @@ struct Fields
 {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 
-    bool valid() const
+    // Year, month and day at the start of `text`, the hours, minutes and seconds at the
+    // offsets given.
+    static Fields read(std::string_view text, std::size_t hourAt, std::size_t minuteAt,
+                       std::size_t secondAt)
     {
-        const year_month_day date{std::chrono::year(year), std::chrono::month(unsigned(month)),
-                                  std::chrono::day(unsigned(day))};
-        return date.ok() && hour <= 23 && minute <= 59 && second <= 59;
+        return Fields{number(text, 0, 4),        number(text, 5, 2),
+                      number(text, 8, 2),        number(text, hourAt, 2),
+                      number(text, minuteAt, 2), number(text, secondAt, 2)};
     }
+
+    year_month_day date() const
+    {
+        return year_month_day{std::chrono::year(year), std::chrono::month(unsigned(month)),
+                              std::chrono::day(unsigned(day))};
+    }
+
+    bool valid() const { return date().ok() && hour <= 23 && minute <= 59 && second <= 59; }
 };
 
 } // namespace
 
 std::optional<sys_seconds> parseInternetDateTime(std::string_view text)
 {
-    // YYYY-MM-DDTHH:MM:SS is 19 characters; the zone follows.
-    if (text.size() < 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':'
-        || text[16] != ':')
+    if (text.size() < 20 || !matchesShape(text.substr(0, 19), "dddd-dd-ddTdd:dd:dd"))
         return std::nullopt;
-    const auto year = digits(text, 0, 4), month = digits(text, 5, 2), day = digits(text, 8, 2);
-    const auto hour = digits(text, 11, 2), minute = digits(text, 14, 2),
-               second = digits(text, 17, 2);
-    if (!year || !month || !day || !hour || !minute || !second)
-        return std::nullopt;
-    const Fields fields{*year, *month, *day, *hour, *minute, *second};
+    const Fields fields = Fields::read(text, 11, 14, 17);
     if (!fields.valid())
         return std::nullopt;
 
     int offsetMinutes = 0;
     const std::string_view zone = text.substr(19);
     if (zone != "Z") {
-        if (zone.size() != 6 || (zone[0] != '+' && zone[0] != '-') || zone[3] != ':')
+        if (!matchesShape(zone.substr(1), "dd:dd") || (zone[0] != '+' && zone[0] != '-'))
             return std::nullopt;
-        const auto zoneHour = digits(zone, 1, 2), zoneMinute = digits(zone, 4, 2);
-        if (!zoneHour || !zoneMinute || *zoneHour > 23 || *zoneMinute > 59)
+        const int zoneHour = number(zone, 1, 2), zoneMinute = number(zone, 4, 2);
+        if (zoneHour > 23 || zoneMinute > 59)
             return std::nullopt;
-        offsetMinutes = (*zoneHour * 60 + *zoneMinute) * (zone[0] == '-' ? -1 : 1);
+        offsetMinutes = (zoneHour * 60 + zoneMinute) * (zone[0] == '-' ? -1 : 1);
     }
-
-    const sys_days date =
-        year_month_day{std::chrono::year(fields.year), std::chrono::month(unsigned(fields.month)),
-                       std::chrono::day(unsigned(fields.day))};
-    return date + hours(fields.hour) + minutes(fields.minute) + seconds(fields.second)
-        - minutes(offsetMinutes);
+    return sys_days(fields.date()) + hours(fields.hour) + minutes(fields.minute)
+        + seconds(fields.second) - minutes(offsetMinutes);
 }
 
 std::optional<sys_seconds> parseCompactLocalDateTime(std::string_view text)
 {
-    if (text.size() != 17 || text[4] != '-' || text[7] != '-' || text[10] != '-')
+    if (!matchesShape(text, "dddd-dd-dd-dddddd"))
         return std::nullopt;
-    const auto year = digits(text, 0, 4), month = digits(text, 5, 2), day = digits(text, 8, 2);
-    const auto hour = digits(text, 11, 2), minute = digits(text, 13, 2),
-               second = digits(text, 15, 2);
-    if (!year || !month || !day || !hour || !minute || !second)
-        return std::nullopt;
-    const Fields fields{*year, *month, *day, *hour, *minute, *second};
+    const Fields fields = Fields::read(text, 11, 13, 15);
     if (!fields.valid())
         return std::nullopt;
 

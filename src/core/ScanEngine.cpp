@@ -1,5 +1,6 @@
 #include "ScanEngine.h"
 
+#include "AsciiText.h"
 #include "ContentClassifier.h"
 #include "FileRemover.h"
 #include "ProjectScanner.h"
@@ -63,8 +64,8 @@ bool isGenericWord(std::string_view piece)
 {
     static constexpr std::string_view generic[] = {"com", "org",    "net",   "io",
                                                    "app", "shared", "group", "macos"};
-    const std::string lowered = asciiLowercased(piece);
-    return std::find(std::begin(generic), std::end(generic), lowered) != std::end(generic);
+    return std::any_of(std::begin(generic), std::end(generic),
+                       [piece](std::string_view word) { return equalsIgnoringCase(piece, word); });
 }
 
 // The name of the folder holding `path`, from the path text alone.

@@ -1,20 +1,12 @@
 #include "SimDevice.h"
 
+#include "AsciiText.h"
+
 namespace brimvale {
 
 bool SimDevice::isBooted() const
 {
-    constexpr std::string_view booted = "booted";
-    if (state.size() != booted.size())
-        return false;
-    for (std::size_t i = 0; i < booted.size(); ++i) {
-        char c = state[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != booted[i])
-            return false;
-    }
-    return true;
+    return equalsIgnoringCase(state, "Booted");
 }
 
 std::optional<Location> SimDevice::deviceDirectory() const

@@ -1,54 +1,18 @@
 #include "SnapshotParser.h"
 
+#include "AsciiText.h"
 #include "DateText.h"
 
 namespace brimvale::SnapshotParser {
 
 namespace {
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-std::string_view trimmed(std::string_view line)
-{
-    while (!line.empty() && isBlank(line.front()))
-        line.remove_prefix(1);
-    while (!line.empty() && isBlank(line.back()))
-        line.remove_suffix(1);
-    return line;
-}
-
-bool isHeading(std::string_view line)
-{
-    constexpr std::string_view heading = "snapshots for";
-    if (line.size() < heading.size())
-        return false;
-    for (std::size_t i = 0; i < heading.size(); ++i) {
-        char c = line[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != heading[i])
-            return false;
-    }
-    return true;
-}
-
 // The first run of four digits, "-", two digits, "-", two digits, "-" and six digits.
 std::string_view firstDatePattern(std::string_view line)
 {
     constexpr std::string_view shape = "dddd-dd-dd-dddddd";
     for (std::size_t at = 0; at + shape.size() <= line.size(); ++at) {
-        bool matches = true;
-        for (std::size_t i = 0; i < shape.size() && matches; ++i)
-            matches = shape[i] == 'd' ? isDigit(line[at + i]) : line[at + i] == shape[i];
-        if (matches)
+        if (matchesShape(line.substr(at, shape.size()), shape))
             return line.substr(at, shape.size());
     }
     return {};
@@ -64,9 +28,10 @@ SnapshotReport parse(std::string_view text)
         std::size_t end = text.find('\n', pos);
         if (end == std::string_view::npos)
             end = text.size();
-        const std::string_view line = trimmed(text.substr(pos, end - pos));
+        const std::string_view line = trimmedBlanks(text.substr(pos, end - pos));
         pos = end + 1;
-        if (line.empty() || isHeading(line))
+        // The heading, such as "Snapshots for disk /:".
+        if (line.empty() || startsWithIgnoringCase(line, "snapshots for"))
             continue;
 
         LocalSnapshot snapshot{std::string(line), std::nullopt};

@@ -74,6 +74,19 @@ std::string repairedUtf8(std::string_view bytes)
     return text;
 }
 
+bool isValidUtf8(std::string_view bytes)
+{
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        std::size_t subpart = 0;
+        const std::size_t length = wellFormedLength(bytes, pos, subpart);
+        if (length == 0)
+            return false;
+        pos += length;
+    }
+    return true;
+}
+
 std::u32string codePoints(std::string_view bytes)
 {
     std::u32string out;

@@ -3,14 +3,14 @@
 #include "core/SnapshotParser.h"
 #include "core/TmutilSnapshotChecker.h"
 #include "support/FakeCommandRunner.h"
+#include "support/ZoneOverride.h"
 
-#include <cstdlib>
-#include <ctime>
 #include <gtest/gtest.h>
 #include <ostream>
 
 using namespace brimvale;
 using brimvale::testing::FakeCommandRunner;
+using brimvale::testing::ZoneOverride;
 
 namespace brimvale {
 
@@ -43,32 +43,6 @@ sys_seconds utc(int y, unsigned m, unsigned d, int hh, int mm, int ss)
     return sys_days(year(y) / month(m) / day(d)) + hours(hh) + minutes(mm) + seconds(ss);
 }
 
-// Sets the process's time zone while it lives.
-class TimeZone
-{
-public:
-    explicit TimeZone(const char *zone)
-    {
-        if (const char *old = std::getenv("TZ"))
-            m_saved = old;
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~TimeZone()
-    {
-        if (m_saved)
-            ::setenv("TZ", m_saved->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-    TimeZone(const TimeZone &) = delete;
-    TimeZone &operator=(const TimeZone &) = delete;
-
-private:
-    std::optional<std::string> m_saved;
-};
-
 LocalSnapshot snapshot(std::string name, std::optional<sys_seconds> date = std::nullopt)
 {
     return LocalSnapshot{std::move(name), date};
@@ -76,7 +50,7 @@ LocalSnapshot snapshot(std::string name, std::optional<sys_seconds> date = std::
 
 TEST(SnapshotParserTest, ListingsIntoReports)
 {
-    const TimeZone zone("UTC0");
+    const ZoneOverride zone("UTC0");
     const std::string first = "com.apple.TimeMachine.2024-01-15-123456.local";
     const std::string second = "com.apple.TimeMachine.2024-02-29-000001.local";
     struct Case
@@ -118,7 +92,7 @@ TEST(SnapshotParserTest, ListingsIntoReports)
 
 TEST(SnapshotParserTest, DatesAreLocalTime)
 {
-    const TimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
+    const ZoneOverride zone("CET-1CEST,M3.5.0,M10.5.0/3");
     const SnapshotReport report =
         SnapshotParser::parse("com.apple.TimeMachine.2024-01-15-123456.local\n"
                               "com.apple.TimeMachine.2024-07-15-123456.local\n");
@@ -145,7 +119,7 @@ TEST(SnapshotReportTest, WarnsOnlyWithSnapshots)
 
 TEST(TmutilSnapshotCheckerTest, RecordedRunsIntoReports)
 {
-    const TimeZone zone("UTC0");
+    const ZoneOverride zone("UTC0");
     const std::vector<std::string> arguments{"listlocalsnapshots", "/"};
     const auto finished = [](std::string stdout, int exitCode, std::string stderr,
                              bool timedOut = false) {

@@ -41,8 +41,11 @@ TEST(Utf8Test, EachMaximalInvalidSubpartBecomesOneReplacement)
          "c\uFFFD\uFFFD"
          "d"},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(repairedUtf8(c.bytes), c.text) << c.name;
+        // Valid exactly when nothing had to be replaced.
+        EXPECT_EQ(isValidUtf8(c.bytes), c.bytes == c.text) << c.name;
+    }
 }
 
 TEST(Utf8Test, CodePointsCountEachReplacementAsOne)
