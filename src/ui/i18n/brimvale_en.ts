@@ -415,5 +415,154 @@
         <source>Apps may lose what they keep there; look at each item first.</source>
         <translation>Apps may lose what they keep there; look at each item first.</translation>
     </message>
+    <!-- Clean screen: command bar, category rows, finding detail sheet and finding rows -->
+    <message id="clean.panel.message">
+        <source>Choose the folder to scan for caches, logs and build leftovers.</source>
+        <translation>Choose the folder to scan for caches, logs and build leftovers.</translation>
+    </message>
+    <message id="clean.panel.prompt">
+        <source>Scan Folder</source>
+        <translation>Scan Folder</translation>
+    </message>
+    <message id="clean.alert.title">
+        <source>Clean up the selection?</source>
+        <translation>Clean up the selection?</translation>
+    </message>
+    <message id="clean.alert.message">
+        <source>%1 will be removed. Caches, logs and other safe items are deleted at once; items that need a review go to the Trash.</source>
+        <translation>%1 will be removed. Caches, logs and other safe items are deleted at once; items that need a review go to the Trash.</translation>
+    </message>
+    <message id="clean.hero.ready.title">
+        <source>Ready to scan</source>
+        <translation>Ready to scan</translation>
+    </message>
+    <message id="clean.hero.ready.subtitle">
+        <source>Choose the categories below, then scan to see what can be reclaimed.</source>
+        <translation>Choose the categories below, then scan to see what can be reclaimed.</translation>
+    </message>
+    <message id="clean.hero.scanning.progress">
+        <source>Scanning categories: %L1 of %L2</source>
+        <translation>Scanning categories: %L1 of %L2</translation>
+    </message>
+    <message id="clean.hero.scanning.subtitle">
+        <source>Sizes are measured on disk as items are found.</source>
+        <translation>Sizes are measured on disk as items are found.</translation>
+    </message>
+    <message id="clean.hero.cleaning.title">
+        <source>Cleaning up</source>
+        <translation>Cleaning up</translation>
+    </message>
+    <message id="clean.hero.cleaning.subtitle">
+        <source>Removing the selection and measuring the space freed.</source>
+        <translation>Removing the selection and measuring the space freed.</translation>
+    </message>
+    <message id="clean.done.title">
+        <source>Clean-up complete</source>
+        <translation>Clean-up complete</translation>
+    </message>
+    <message id="clean.done.reclaimed">
+        <source>%1 reclaimed</source>
+        <translation>%1 reclaimed</translation>
+    </message>
+    <message id="clean.done.reclaimedAndTrashed">
+        <source>%1 reclaimed · %2 moved to the Trash</source>
+        <translation>%1 reclaimed · %2 moved to the Trash</translation>
+    </message>
+    <message id="clean.reclaimable">
+        <source>RECLAIMABLE</source>
+        <translation>RECLAIMABLE</translation>
+    </message>
+    <message id="clean.bar.ofFound">
+        <source>of %1 found</source>
+        <translation>of %1 found</translation>
+    </message>
+    <message id="clean.noSelection">
+        <source>No category selected</source>
+        <translation>No category selected</translation>
+    </message>
+    <message id="clean.acrossCategories">
+        <source>Selected categories: %L1</source>
+        <translation>Selected categories: %L1</translation>
+    </message>
+    <message id="clean.help.scan">
+        <source>Scan the selected categories</source>
+        <translation>Scan the selected categories</translation>
+    </message>
+    <message id="clean.action.cleanUp">
+        <source>Clean Up</source>
+        <translation>Clean Up</translation>
+    </message>
+    <message id="clean.rescan">
+        <source>Rescan</source>
+        <translation>Rescan</translation>
+    </message>
+    <message id="clean.help.reset">
+        <source>Clear the results and start over</source>
+        <translation>Clear the results and start over</translation>
+    </message>
+    <message id="clean.done.scanAgain">
+        <source>Scan Again</source>
+        <translation>Scan Again</translation>
+    </message>
+    <message id="clean.help.cancel">
+        <source>Stop now; what is already removed stays removed</source>
+        <translation>Stop now; what is already removed stays removed</translation>
+    </message>
+    <message id="clean.group.toggleSafe">
+        <source>Toggle Safe</source>
+        <translation>Toggle Safe</translation>
+    </message>
+    <message id="clean.card.scanning">
+        <source>Scanning…</source>
+        <translation>Scanning…</translation>
+    </message>
+    <message id="clean.card.unavailable">
+        <source>Unavailable: %1</source>
+        <translation>Unavailable: %1</translation>
+    </message>
+    <message id="clean.card.noFiles">
+        <source>Nothing to clean</source>
+        <translation>Nothing to clean</translation>
+    </message>
+    <message id="clean.row.partial">
+        <source>%L1 of %L2 selected</source>
+        <translation>%L1 of %L2 selected</translation>
+    </message>
+    <message id="clean.card.found">
+        <source>Items found: %L1</source>
+        <translation>Items found: %L1</translation>
+    </message>
+    <message id="clean.detail.summary">
+        <source>%1 · items found: %L2</source>
+        <translation>%1 · items found: %L2</translation>
+    </message>
+    <message id="clean.detail.empty">
+        <source>Nothing was found in this category.</source>
+        <translation>Nothing was found in this category.</translation>
+    </message>
+    <message id="clean.detail.selectNone">
+        <source>Select None</source>
+        <translation>Select None</translation>
+    </message>
+    <message id="clean.detail.selectAll">
+        <source>Select All</source>
+        <translation>Select All</translation>
+    </message>
+    <message id="clean.detail.footer">
+        <source>%L1 of %L2 selected · %3</source>
+        <translation>%L1 of %L2 selected · %3</translation>
+    </message>
+    <message id="common.done">
+        <source>Done</source>
+        <translation>Done</translation>
+    </message>
+    <message id="clean.detail.expandHint">
+        <source>Show what is inside</source>
+        <translation>Show what is inside</translation>
+    </message>
+    <message id="clean.detail.expanding">
+        <source>Listing contents…</source>
+        <translation>Listing contents…</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "CleanerViewModel.h"
+#include "FakeFolderPicker.h"
+#include "RecordingFileRevealer.h"
+#include "RecordingFolderAccess.h"
+#include "RecordingUrlOpener.h"
+#include "ScriptedFileManager.h"
+#include "core/platform/LocalFileManager.h"
+#include "support/FailingFileManager.h"
+#include "support/FakeCommandRunner.h"
+#include "support/TempHome.h"
+
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace brimvale::test {
+
+// A Clean screen model over a temporary home that holds caches, logs, an item in the
+// Trash, ".DS_Store" files, a project with build folders, Xcode leftovers and an npm
+// cache. Tools are a fake runner that knows no tool until told; free-space readings come
+// from a queue; the pauses of a clean run wait for the test when `holdPauses` is set and
+// pass at once otherwise; the folder panel, pages and reveals are recorded.
+class CleanFixture : public QObject, public QQmlParserStatus
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(bool storeBuild MEMBER m_storeBuild)
+    // Files look this many times larger than they are.
+    Q_PROPERTY(int scale MEMBER m_scale)
+    Q_PROPERTY(bool holdPauses MEMBER m_holdPauses)
+    Q_PROPERTY(brimvale::CleanerViewModel *vm READ vm NOTIFY built)
+    Q_PROPERTY(QStringList revealed READ revealed)
+    Q_PROPERTY(QStringList openedUrls READ openedUrls)
+    Q_PROPERTY(int panelRequests READ panelRequests)
+    Q_PROPERTY(QVariantList pauseDelays READ pauseDelays)
+
+public:
+    explicit CleanFixture(QObject *parent = nullptr);
+    ~CleanFixture() override;
+
+    CleanerViewModel *vm() const { return m_vm.get(); }
+    QStringList revealed() const { return m_revealer.revealed; }
+    QStringList openedUrls() const;
+    int panelRequests() const { return static_cast<int>(m_picker.requests.size()); }
+    QVariantList pauseDelays() const;
+
+    void classBegin() override { }
+    void componentComplete() override { build(); }
+    // Makes the model; call once, before using it. `services` may change what the model
+    // gets before it is made.
+    void build(const std::function<void(CleanerViewModel::Services &)> &services = {});
+
+    testing::TempHome &home() { return m_home; }
+    testing::FakeCommandRunner &runner() { return *m_runner; }
+    ScriptedFileManager &scripted() { return m_scripted; }
+    testing::FailingFileManager &failing() { return m_failing; }
+    RecordingFolderAccess &folderAccess() { return m_access; }
+    FakeFolderPicker &picker() { return m_picker; }
+    // The allocated bytes of a file or folder below the home folder, as the model sees them.
+    qint64 bytesOf(const QString &homeRelative) const;
+
+    // Readings of available bytes for the next measurements, in turn; nothing is a failed
+    // reading. When the queue is empty every reading shows 10^12 bytes.
+    void queueReadings(std::vector<std::optional<qint64>> available);
+    int readingsTaken() const { return m_readingsTaken; }
+    int pendingPauses() const { return static_cast<int>(m_pauses.size()); }
+
+    Q_INVOKABLE QString path(const QString &homeRelative) const;
+    Q_INVOKABLE bool exists(const QString &homeRelative) const;
+    // Removing this item fails with "Permission denied".
+    Q_INVOKABLE void failRemoving(const QString &homeRelative);
+    // Listing the Trash, or this folder, fails with "Permission denied".
+    Q_INVOKABLE void failTrashListing();
+    Q_INVOKABLE void failListing(const QString &homeRelative);
+    Q_INVOKABLE void holdWalks() { m_scripted.hold(); }
+    Q_INVOKABLE void releaseWalks() { m_scripted.release(); }
+    // Runs the oldest held pause; false when none is held.
+    Q_INVOKABLE bool firePause();
+    // null stands for a failed reading.
+    Q_INVOKABLE void queueAvailable(const QVariantList &available);
+    Q_INVOKABLE void answerPanel(const QString &homeRelative);
+    Q_INVOKABLE void declinePanel() { m_picker.answer(std::nullopt); }
+    // Enables exactly these categories.
+    Q_INVOKABLE void enableOnly(const QStringList &ids);
+    // The simulator tool lists one deletable iOS 17.2 runtime ("RUNTIME-1") that no device
+    // uses.
+    Q_INVOKABLE void offerRuntime(qint64 bytes);
+
+signals:
+    void built();
+
+private:
+    Result<VolumeSpace, FileError> nextReading();
+
+    bool m_storeBuild = false;
+    int m_scale = 1;
+    bool m_holdPauses = false;
+    testing::TempHome m_home;
+    LocalFileManager m_local;
+    ScriptedFileManager m_scripted{m_local};
+    testing::FailingFileManager m_failing{m_scripted};
+    std::shared_ptr<testing::FakeCommandRunner> m_runner;
+    RecordingFolderAccess m_access;
+    RecordingUrlOpener m_opener;
+    RecordingFileRevealer m_revealer;
+    FakeFolderPicker m_picker;
+    std::deque<std::optional<qint64>> m_readings;
+    int m_readingsTaken = 0;
+    std::deque<std::function<void()>> m_pauses;
+    QVariantList m_pauseDelays;
+    // Last, so it goes first and its tasks end before what they use.
+    std::unique_ptr<CleanerViewModel> m_vm;
+};
+
+} // namespace brimvale::test

@@ -1,0 +1,1071 @@
+#include "CleanFixture.h"
+#include "DS.h"
+#include "L10n.h"
+#include "SizeColorScale.h"
+#include "SystemColors.h"
+#include "core/CategoryCatalog.h"
+#include "core/ProcessCapability.h"
+#include "core/platform/ForwardingFileManager.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+using namespace brimvale;
+using Phase = CleanerViewModel::Phase;
+using test::CleanFixture;
+
+Q_DECLARE_METATYPE(std::vector<std::optional<qint64>>)
+
+namespace {
+
+const CategoryID browser = CategoryID::cache();
+
+// Counts file operations in flight at once, each slowed down a little, so that overlapping
+// category scans show.
+class OverlapFileManager final : public ForwardingFileManager
+{
+public:
+    using ForwardingFileManager::ForwardingFileManager;
+
+    Result<std::vector<DirectoryEntry>, FileError>
+    contentsOfDirectory(const Location &folder, const std::optional<Location> &anchor,
+                        std::size_t maxEntries) const override
+    {
+        const Busy busy(*this);
+        return inner().contentsOfDirectory(folder, anchor, maxEntries);
+    }
+    Result<Done, FileError> walk(const Location &root, const WalkOptions &options,
+                                 const WalkVisitor &visit, const WalkErrorHandler &onError,
+                                 std::stop_token stop,
+                                 const std::optional<Location> &anchor) const override
+    {
+        const Busy busy(*this);
+        return inner().walk(root, options, visit, onError, stop, anchor);
+    }
+
+    int most() const { return m_most.load(); }
+
+private:
+    struct Busy
+    {
+        explicit Busy(const OverlapFileManager &files)
+            : m_files(files)
+        {
+            const int now = ++m_files.m_now;
+            int most = m_files.m_most.load();
+            while (now > most && !m_files.m_most.compare_exchange_weak(most, now)) { }
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        }
+        ~Busy() { --m_files.m_now; }
+        const OverlapFileManager &m_files;
+    };
+
+    mutable std::atomic<int> m_now = 0;
+    mutable std::atomic<int> m_most = 0;
+};
+
+QString key(const CleanFixture &fixture, const QString &homeRelative)
+{
+    return fixture.path(homeRelative);
+}
+
+std::string keyText(const CleanFixture &fixture, const QString &homeRelative)
+{
+    return fixture.path(homeRelative).toStdString();
+}
+
+const Finding *findingAt(const CleanerViewModel &vm, const CategoryID &id, const std::string &path)
+{
+    const auto result = vm.results().find(id);
+    if (result == vm.results().end())
+        return nullptr;
+    for (const Finding &finding : result->second.findings) {
+        if (finding.url.path() == path)
+            return &finding;
+    }
+    return nullptr;
+}
+
+bool waitForPhase(const CleanerViewModel &vm, Phase::Kind kind, int timeoutMs = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (vm.phase().kind != kind) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// Lets queued work run for a while, for checks that something does not happen.
+void settle(int ms = 300)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// Runs `trigger` and waits until the model next enters `kind`, not counting where it is now.
+bool reaches(CleanerViewModel &vm, Phase::Kind kind, const std::function<void()> &trigger,
+             int timeoutMs = 10000)
+{
+    bool reached = false;
+    const QMetaObject::Connection watch =
+        QObject::connect(&vm, &CleanerViewModel::phaseChanged, &vm, [&] {
+            if (vm.phase().kind == kind)
+                reached = true;
+        });
+    trigger();
+    QElapsedTimer timer;
+    timer.start();
+    while (!reached && timer.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QObject::disconnect(watch);
+    return reached;
+}
+
+bool rescanned(CleanerViewModel &vm)
+{
+    return reaches(vm, Phase::Kind::scanDone, [&] { vm.scan(); });
+}
+
+void scanned(CleanFixture &fixture, const QStringList &ids)
+{
+    fixture.enableOnly(ids);
+    QVERIFY(rescanned(*fixture.vm()));
+}
+
+void cleaned(CleanFixture &fixture)
+{
+    CleanerViewModel &vm = *fixture.vm();
+    QVERIFY(reaches(vm, Phase::Kind::cleanDone, [&] { vm.clean(); }));
+}
+
+QStringList expandedChildren(CleanerViewModel &vm, const Finding &finding)
+{
+    const CleanCategory *category = vm.category(finding.categoryID);
+    vm.expand(finding, *category);
+    const std::string stable = finding.stableKey();
+    QElapsedTimer timer;
+    timer.start();
+    while (vm.expanding().count(stable) != 0 && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QStringList names;
+    const auto children = vm.expansions().find(stable);
+    if (children != vm.expansions().end()) {
+        for (const ExpandedChild &child : children->second)
+            names.append(QString::fromStdString(child.displayName));
+    }
+    return names;
+}
+
+} // namespace
+
+class CleanerViewModelTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        qunsetenv("APP_SANDBOX_CONTAINER_ID");
+        ProcessCapability::configure(true);
+    }
+
+    void offersTheBuildsCategoriesInWeightOrder()
+    {
+        for (const bool store : {false, true}) {
+            CleanFixture fixture;
+            fixture.setProperty("storeBuild", store);
+            fixture.build();
+            const CleanerViewModel &vm = *fixture.vm();
+            const ScanCapabilities capabilities =
+                store ? ScanCapabilities{false, false} : ScanCapabilities{true, true};
+            QCOMPARE(vm.categories().size(), CategoryCatalog::available(capabilities).size());
+            QVERIFY(std::is_sorted(vm.categories().begin(), vm.categories().end(),
+                                   [](const CleanCategory &a, const CleanCategory &b) {
+                                       return a.sortWeight < b.sortWeight;
+                                   }));
+            QCOMPARE(vm.category(CategoryID::simulatorRuntimes()) != nullptr, !store);
+            for (const CategoryID &id : vm.enabled())
+                QVERIFY(vm.category(id) != nullptr);
+
+            // Groups in display order, each with the model's order inside; the Android
+            // categories of weights 32 and 33 swap places against the catalog.
+            int previous = -1;
+            const std::vector<CleanerViewModel::Group> groups = vm.groups();
+            for (const auto &[group, members] : groups) {
+                QVERIFY(rawValue(group) > previous);
+                previous = rawValue(group);
+                for (const CleanCategory &member : members)
+                    QCOMPARE(member.group, group);
+            }
+            if (!store) {
+                const auto android =
+                    std::find_if(groups.begin(), groups.end(), [](const auto &entry) {
+                        return entry.first == CategoryGroup::androidDev;
+                    });
+                QVERIFY(android != groups.end());
+                QCOMPARE(android->second.back().id, CategoryID::androidStudioOld());
+            }
+        }
+    }
+
+    void parallelWidth_data()
+    {
+        QTest::addColumn<int>("processors");
+        QTest::addColumn<int>("width");
+        for (const auto &[p, w] : std::vector<std::pair<int, int>>{{1, 2},
+                                                                   {3, 2},
+                                                                   {4, 2},
+                                                                   {5, 2},
+                                                                   {6, 3},
+                                                                   {7, 3},
+                                                                   {10, 5},
+                                                                   {11, 5},
+                                                                   {12, 6},
+                                                                   {64, 6}})
+            QTest::addRow("%d processors", p) << p << w;
+    }
+    void parallelWidth()
+    {
+        QFETCH(int, processors);
+        QFETCH(int, width);
+        QCOMPARE(CleanerViewModel::parallelWidth(processors), width);
+    }
+
+    void scanPublishesProgressAndResults()
+    {
+        CleanFixture fixture;
+        fixture.build();
+        CleanerViewModel &vm = *fixture.vm();
+        QList<Phase> phases;
+        connect(&vm, &CleanerViewModel::phaseChanged, &vm, [&] { phases.append(vm.phase()); });
+        scanned(fixture, {"cache", "logs", "trash"});
+
+        const QList<Phase> expected{Phase::scanning(0, 3), Phase::scanning(1, 3),
+                                    Phase::scanning(2, 3), Phase::scanning(3, 3),
+                                    Phase::scanDone()};
+        QVERIFY(phases == expected);
+        QCOMPARE(vm.results().size(), std::size_t(3));
+        const CategoryResult &cache = vm.results().at(browser);
+        QCOMPARE(cache.findings.size(), std::size_t(3));
+        // Largest first.
+        QCOMPARE(cache.findings.front().displayName, std::string("com.example.browser"));
+        QVERIFY(vm.hasScanResults());
+        QVERIFY(vm.warnings().empty());
+        QCOMPARE(vm.totalBytes(),
+                 fixture.bytesOf("Library/Caches") + fixture.bytesOf("Library/Logs")
+                     + fixture.bytesOf(".local/share/Trash/files"));
+        QCOMPARE(vm.selectedBytes(), vm.totalBytes());
+        // This machine has no backup tool: the report says why.
+        QVERIFY(vm.snapshots()
+                == SnapshotReport::unavailable("executableNotFound(BrimvaleCore.ToolID.tmutil)"));
+    }
+
+    void snapshotReportComesFirst_data()
+    {
+        QTest::addColumn<bool>("store");
+        QTest::addColumn<bool>("listing");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("two snapshots") << false << true << 2 << QString();
+        QTest::newRow("no tool") << false << false << 0
+                                 << "executableNotFound(BrimvaleCore.ToolID.tmutil)";
+        QTest::newRow("store build") << true << false << 0 << "not available in this build";
+    }
+    void snapshotReportComesFirst()
+    {
+        QFETCH(bool, store);
+        QFETCH(bool, listing);
+        QFETCH(int, count);
+        QFETCH(QString, reason);
+        CleanFixture fixture;
+        fixture.setProperty("storeBuild", store);
+        fixture.build();
+        CleanerViewModel &vm = *fixture.vm();
+        if (listing) {
+            fixture.runner().reply(
+                ToolID::tmutil, {"listlocalsnapshots", "/"},
+                testing::FakeCommandRunner::output(
+                    "Snapshots for disk /:\ncom.apple.TimeMachine.2024-01-15-123456.local\n"
+                    "com.apple.TimeMachine.2024-01-16-123456.local\n"));
+        }
+        fixture.enableOnly({"logs"});
+        vm.scan();
+        if (store)
+            fixture.answerPanel("");
+        QVERIFY(waitForPhase(vm, Phase::Kind::scanDone));
+        QCOMPARE(vm.snapshotCount(), count);
+        QCOMPARE(vm.snapshotsShouldWarn(), count > 0);
+        if (!reason.isEmpty())
+            QVERIFY(vm.snapshots() == SnapshotReport::unavailable(reason.toStdString()));
+        if (!store) {
+            const auto calls = fixture.runner().calls();
+            QVERIFY(!calls.empty());
+            QVERIFY(calls.front().tool == ToolID::tmutil);
+            QCOMPARE(calls.front().timeout, 30.0);
+        }
+    }
+
+    void nothingEnabledGoesIdle()
+    {
+        CleanFixture fixture;
+        fixture.build();
+        CleanerViewModel &vm = *fixture.vm();
+        scanned(fixture, {"logs"});
+        const SnapshotReport before = vm.snapshots();
+        const std::size_t calls = fixture.runner().calls().size();
+        fixture.enableOnly({});
+        vm.scan();
+        QCOMPARE(vm.phase(), Phase::idle());
+        QVERIFY(vm.results().empty());
+        QVERIFY(vm.snapshots() == before);
+        settle(100);
+        QCOMPARE(fixture.runner().calls().size(), calls);
+    }
+
+    void atMostTheWidthScansAtOnce_data()
+    {
+        QTest::addColumn<int>("processors");
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<int>("most");
+        const QStringList eight{"cache",
+                                "logs",
+                                "trash",
+                                "dsstore",
+                                "xcode.derivedData",
+                                "npm.cacache",
+                                "projects.buildFolders",
+                                "xcode.archives"};
+        QTest::newRow("eight on four processors") << 4 << eight << 2;
+        QTest::newRow("eight on twelve processors") << 12 << eight << 6;
+        QTest::newRow("one on ten processors") << 10 << QStringList{"dsstore"} << 1;
+    }
+    void atMostTheWidthScansAtOnce()
+    {
+        QFETCH(int, processors);
+        QFETCH(QStringList, ids);
+        QFETCH(int, most);
+        CleanFixture fixture;
+        OverlapFileManager overlap(fixture.failing());
+        fixture.build([&](CleanerViewModel::Services &services) {
+            services.fileManager = std::shared_ptr<FileManager>(std::shared_ptr<void>(), &overlap);
+            services.processorCount = processors;
+        });
+        scanned(fixture, ids);
+        QVERIFY(overlap.most() <= most);
+        if (most == 2)
+            QCOMPARE(overlap.most(), 2);
+    }
+
+    void trashPermissionRaisesTheDiskAccessFlag_data()
+    {
+        QTest::addColumn<bool>("trash");
+        QTest::addColumn<bool>("flag");
+        QTest::newRow("the Trash") << true << true;
+        QTest::newRow("the caches") << false << false;
+    }
+    void trashPermissionRaisesTheDiskAccessFlag()
+    {
+        QFETCH(bool, trash);
+        QFETCH(bool, flag);
+        CleanFixture fixture;
+        fixture.build();
+        if (trash)
+            fixture.failTrashListing();
+        else
+            fixture.failListing("Library/Caches");
+        scanned(fixture, {"cache", "trash"});
+        CleanerViewModel &vm = *fixture.vm();
+        QCOMPARE(vm.warnings().size(), std::size_t(1));
+        QCOMPARE(
+            vm.warnings().front().text,
+            QString(trash ? "skip files: Permission denied" : "skip Caches: Permission denied"));
+        QCOMPARE(vm.trashNeedsFullDiskAccess(), flag);
+        QCOMPARE(vm.warningTexts(), QStringList{vm.warnings().front().text});
+
+        // A new scan clears both, and a clean run keeps them.
+        if (flag) {
+            vm.clean();
+            QVERIFY(waitForPhase(vm, Phase::Kind::cleanDone));
+            QVERIFY(vm.trashNeedsFullDiskAccess());
+            QCOMPARE(vm.warnings().size(), std::size_t(1));
+            fixture.failing().fail(testing::FailingFileManager::Operation::contentsOfDirectory, 0,
+                                   Location::fromPath("/nowhere"));
+            vm.reset();
+            QVERIFY(rescanned(vm));
+            QVERIFY(!vm.trashNeedsFullDiskAccess());
+            QVERIFY(vm.warnings().empty());
+        }
+    }
+
+    void equalWarningsAreDistinctLines()
+    {
+        CleanFixture fixture;
+        fixture.build();
+        fixture.failTrashListing();
+        scanned(fixture, {"trash"});
+        CleanerViewModel &vm = *fixture.vm();
+        QVERIFY(rescanned(vm));
+        QCOMPARE(vm.warnings().size(), std::size_t(1));
+        const Uuid first = vm.warnings().front().id;
+        QVERIFY(rescanned(vm));
+        QVERIFY(vm.warnings().front().id != first);
+        QCOMPARE(vm.warnings().front().text, QString("skip files: Permission denied"));
+    }
+
+    void cancelDuringTheSnapshotListingPublishesNothing()
+    {
+        CleanFixture fixture;
+        fixture.build();
+        CleanerViewModel &vm = *fixture.vm();
+        fixture.runner().reply(ToolID::tmutil, {"listlocalsnapshots", "/"},
+                               testing::FakeCommandRunner::output("Snapshots for disk /:\nx\n"));
+        fixture.runner().setDelay(std::chrono::milliseconds(400));
+        fixture.enableOnly({"dsstore", "cache"});
+        vm.scan();
+        QVERIFY(fixture.runner().waitForCalls(1));
+        // The phase changes only once the listing is back.
+        QCOMPARE(vm.phase(), Phase::idle());
+        vm.cancel();
+        settle(700);
+        QCOMPARE(vm.phase(), Phase::idle());
+        QVERIFY(vm.snapshots() == SnapshotReport::unavailable("not checked"));
+        QVERIFY(vm.results().empty());
+        QCOMPARE(fixture.scripted().finishedWalks(), 0);
+    }
+
+    void cancelDuringTheScanKeepsWhatWasApplied()
+    {
+        CleanFixture fixture;
+        fixture.build();
+        CleanerViewModel &vm = *fixture.vm();
+        // The ".DS_Store" search walks the home folder; it waits until released.
+        fixture.scripted().hold(fixture.path("").toStdString());
+        fixture.enableOnly({"dsstore", "logs"});
+        vm.scan();
+        QTRY_VERIFY_WITH_TIMEOUT(vm.results().count(CategoryID::logs()) != 0, 10000);
+        QCOMPARE(vm.phase(), Phase::scanning(1, 2));
+        vm.cancel();
+        QCOMPARE(vm.phase(), Phase::idle());
+        fixture.releaseWalks();
+        settle();
+        QCOMPARE(vm.phase(), Phase::idle());
+        QCOMPARE(vm.results().size(), std::size_t(1));
+        QVERIFY(vm.results().count(CategoryID::dsstore()) == 0);
+    }
+
+    void exclusionsAreKeptPerCategory()
+    {
+        CleanFixture fixture;
+        fixture.build();
+        CleanerViewModel &vm = *fixture.vm();
+        scanned(fixture, {"cache", "logs"});
+        const std::string editor = keyText(fixture, "Library/Caches/com.example.editor");
+        const Finding *finding = findingAt(vm, browser, editor);
+        QVERIFY(finding != nullptr);
+        const qint64 bytes = finding->bytes;
+        const qint64 total = vm.totalBytes();
+
+        QSignalSpy excludedChanges(&vm, &CleanerViewModel::excludedChanged);
+        vm.setKey(editor, browser, false);
+        QCOMPARE(excludedChanges.count(), 1);
+        QVERIFY(!vm.isIncluded(*findingAt(vm, browser, editor)));
+        QVERIFY(vm.isNarrowed(browser));
+        QCOMPARE(vm.includedFindings(browser).size(), std::size_t(2));
+        QCOMPARE(vm.selectedBytes(browser), fixture.bytesOf("Library/Caches") - bytes);
+        QCOMPARE(vm.selectedBytes(), total - bytes);
+        QCOMPARE(vm.totalBytes(), total);
+
+        vm.setKey(editor, browser, true);
+        QVERIFY(vm.excluded().empty());
+        QVERIFY(!vm.isNarrowed(browser));
+
+        // A key excluded in another category leaves this one's finding selected, and keys
+        // of findings that are not in the result do not narrow it.
+        vm.setKey(editor, CategoryID::logs(), false);
+        QVERIFY(vm.isIncluded(*findingAt(vm, browser, editor)));
+        QVERIFY(!vm.isNarrowed(CategoryID::logs()));
+        QCOMPARE(vm.selectedBytes(), total);
+    }
+
+    void totalsFollowTheEnabledCategories()
+    {
+        CleanFixture fixture;
+        fixture.build();
+        CleanerViewModel &vm = *fixture.vm();
+        scanned(fixture, {"cache", "logs"});
+        const qint64 caches = fixture.bytesOf("Library/Caches");
+        const qint64 logs = fixture.bytesOf("Library/Logs");
+        QCOMPARE(vm.totalBytes(), caches + logs);
+        vm.setEnabled(browser, false);
+        QCOMPARE(vm.totalBytes(), logs);
+        QCOMPARE(vm.selectedBytes(), logs);
+        QVERIFY(vm.results().count(browser) != 0);
+        QCOMPARE(vm.selectedBytes(browser), caches);
+        QCOMPARE(vm.selectedBytes(CategoryID("no.such.category")), qint64(0));
+        QCOMPARE(vm.selectedCategories().size(), std::size_t(1));
+    }
+
+    void expandingListsChildrenOnce()
+    {
+        CleanFixture fixture;
+        fixture.build();
+        CleanerViewModel &vm = *fixture.vm();
+        scanned(fixture, {"cache", "trash"});
+        const Finding finding =
+            *findingAt(vm, browser, keyText(fixture, "Library/Caches/com.example.browser"));
+        QSignalSpy listed(&vm, &CleanerViewModel::expansionsChanged);
+        vm.expand(finding, *vm.category(browser));
+        vm.expand(finding, *vm.category(browser));
+        QCOMPARE(vm.expanding().size(), std::size_t(1));
+        QCOMPARE(expandedChildren(vm, finding), (QStringList{"Cache", "Code Cache"}));
+        QCOMPARE(listed.count(), 1);
+        QVERIFY(vm.expanding().empty());
+        // Stored: listed again only after the children are forgotten.
+        vm.expand(finding, *vm.category(browser));
+        QVERIFY(vm.expanding().empty());
+
+        // A file cannot be expanded: nothing is stored, so the next call tries again.
+        const Finding &draft = vm.results().at(CategoryID::trash()).findings.front();
+        QCOMPARE(expandedChildren(vm, draft), QStringList());
+        QVERIFY(vm.expansions().count(draft.stableKey()) == 0);
+        QCOMPARE(listed.count(), 1);
+    }
+
+    void aListingOutlivesAReset()
+    {
+        CleanFixture fixture;
+        fixture.build();
+        CleanerViewModel &vm = *fixture.vm();
+        scanned(fixture, {"cache"});
+        const Finding finding =
+            *findingAt(vm, browser, keyText(fixture, "Library/Caches/com.example.browser"));
+        fixture.holdWalks();
+        vm.expand(finding, *vm.category(browser));
+        QCOMPARE(vm.expanding().size(), std::size_t(1));
+        vm.reset();
+        QVERIFY(vm.expanding().empty());
+        QVERIFY(vm.expansions().empty());
+        fixture.releaseWalks();
+        QTRY_VERIFY_WITH_TIMEOUT(vm.expansions().count(finding.stableKey()) != 0, 10000);
+
+        // The next completed scan drops them again once their finding is gone.
+        fixture.enableOnly({"logs"});
+        QVERIFY(rescanned(vm));
+        QVERIFY(vm.expansions().empty());
+    }
+
+    void aRescanPrunesStaleSelections()
+    {
+        CleanFixture fixture;
+        fixture.build();
+        CleanerViewModel &vm = *fixture.vm();
+        scanned(fixture, {"cache"});
+        const std::string browserKey = keyText(fixture, "Library/Caches/com.example.browser");
+        const std::string editorKey = keyText(fixture, "Library/Caches/com.example.editor");
+        const std::string pipKey = keyText(fixture, "Library/Caches/pip");
+        const Finding browserFinding = *findingAt(vm, browser, browserKey);
+        QCOMPARE(expandedChildren(vm, browserFinding).size(), 2);
+        const std::string child = browserKey + "/Code Cache";
+        vm.setKey(child, browser, false);
+        vm.setKey(editorKey, browser, false);
+        vm.setKey(pipKey + "/http", browser, false); // a child of a finding never expanded
+        vm.setKey("/no/longer/there", CategoryID::logs(), false);
+
+        std::filesystem::remove_all(
+            fixture.path("Library/Caches/com.example.editor").toStdString());
+        QVERIFY(rescanned(vm));
+
+        const CleanerViewModel::Excluded expected{{browser, {child}}};
+        QVERIFY(vm.excluded() == expected);
+        QCOMPARE(vm.expansions().size(), std::size_t(1));
+        QVERIFY(vm.expansions().count(browserKey) != 0);
+        QVERIFY(vm.isNarrowed(browser));
+    }
+
+    void cleanRemovesWhatIsSelected()
+    {
+        CleanFixture fixture;
+        fixture.build();
+        CleanerViewModel &vm = *fixture.vm();
+        scanned(fixture, {"cache", "logs", "trash", "dsstore"});
+        const std::string browserKey = keyText(fixture, "Library/Caches/com.example.browser");
+        QCOMPARE(expandedChildren(vm, *findingAt(vm, browser, browserKey)).size(), 2);
+        vm.setKey(browserKey + "/Code Cache", browser, false);
+        vm.setKey(keyText(fixture, "Library/Caches/com.example.editor"), browser, false);
+        const qint64 selected = vm.selectedBytes();
+        fixture.queueReadings({std::nullopt});
+
+        QSignalSpy phases(&vm, &CleanerViewModel::phaseChanged);
+        vm.clean();
+        // The run starts a moment later, on the main thread.
+        QCOMPARE(vm.phase(), Phase::scanDone());
+        QVERIFY(waitForPhase(vm, Phase::Kind::cleanDone));
+        QCOMPARE(vm.phase(), Phase::cleanDone(selected, 0));
+        QCOMPARE(phases.count(), 2);
+
+        QVERIFY(!fixture.exists("Library/Caches/com.example.browser/Cache"));
+        QVERIFY(fixture.exists("Library/Caches/com.example.browser/Code Cache"));
+        QVERIFY(fixture.exists("Library/Caches/com.example.editor"));
+        QVERIFY(!fixture.exists("Library/Caches/pip"));
+        QVERIFY(!fixture.exists("Library/Logs/com.example.sync"));
+        QVERIFY(!fixture.exists(".local/share/Trash/files/old-draft.txt"));
+        QVERIFY(!fixture.exists(".local/share/Trash/info/old-draft.txt.trashinfo"));
+        QVERIFY(!fixture.exists(".DS_Store"));
+        QVERIFY(!fixture.exists("Projects/.DS_Store"));
+
+        QVERIFY(vm.results().empty());
+        QVERIFY(vm.excluded().empty());
+        QVERIFY(vm.expansions().empty());
+        QVERIFY(vm.cleanErrorTexts().isEmpty());
+        QVERIFY(!vm.hasScanResults());
+        QCOMPARE(fixture.pauseDelays(), (QVariantList{qint64(1500), qint64(3500)}));
+        QCOMPARE(fixture.readingsTaken(), 3);
+        QVERIFY(vm.session().has_value());
+        QVERIFY(!vm.session()->spaceAfter.has_value());
+        QCOMPARE(vm.session()->estimatedBytes, selected);
+
+        // A new clean needs a new scan.
+        vm.clean();
+        settle(50);
+        QCOMPARE(vm.phase().kind, Phase::Kind::cleanDone);
+    }
+
+    void freeSpaceFigures_data()
+    {
+        QTest::addColumn<std::vector<std::optional<qint64>>>("readings");
+        // -1: the summed bytes of what was removed.
+        QTest::addColumn<qint64>("freed");
+        const std::optional<qint64> fails;
+        QTest::newRow("both later readings grow")
+            << std::vector<std::optional<qint64>>{100, 150, 170} << qint64(70);
+        QTest::newRow("the last reading is lower")
+            << std::vector<std::optional<qint64>>{100, 150, 140} << qint64(50);
+        QTest::newRow("both later readings fail")
+            << std::vector<std::optional<qint64>>{100, fails, fails} << qint64(-1);
+        QTest::newRow("the first later fails, the last shows none")
+            << std::vector<std::optional<qint64>>{100, fails, 0} << qint64(-1);
+        QTest::newRow("the first later fails, the last shows some")
+            << std::vector<std::optional<qint64>>{100, fails, 130} << qint64(30);
+        QTest::newRow("the space shrank")
+            << std::vector<std::optional<qint64>>{100, 80, 60} << qint64(-20);
+        QTest::newRow("the first reading fails")
+            << std::vector<std::optional<qint64>>{fails, 150, 170} << qint64(-1);
+    }
+    void freeSpaceFigures()
+    {
+        QFETCH(std::vector<std::optional<qint64>>, readings);
+        QFETCH(qint64, freed);
+        CleanFixture fixture;
+        fixture.build();
+        CleanerViewModel &vm = *fixture.vm();
+        scanned(fixture, {"logs"});
+        const qint64 removed = vm.selectedBytes();
+        QVERIFY(removed > 0);
+        fixture.queueReadings(readings);
+        cleaned(fixture);
+        QCOMPARE(vm.phase(), Phase::cleanDone(freed == -1 ? removed : freed, 0));
+        QCOMPARE(vm.session()->spaceAfter.has_value(), freed != -1);
+    }
+
+    void trashedBytesAreCountedApart()
+    {
+        CleanFixture fixture;
+        fixture.build();
+        CleanerViewModel &vm = *fixture.vm();
+        scanned(fixture, {"logs", "xcode.archives"});
+        const qint64 logs = vm.selectedBytes(CategoryID::logs());
+        const qint64 archives = vm.selectedBytes(CategoryID::xcodeArchives());
+        QVERIFY(archives > 0);
+        fixture.queueReadings({std::nullopt});
+        cleaned(fixture);
+        QCOMPARE(vm.phase(), Phase::cleanDone(logs, archives));
+        QCOMPARE(vm.session()->trashPendingBytes, archives);
+        QVERIFY(!fixture.exists("Library/Developer/Xcode/Archives/2024-05-01"));
+        QVERIFY(fixture.exists(".local/share/Trash/files/2024-05-01"));
+    }
+
+    void removalFailuresBecomeErrorLines()
+    {
+        CleanFixture fixture;
+        fixture.build();
+        CleanerViewModel &vm = *fixture.vm();
+        scanned(fixture, {"logs", "cache"});
+        fixture.failRemoving("Library/Logs/com.example.sync");
+        cleaned(fixture);
+        QCOMPARE(vm.cleanErrorTexts(), QStringList{"com.example.sync: Permission denied"});
+        QVERIFY(fixture.exists("Library/Logs/com.example.sync"));
+        QVERIFY(!fixture.exists("Library/Logs/DiagnosticReports"));
+        QVERIFY(!fixture.exists("Library/Caches/pip"));
+    }
+
+    void vendorItems_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("line");
+        const QString name = QStringLiteral("iOS 17.2: ");
+        QTest::newRow("removed") << 0 << QString();
+        QTest::newRow("exit 1, nothing on standard error") << 1 << name;
+        QTest::newRow("exit 1 with a message") << 2 << name + "runtime is busy\n";
+        QTest::newRow("timed out") << 3 << name + "still deleting";
+        QTest::newRow("no tool") << 4 << name + "executableNotFound(BrimvaleCore.ToolID.xcrun)";
+    }
+    void vendorItems()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, line);
+        CleanFixture fixture;
+        fixture.build();
+        CleanerViewModel &vm = *fixture.vm();
+        fixture.offerRuntime(7'000'000'000);
+        scanned(fixture, {"simulator.runtimes"});
+        const CategoryResult &result = vm.results().at(CategoryID::simulatorRuntimes());
+        QCOMPARE(result.findings.size(), std::size_t(1));
+        QCOMPARE(result.findings.front().displayName, std::string("iOS 17.2"));
+        QCOMPARE(vm.selectedBytes(), qint64(7'000'000'000));
+
+        const std::vector<std::string> remove{"simctl", "runtime", "delete", "RUNTIME-1"};
+        ProcessResult reply = testing::FakeCommandRunner::output("", kind == 0 ? 0 : 1, "");
+        if (kind == 2)
+            reply.stderr = "runtime is busy\n";
+        if (kind == 3) {
+            reply.exitCode = 15;
+            reply.timedOut = true;
+            reply.stderr = "still deleting";
+        }
+        if (kind != 4)
+            fixture.runner().reply(ToolID::xcrun, remove, reply);
+        fixture.queueReadings({std::nullopt});
+        cleaned(fixture);
+
+        const auto calls = fixture.runner().calls();
+        QVERIFY(calls.back().arguments == remove);
+        QCOMPARE(calls.back().timeout, 300.0);
+        QVERIFY(!calls.back().workingDirectory);
+        QCOMPARE(vm.phase(), Phase::cleanDone(kind == 0 ? 7'000'000'000 : 0, 0));
+        QCOMPARE(vm.cleanErrorTexts(), line.isEmpty() ? QStringList() : QStringList{line});
+    }
+
+    void cleanStartsOnlyWithSomethingToRemove()
+    {
+        CleanFixture fixture;
+        fixture.build();
+        CleanerViewModel &vm = *fixture.vm();
+        vm.clean();
+        settle(50);
+        QCOMPARE(vm.phase(), Phase::idle());
+
+        // Every finding excluded: every plan is empty.
+        scanned(fixture, {"logs"});
+        for (const Finding &finding : vm.results().at(CategoryID::logs()).findings)
+            vm.setKey(finding.stableKey(), finding.categoryID, false);
+        vm.clean();
+        settle(50);
+        QCOMPARE(vm.phase(), Phase::scanDone());
+        QCOMPARE(fixture.readingsTaken(), 0);
+
+        // A scan that found nothing.
+        scanned(fixture, {"claude.jobs"});
+        QVERIFY(!vm.hasScanResults());
+        vm.clean();
+        settle(50);
+        QCOMPARE(vm.phase(), Phase::scanDone());
+
+        // A category enabled after the scan has no result and adds nothing.
+        vm.includeEverything(CategoryID::logs());
+        scanned(fixture, {"logs"});
+        vm.setEnabled(CategoryID::npmCache(), true);
+        cleaned(fixture);
+        QVERIFY(fixture.exists(".npm/_cacache"));
+        QVERIFY(!fixture.exists("Library/Logs/com.example.sync"));
+    }
+
+    void vanishedPathsAreSkippedQuietly()
+    {
+        CleanFixture fixture;
+        fixture.build();
+        CleanerViewModel &vm = *fixture.vm();
+        scanned(fixture, {"logs"});
+        std::filesystem::remove_all(fixture.path("Library/Logs").toStdString());
+        fixture.queueReadings({std::nullopt});
+        cleaned(fixture);
+        QCOMPARE(vm.phase(), Phase::cleanDone(0, 0));
+        QVERIFY(vm.cleanErrorTexts().isEmpty());
+    }
+
+    void cancelDuringARemovalStopsLaterPlans()
+    {
+        CleanFixture fixture;
+        fixture.build();
+        CleanerViewModel &vm = *fixture.vm();
+        scanned(fixture, {"cache", "logs"});
+        // The remover measures each folder before it removes it; that walk waits.
+        fixture.holdWalks();
+        vm.clean();
+        QVERIFY(waitForPhase(vm, Phase::Kind::cleaning));
+        vm.cancel();
+        QCOMPARE(vm.phase(), Phase::idle());
+        fixture.releaseWalks();
+        QTRY_VERIFY_WITH_TIMEOUT(!fixture.exists("Library/Caches/pip"), 10000);
+        settle();
+        QVERIFY(fixture.exists("Library/Logs/com.example.sync"));
+        QCOMPARE(vm.phase(), Phase::idle());
+        QCOMPARE(vm.results().size(), std::size_t(2));
+        QVERIFY(!vm.session().has_value());
+        QVERIFY(vm.cleanErrorTexts().isEmpty());
+        QVERIFY(fixture.pauseDelays().isEmpty());
+    }
+
+    void cancelDuringAToolRunEndsIt()
+    {
+        CleanFixture fixture;
+        fixture.build();
+        CleanerViewModel &vm = *fixture.vm();
+        fixture.offerRuntime(7'000'000'000);
+        scanned(fixture, {"simulator.runtimes", "logs"});
+        fixture.runner().reply(ToolID::xcrun, {"simctl", "runtime", "delete", "RUNTIME-1"},
+                               testing::FakeCommandRunner::output(""));
+        fixture.runner().setDelay(std::chrono::seconds(5));
+        const std::size_t before = fixture.runner().calls().size();
+        vm.clean();
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.runner().calls().size() > before, 10000);
+        vm.cancel();
+        settle(500);
+        QCOMPARE(vm.phase(), Phase::idle());
+        // Stopped before it could start: no error line for it.
+        QVERIFY(vm.cleanErrorTexts().isEmpty());
+        QVERIFY(!vm.session().has_value());
+        // The logs come first and are gone; the findings stay listed all the same.
+        QVERIFY(!fixture.exists("Library/Logs/com.example.sync"));
+        QCOMPARE(vm.results().size(), std::size_t(2));
+    }
+
+    // A clean run stopped while it waits for the volume to settle publishes nothing either,
+    // so that a scan started meanwhile keeps its own state.
+    void cancelDuringTheSettlingPausesPublishesNothing()
+    {
+        CleanFixture fixture;
+        fixture.setProperty("holdPauses", true);
+        fixture.build();
+        CleanerViewModel &vm = *fixture.vm();
+        scanned(fixture, {"logs"});
+        vm.clean();
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.pendingPauses(), 1, 10000);
+        vm.cancel();
+        QVERIFY(fixture.firePause());
+        QCOMPARE(fixture.pendingPauses(), 0);
+        QCOMPARE(vm.phase(), Phase::idle());
+        QVERIFY(!vm.session().has_value());
+        QCOMPARE(vm.results().size(), std::size_t(1));
+
+        scanned(fixture, {"cache"});
+        vm.clean();
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.pendingPauses(), 1, 10000);
+        QVERIFY(fixture.firePause());
+        QCOMPARE(fixture.pendingPauses(), 1);
+        // A new scan while the run waits for its last reading.
+        fixture.enableOnly({"dsstore"});
+        QVERIFY(rescanned(vm));
+        QVERIFY(fixture.firePause());
+        settle(50);
+        QCOMPARE(vm.phase(), Phase::scanDone());
+        QCOMPARE(vm.results().size(), std::size_t(1));
+        QVERIFY(vm.results().count(CategoryID::dsstore()) != 0);
+        QVERIFY(!vm.session().has_value());
+    }
+
+    void resetForgetsTheScanButNotTheChoices()
+    {
+        CleanFixture fixture;
+        fixture.build();
+        CleanerViewModel &vm = *fixture.vm();
+        fixture.failTrashListing();
+        scanned(fixture, {"cache", "trash"});
+        vm.setKey(keyText(fixture, "Library/Caches/pip"), browser, false);
+        const std::set<CategoryID> enabled = vm.enabled();
+        const SnapshotReport snapshots = vm.snapshots();
+        vm.reset();
+        QCOMPARE(vm.phase(), Phase::idle());
+        QVERIFY(vm.results().empty());
+        QVERIFY(vm.excluded().empty());
+        QVERIFY(vm.warnings().empty());
+        QVERIFY(!vm.trashNeedsFullDiskAccess());
+        QVERIFY(vm.enabled() == enabled);
+        QVERIFY(vm.snapshots() == snapshots);
+    }
+
+    void storeBuildAsksForAFolderUntilReset()
+    {
+        CleanFixture fixture;
+        fixture.setProperty("storeBuild", true);
+        fixture.build();
+        CleanerViewModel &vm = *fixture.vm();
+        fixture.enableOnly({"dsstore", "logs"});
+        vm.scan();
+        QCOMPARE(fixture.panelRequests(), 1);
+        const FolderPicker::Request &request = fixture.picker().requests.front();
+        QCOMPARE(request.message, L10n::text("clean.panel.message"));
+        QCOMPARE(request.prompt, L10n::text("clean.panel.prompt"));
+        QCOMPARE(request.startFolder, QUrl::fromLocalFile(fixture.path("")));
+        fixture.declinePanel();
+        settle(100);
+        QCOMPARE(vm.phase(), Phase::idle());
+        QVERIFY(!vm.folderAccess().url());
+
+        vm.scan();
+        QCOMPARE(fixture.panelRequests(), 2);
+        QVERIFY(reaches(vm, Phase::Kind::scanDone, [&] { fixture.answerPanel("Projects"); }));
+        QCOMPARE(fixture.folderAccess().calls, QStringList{"start " + fixture.path("Projects")});
+        // Only what lies in the picked folder is found.
+        const CategoryResult &found = vm.results().at(CategoryID::dsstore());
+        QCOMPARE(found.findings.size(), std::size_t(1));
+        QCOMPARE(found.findings.front().url.path(), keyText(fixture, "Projects/.DS_Store"));
+        QVERIFY(vm.results().at(CategoryID::logs()).isEmpty());
+
+        QVERIFY(rescanned(vm));
+        QCOMPARE(fixture.panelRequests(), 2);
+        cleaned(fixture);
+        QVERIFY(!fixture.exists("Projects/.DS_Store"));
+        QVERIFY(fixture.exists(".DS_Store"));
+
+        vm.reset();
+        QCOMPARE(fixture.folderAccess().calls.last(), "stop " + fixture.path("Projects"));
+        vm.scan();
+        QCOMPARE(fixture.panelRequests(), 3);
+    }
+
+    void groupButtonsAndSelectAll()
+    {
+        CleanFixture fixture;
+        fixture.build();
+        CleanerViewModel &vm = *fixture.vm();
+        // The safe categories of a group: all on after one press when one was off, then
+        // all off; the other risks keep their state.
+        fixture.enableOnly({"xcode.derivedData", "xcode.deviceSupport"});
+        QSignalSpy changes(&vm, &CleanerViewModel::enabledChanged);
+        vm.toggleSafe(CategoryGroup::appleDev);
+        QCOMPARE(changes.count(), 2);
+        QVERIFY(vm.enabled().count(CategoryID::cocoapods()) != 0);
+        QVERIFY(vm.enabled().count(CategoryID::derivedData()) != 0);
+        vm.toggleSafe(CategoryGroup::appleDev);
+        QVERIFY(vm.enabled() == std::set<CategoryID>{CategoryID::deviceSupport()});
+        QVERIFY(!vm.groupHasSafeCategories(rawValue(CategoryGroup::projects)));
+
+        scanned(fixture, {"cache"});
+        const std::string browserKey = keyText(fixture, "Library/Caches/com.example.browser");
+        QCOMPARE(expandedChildren(vm, *findingAt(vm, browser, browserKey)).size(), 2);
+        vm.setKey(browserKey + "/Cache", browser, false);
+        // Children do not count: every finding is included, so the press excludes them all.
+        vm.toggleAllFindings(browser);
+        QCOMPARE(vm.includedFindings(browser).size(), std::size_t(0));
+        QCOMPARE(vm.selectedBytes(browser), qint64(0));
+        vm.toggleAllFindings(browser);
+        QVERIFY(vm.excluded().empty());
+        QCOMPARE(vm.selectedBytes(browser), fixture.bytesOf("Library/Caches"));
+    }
+
+    void categoryRows()
+    {
+        CleanFixture fixture;
+        fixture.build();
+        CleanerViewModel &vm = *fixture.vm();
+        const auto row = [&](const char *id) {
+            return vm.categoryRowState(id);
+        };
+        fixture.enableOnly({"cache", "dsstore", "claude.jobs", "simulator.runtimes"});
+        QCOMPARE(row("cache").value("sizeText").toString(), QString("\u2014"));
+        QVERIFY(!row("cache").value("hasStatus").toBool());
+
+        fixture.scripted().hold(fixture.path("").toStdString());
+        vm.scan();
+        QTRY_VERIFY_WITH_TIMEOUT(vm.results().count(browser) != 0, 10000);
+        QVERIFY(vm.phase().kind == Phase::Kind::scanning);
+        QCOMPARE(row("dsstore").value("sizeText").toString(), QString("\u2026"));
+        QCOMPARE(row("dsstore").value("statusText").toString(), L10n::text("clean.card.scanning"));
+        QVERIFY(row("dsstore").value("disabled").toBool());
+        QVERIFY(!row("cache").value("canOpenDetail").toBool());
+        QCOMPARE(row("logs").value("sizeText").toString(), QString("\u2014"));
+        fixture.releaseWalks();
+        QVERIFY(waitForPhase(vm, Phase::Kind::scanDone));
+
+        const qint64 caches = fixture.bytesOf("Library/Caches");
+        QCOMPARE(row("cache").value("sizeText").toString(), vm.byteText(caches));
+        QCOMPARE(row("cache").value("statusText").toString(),
+                 L10n::format("clean.card.found", {qint64(3)}));
+        QCOMPARE(row("cache").value("sizeColor").value<QColor>(), SizeColorScale::color(caches));
+        QVERIFY(row("cache").value("canOpenDetail").toBool());
+        QCOMPARE(row("claude.jobs").value("statusText").toString(),
+                 L10n::text("clean.card.noFiles"));
+        QCOMPARE(row("claude.jobs").value("statusColor").value<QColor>(), DS::accentGreen());
+        QVERIFY(!row("claude.jobs").value("canOpenDetail").toBool());
+        QCOMPARE(row("simulator.runtimes").value("statusText").toString(),
+                 L10n::format(
+                     "clean.card.unavailable",
+                     {QString("simctl failed: executableNotFound(BrimvaleCore.ToolID.xcrun)")}));
+        QCOMPARE(row("simulator.runtimes").value("statusColor").value<QColor>(),
+                 SystemColors::orange());
+
+        // Narrowed: the selected bytes, coloured by the total found.
+        const std::string pip = keyText(fixture, "Library/Caches/pip");
+        vm.setKey(pip, browser, false);
+        QCOMPARE(row("cache").value("sizeText").toString(), vm.byteText(vm.selectedBytes(browser)));
+        QCOMPARE(row("cache").value("statusText").toString(),
+                 L10n::format("clean.row.partial", {qint64(2), qint64(3)}));
+        QCOMPARE(row("cache").value("sizeColor").value<QColor>(), SizeColorScale::color(caches));
+
+        // Disabled after the scan: no figure, but the findings can still be reviewed.
+        vm.setEnabled(browser, false);
+        QCOMPARE(row("cache").value("sizeText").toString(), QString("\u2014"));
+        QVERIFY(!row("cache").value("hasStatus").toBool());
+        QVERIFY(row("cache").value("canOpenDetail").toBool());
+        QCOMPARE(row("cache").value("sizeColor").value<QColor>(), DS::darkSecondary());
+        QCOMPARE(vm.groupBytes(rawValue(CategoryGroup::system)),
+                 caches + fixture.bytesOf("Projects/.DS_Store") + fixture.bytesOf(".DS_Store"));
+    }
+
+    void findingsAsTheSheetShowsThem()
+    {
+        CleanFixture fixture;
+        fixture.build();
+        CleanerViewModel &vm = *fixture.vm();
+        scanned(fixture, {"projects.buildFolders", "xcode.derivedData"});
+        QCOMPARE(vm.findingCount("projects.buildFolders"), 2);
+        const QVariantMap first = vm.findingAt("projects.buildFolders", 0);
+        QCOMPARE(first.value("name").toString(), QString("webapp/node_modules"));
+        QVERIFY(first.value("hasDetail").toBool());
+        // A build folder's key is its project folder.
+        QCOMPARE(first.value("key").toString(), key(fixture, "Projects/webapp"));
+        QVERIFY(vm.canExpandFinding("projects.buildFolders", 0));
+        QVERIFY(!vm.canExpandFinding("projects.buildFolders", 7));
+
+        const QVariantMap derived = vm.findingAt("xcode.derivedData", 0);
+        QCOMPARE(derived.value("parentPath").toString(), key(fixture, "Library/Developer/Xcode"));
+        QVERIFY(!derived.value("hasDetail").toBool());
+
+        vm.setFindingIncluded("projects.buildFolders", 0, false);
+        // Both build folders of the project share its key and switch together.
+        QVERIFY(!vm.isFindingIncluded("projects.buildFolders", 1));
+        QCOMPARE(vm.includedCount("projects.buildFolders"), 0);
+
+        vm.reveal(key(fixture, "Projects/webapp"));
+        QCOMPARE(fixture.revealed(), QStringList{key(fixture, "Projects/webapp")});
+        vm.openSettings(
+            QUrl("x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles"));
+        vm.openSettings(
+            QUrl("x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles"));
+        QCOMPARE(fixture.openedUrls().size(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(CleanerViewModelTest)
+
+#include "CleanerViewModelTest.moc"
