@@ -1,4 +1,5 @@
 #include "AdminViewModel.h"
+
 #include "FakeScriptRunner.h"
 #include "RecordingFileRevealer.h"
 #include "SizeColorScale.h"
@@ -87,9 +88,9 @@ private slots:
         f.runner.release();
         QVERIFY(f.settled());
         QCOMPARE(f.runner.commands(), std::vector<std::string>{listCommand()});
-        QCOMPARE(f.paths(), (QStringList{"/Library/Logs/DiagnosticReports",
-                                         "/Library/Caches/com.example.cache",
-                                         "/Library/Caches/small"}));
+        QCOMPARE(f.paths(),
+                 (QStringList{"/Library/Logs/DiagnosticReports",
+                              "/Library/Caches/com.example.cache", "/Library/Caches/small"}));
         QCOMPARE(f.model->entries().front().bytes, 2048 * 1024);
         QVERIFY(f.model->hasScanned());
         QCOMPARE(f.model->totalBytes(), (2048 + 900 + 12) * 1024);
@@ -191,8 +192,9 @@ private slots:
 
         const std::vector<std::string> commands = f.runner.commands();
         QCOMPARE(commands.size(), std::size_t(2));
-        QCOMPARE(commands.back(), std::string("rm -rf '/Library/Logs/DiagnosticReports' "
-                                              "'/Library/Caches/small'"));
+        QCOMPARE(commands.back(),
+                 std::string("rm -rf '/Library/Logs/DiagnosticReports' "
+                             "'/Library/Caches/small'"));
         QCOMPARE(f.paths(), QStringList{"/Library/Caches/com.example.cache"});
         QVERIFY(f.model->selection().isEmpty());
         // No listing follows.
@@ -228,8 +230,10 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("command");
-        QTest::newRow("dns") << "flushDNS" << "dscacheutil -flushcache; killall -HUP mDNSResponder";
-        QTest::newRow("memory") << "purgeMemory" << "purge";
+        QTest::newRow("dns") << "flushDNS"
+                             << "dscacheutil -flushcache; killall -HUP mDNSResponder";
+        QTest::newRow("memory") << "purgeMemory"
+                                << "purge";
     }
     void maintenanceRunsItsCommand()
     {

@@ -26,7 +26,10 @@ public:
     // Runs that have returned their outcome.
     int finished() const;
 
-    static AdministratorScriptOutcome output(std::string text) { return {std::move(text), {}, false}; }
+    static AdministratorScriptOutcome output(std::string text)
+    {
+        return {std::move(text), {}, false};
+    }
     static AdministratorScriptOutcome failure(std::string message)
     {
         return {{}, std::move(message), false};

@@ -1,7 +1,8 @@
+#include "LargeFilesViewModel.h"
+
 #include "FakeFolderPicker.h"
 #include "L10n.h"
 #include "LargeFileListModel.h"
-#include "LargeFilesViewModel.h"
 #include "RecordingFileRevealer.h"
 #include "RecordingFolderAccess.h"
 #include "ScriptedFileManager.h"
@@ -34,8 +35,7 @@ struct Fixture
     explicit Fixture(AppCapabilities capabilities = AppCapabilities::directDistribution())
     {
         model = std::make_unique<LargeFilesViewModel>(
-            capabilities,
-            LargeFilesViewModel::Services{failing, access, revealer, &picker});
+            capabilities, LargeFilesViewModel::Services{failing, access, revealer, &picker});
         model->setMinSizeMB(smallThreshold);
     }
     ~Fixture()
@@ -278,6 +278,7 @@ private slots:
     {
         Fixture f;
         f.home.writeFile("a.bin", 40000);
+        f.scripted.ignoreStops();
         f.scripted.hold();
         f.model->scan();
         QSignalSpy items(f.model.get(), &LargeFilesViewModel::itemsChanged);
@@ -299,14 +300,17 @@ private slots:
         Fixture f;
         f.home.writeFile("first/one.bin", 40000);
         f.home.writeFile("second/two.bin", 40000);
-        f.scripted.hold();
+        // The first walk, superseded, ends last and finds its file all the same.
+        f.scripted.ignoreStops();
+        f.scripted.hold(f.path("first").toStdString());
         f.model->chooseFolderAndScan();
         f.picker.answer(f.folder("first"));
         f.model->chooseFolderAndScan();
         f.picker.answer(f.folder("second"));
         QSignalSpy items(f.model.get(), &LargeFilesViewModel::itemsChanged);
-        f.scripted.release();
         QVERIFY(QTest::qWaitFor([&] { return !f.model->isScanning(); }, 10000));
+        QCOMPARE(f.names(), QStringList{"two.bin"});
+        f.scripted.release();
         QVERIFY(QTest::qWaitFor([&] { return f.scripted.finishedWalks() == 2; }, 10000));
         QTest::qWait(50);
         QCOMPARE(f.names(), QStringList{"two.bin"});
@@ -323,17 +327,18 @@ private slots:
         QVERIFY(f.scanned());
         QCOMPARE(f.access.calls, QStringList{"start " + f.path("a")});
         QVERIFY(f.choseAndScanned("b"));
-        QCOMPARE(f.access.calls,
-                 (QStringList{"start " + f.path("a"), "stop " + f.path("a"), "start " + f.path("b")}));
+        QCOMPARE(
+            f.access.calls,
+            (QStringList{"start " + f.path("a"), "stop " + f.path("a"), "start " + f.path("b")}));
 
         // A refused access leaves nothing to give up later.
         f.access.grants = false;
         QVERIFY(f.choseAndScanned("a"));
         QVERIFY(f.choseAndScanned("b"));
-        QCOMPARE(f.access.calls,
-                 (QStringList{"start " + f.path("a"), "stop " + f.path("a"), "start " + f.path("b"),
-                              "stop " + f.path("b"), "start " + f.path("a"),
-                              "start " + f.path("b")}));
+        QCOMPARE(
+            f.access.calls,
+            (QStringList{"start " + f.path("a"), "stop " + f.path("a"), "start " + f.path("b"),
+                         "stop " + f.path("b"), "start " + f.path("a"), "start " + f.path("b")}));
     }
 
     void aNewThresholdWaitsForTheNextScan()

@@ -13,10 +13,11 @@ namespace {
 
 // Stands in for pkexec: insists on the option that keeps prompts off the terminal, then
 // runs the rest as the caller.
-const char *fakePkexec = "#!/bin/sh\n"
-                         "[ \"$1\" = --disable-internal-agent ] || { echo 'no option' >&2; exit 99; }\n"
-                         "shift\n"
-                         "exec \"$@\"\n";
+const char *fakePkexec =
+    "#!/bin/sh\n"
+    "[ \"$1\" = --disable-internal-agent ] || { echo 'no option' >&2; exit 99; }\n"
+    "shift\n"
+    "exec \"$@\"\n";
 
 AdministratorScriptOutcome outcome(std::string output, std::optional<std::string> message,
                                    bool cancelled = false)

@@ -4,10 +4,11 @@
 
 namespace brimvale::test {
 
-void ScriptedFileManager::hold()
+void ScriptedFileManager::hold(std::optional<std::string> root)
 {
     const std::lock_guard lock(m_mutex);
     m_held = true;
+    m_heldRoot = std::move(root);
 }
 
 void ScriptedFileManager::release()
@@ -34,9 +35,12 @@ Result<Done, FileError> ScriptedFileManager::walk(const Location &root, const Wa
                                                   std::stop_token stop,
                                                   const std::optional<Location> &anchor) const
 {
+    if (m_ignoreStops)
+        stop = {};
     {
         std::unique_lock lock(m_mutex);
-        m_released.wait(lock, stop, [this] { return !m_held; });
+        m_released.wait(lock, stop,
+                        [&] { return !m_held || (m_heldRoot && *m_heldRoot != root.path()); });
     }
     const auto scripted = [&](const WalkEntry &entry) {
         if (entry.type == FileType::directory && !m_unreadableName.empty()

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace brimvale::test {
@@ -18,9 +19,12 @@ class ScriptedFileManager final : public ForwardingFileManager
 public:
     using ForwardingFileManager::ForwardingFileManager;
 
-    // Every walk from now on waits at its start until release() or a stop request.
-    void hold();
+    // Walks from now on (of `root` only, when given) wait at their start until release() or
+    // a stop request.
+    void hold(std::optional<std::string> root = std::nullopt);
     void release();
+    // Walks run to their end whatever stop is requested, as a walk that does not look.
+    void ignoreStops() { m_ignoreStops = true; }
     // Walks report folders with this name as unreadable and do not enter them.
     void failFoldersNamed(std::string name) { m_unreadableName = std::move(name); }
     // Allocated sizes of regular files are multiplied by `factor`.
@@ -40,6 +44,8 @@ private:
     mutable std::mutex m_mutex;
     mutable std::condition_variable_any m_released;
     bool m_held = false;
+    std::optional<std::string> m_heldRoot;
+    bool m_ignoreStops = false;
     std::string m_unreadableName;
     std::int64_t m_scale = 1;
     mutable std::atomic<int> m_finishedWalks = 0;
