@@ -13,7 +13,7 @@ CardBackground {
     // View state: every new card starts collapsed.
     property bool expanded: false
 
-    readonly property real listHeight: Math.min(160, lines.contentHeight)
+    readonly property real listHeight: Math.min(160, lines.contentHeight + lines.topMargin + lines.bottomMargin)
 
     implicitWidth: column.implicitWidth
     implicitHeight: column.implicitHeight
@@ -118,7 +118,7 @@ CardBackground {
                 model: card.warnings
 
                 ScrollBar.vertical: ScrollBar {
-                    policy: lines.contentHeight > lines.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                    policy: card.listHeight >= 160 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
                 }
 
                 delegate: TextEdit {
