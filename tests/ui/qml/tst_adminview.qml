@@ -56,6 +56,7 @@ TestCase {
         fixture.queueSampleListing();
         mouseClick(findChild(view, "scanButton"));
         tryVerify(() => !view.vm.isRunning && findChild(view, "cachesSection").visible, 5000);
+        waitForRendering(view);
         return TestUtils.findAll(view, "entryRow");
     }
 
@@ -82,6 +83,8 @@ TestCase {
         verify(!findChild(view, "maintenance_flushDNS").enabled);
         fixture.releaseRuns();
         tryVerify(() => findChild(view, "cachesSection").visible, 5000);
+        // Clicks go where the rows are drawn.
+        waitForRendering(view);
         compare(fixture.commands, ["du -sk '/Library/Caches'/* 2>/dev/null; du -sk '/Library/Logs'/* 2>/dev/null"]);
 
         const rows = TestUtils.findAll(view, "entryRow");
@@ -149,7 +152,7 @@ TestCase {
         mouseClick(findChild(view, "maintenance_purgeMemory"));
         tryVerify(() => alert.opened);
         mouseClick(findChild(alert, "alertConfirm"));
-        tryVerify(() => !alert.visible && fixture.finishedRuns === 1, 5000);
+        tryVerify(() => !alert.visible && fixture.finishedRuns === 1 && !view.vm.isRunning, 5000);
         compare(fixture.commands, ["purge"]);
         compare(view.pendingMaintenance, "");
 

@@ -56,6 +56,8 @@ TestCase {
     function scanAndWait(view) {
         mouseClick(findChild(view, "scanButton"));
         tryVerify(() => findChild(view, "fileList") !== null && !view.vm.isScanning, 10000);
+        // Clicks go where the rows are drawn.
+        waitForRendering(view);
         return findChild(view, "fileList");
     }
 
