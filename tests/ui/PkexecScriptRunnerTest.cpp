@@ -7,8 +7,6 @@
 
 using namespace brimvale;
 
-Q_DECLARE_METATYPE(AdministratorScriptOutcome)
-
 namespace {
 
 // Stands in for pkexec: insists on the option that keeps prompts off the terminal, then
@@ -18,12 +16,6 @@ const char *fakePkexec =
     "[ \"$1\" = --disable-internal-agent ] || { echo 'no option' >&2; exit 99; }\n"
     "shift\n"
     "exec \"$@\"\n";
-
-AdministratorScriptOutcome outcome(std::string output, std::optional<std::string> message,
-                                   bool cancelled = false)
-{
-    return {std::move(output), std::move(message), cancelled};
-}
 
 } // namespace
 
@@ -40,35 +32,49 @@ private slots:
         std::filesystem::permissions(m_executable, std::filesystem::perms::owner_all);
     }
 
+    // A null message stands for none.
     void outcomes_data()
     {
         QTest::addColumn<QString>("command");
-        QTest::addColumn<AdministratorScriptOutcome>("expected");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("cancelled");
         QTest::newRow("output") << "printf '4\\t/Library/Caches/a\\n'"
-                                << outcome("4\t/Library/Caches/a\n", std::nullopt);
+                                << "4\t/Library/Caches/a\n"
+                                << QString() << false;
         QTest::newRow("quotes and backslashes reach the shell unchanged")
-            << R"(printf '%s' 'a\b"c\"d')" << outcome(R"(a\b"c\"d)", std::nullopt);
+            << R"(printf '%s' 'a\b"c\"d')"
+            << R"(a\b"c\"d)" << QString() << false;
         QTest::newRow("failure with a message")
             << "echo partial; echo 'rm: cannot remove' >&2; exit 1"
-            << outcome("partial\n", "rm: cannot remove");
-        QTest::newRow("failure without a message")
-            << "exit 3" << outcome("", "The command exited with status 3.");
-        QTest::newRow("a command not found")
-            << "no-such-tool-here" << outcome("", "/bin/sh: 1: no-such-tool-here: not found");
-        QTest::newRow("dismissed prompt") << "exit 126" << outcome("", std::nullopt, true);
+            << "partial\n"
+            << "rm: cannot remove" << false;
+        QTest::newRow("failure without a message") << "exit 3"
+                                                   << ""
+                                                   << "The command exited with status 3." << false;
+        QTest::newRow("a command not found") << "no-such-tool-here"
+                                             << ""
+                                             << "/bin/sh: 1: no-such-tool-here: not found" << false;
+        QTest::newRow("dismissed prompt") << "exit 126"
+                                          << "" << QString() << true;
         QTest::newRow("126 with a message is a failure")
             << "echo 'sh: 1: /x: Permission denied' >&2; exit 126"
-            << outcome("", "sh: 1: /x: Permission denied");
+            << ""
+            << "sh: 1: /x: Permission denied" << false;
     }
     void outcomes()
     {
         QFETCH(QString, command);
-        QFETCH(AdministratorScriptOutcome, expected);
+        QFETCH(QString, output);
+        QFETCH(QString, message);
+        QFETCH(bool, cancelled);
         PkexecScriptRunner runner(m_executable);
         const AdministratorScriptOutcome got = runner.run(command.toStdString());
-        QCOMPARE(got.output, expected.output);
-        QCOMPARE(got.message, expected.message);
-        QCOMPARE(got.cancelled, expected.cancelled);
+        QCOMPARE(QString::fromStdString(got.output), output);
+        QCOMPARE(got.message.has_value(), !message.isNull());
+        if (got.message)
+            QCOMPARE(QString::fromStdString(*got.message), message);
+        QCOMPARE(got.cancelled, cancelled);
     }
 
     void aMissingPkexecIsAFailure()
