@@ -1,6 +1,7 @@
 #include "LargeFilesViewModel.h"
 
 #include "FakeFolderPicker.h"
+#include "FolderPanel.h"
 #include "L10n.h"
 #include "LargeFileListModel.h"
 #include "RecordingFileRevealer.h"
@@ -209,6 +210,43 @@ private slots:
         QCOMPARE(f.picker.requests.back().startFolder, f.folder("Projects"));
         f.picker.answer(std::nullopt);
         QCOMPARE(f.names(), QStringList{"data.bin"});
+    }
+
+    void theModelsOwnPanelCarriesTheRequestAndTheAnswer()
+    {
+        TempHome home;
+        home.writeFile("picked/a.bin", 40000);
+        LocalFileManager files;
+        test::RecordingFolderAccess access;
+        test::RecordingFileRevealer revealer;
+        LargeFilesViewModel model(AppCapabilities::appStore(),
+                                  LargeFilesViewModel::Services{files, access, revealer, nullptr});
+        model.setMinSizeMB(smallThreshold);
+        FolderPanel &panel = *model.folderPanel();
+        QSignalSpy requested(&panel, &FolderPanel::requested);
+
+        model.scan();
+        QCOMPARE(requested.count(), 1);
+        QVERIFY(panel.isPending());
+        QCOMPARE(panel.message(), L10n::text(QStringLiteral("largeFiles.panel.message")));
+        QCOMPARE(panel.startFolder(), QUrl::fromLocalFile(QString::fromStdString(home.home())));
+        // Anything but a local folder counts as declined; a late answer does nothing.
+        panel.accept(QUrl(QStringLiteral("https://example.com/folder")));
+        QVERIFY(!panel.isPending());
+        QVERIFY(!model.isScanning());
+        panel.accept(QUrl::fromLocalFile(QString::fromStdString(home.home() + "/picked")));
+        QVERIFY(!model.isScanning());
+
+        // A second request declines the pending one first.
+        model.chooseFolderAndScan();
+        model.chooseFolderAndScan();
+        QCOMPARE(requested.count(), 3);
+        panel.accept(QUrl::fromLocalFile(QString::fromStdString(home.home() + "/picked")));
+        QVERIFY(model.isScanning());
+        QVERIFY(QTest::qWaitFor([&] { return !model.isScanning(); }, 10000));
+        QCOMPARE(model.items().size(), std::size_t(1));
+        panel.decline();
+        QCOMPARE(model.items().size(), std::size_t(1));
     }
 
     void storeBuildFindsNothingOutsideThePickedFolder()
