@@ -1,5 +1,6 @@
 #include "PrivilegedInventory.h"
 
+#include "AsciiText.h"
 #include "SafetyPolicy.h"
 
 #include <algorithm>
@@ -10,18 +11,6 @@ namespace brimvale {
 namespace PrivilegedInventory {
 
 namespace {
-
-std::string_view trimmedBlanks(std::string_view text)
-{
-    const auto blank = [](char c) {
-        return c == ' ' || c == '\t';
-    };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 // An optional sign and at least one digit, nothing else, within 64 bits.
 std::optional<std::int64_t> parseCount(std::string_view text)

@@ -21,7 +21,18 @@ std::string searchPath()
     return path;
 }
 
+// Holds no state, so one instance serves every runner for the life of the process.
+const FileManager &systemFileManager()
+{
+    static const LocalFileManager local{};
+    return local;
+}
+
 } // namespace
+
+ProcessRunner::ProcessRunner(std::optional<ProcessCapability> capability)
+    : ProcessRunner(std::move(capability), systemFileManager())
+{ }
 
 ProcessRunner::ProcessRunner(std::optional<ProcessCapability> capability,
                              const FileManager &fileManager)

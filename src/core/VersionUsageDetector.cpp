@@ -1,27 +1,11 @@
 #include "VersionUsageDetector.h"
 
+#include "AsciiText.h"
+#include "Utf8.h"
+
 namespace brimvale::VersionUsageDetector {
 
 namespace {
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trimmedBlanks(std::string_view line)
-{
-    while (!line.empty() && isBlank(line.front()))
-        line.remove_prefix(1);
-    while (!line.empty() && isBlank(line.back()))
-        line.remove_suffix(1);
-    return line;
-}
 
 // Where the number of the first "gradle-" followed by a digit starts; npos when none.
 std::size_t firstGradleNumber(std::string_view line)
@@ -30,52 +14,10 @@ std::size_t firstGradleNumber(std::string_view line)
     for (std::size_t at = line.find(marker); at != std::string_view::npos;
          at = line.find(marker, at + 1)) {
         const std::size_t number = at + marker.size();
-        if (number < line.size() && isDigit(line[number]))
+        if (number < line.size() && isAsciiDigit(line[number]))
             return number;
     }
     return std::string_view::npos;
-}
-
-// Strict UTF-8: what the file must be to count as text.
-bool isValidUtf8(std::string_view bytes)
-{
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0)
-                low = 0xA0;
-            else if (lead == 0xED)
-                high = 0x9F; // no surrogates
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0)
-                low = 0x90;
-            else if (lead == 0xF4)
-                high = 0x8F;
-        } else {
-            return false;
-        }
-        if (i + length > bytes.size())
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
-            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF))
-                return false;
-        }
-        i += length;
-    }
-    return true;
 }
 
 } // namespace

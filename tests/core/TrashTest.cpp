@@ -3,6 +3,7 @@
 #include "core/platform/LocalFileManager.h"
 #include "support/FileTreeTools.h"
 #include "support/HomeFixture.h"
+#include "support/ZoneOverride.h"
 
 #include <ctime>
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ using brimvale::testing::itemExists;
 using brimvale::testing::makeLink;
 using brimvale::testing::readText;
 using brimvale::testing::TmpfsMount;
+using brimvale::testing::ZoneOverride;
 
 namespace {
 
@@ -36,29 +38,6 @@ protected:
         EXPECT_TRUE(moved.ok()) << (moved.ok() ? "" : moved.error().description);
         return moved.ok() && moved.value() ? moved.value()->path() : std::string();
     }
-};
-
-class ZoneOverride
-{
-public:
-    explicit ZoneOverride(const char *zone)
-    {
-        if (const char *saved = std::getenv("TZ"))
-            m_saved = saved;
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~ZoneOverride()
-    {
-        if (m_saved)
-            ::setenv("TZ", m_saved->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-
-private:
-    std::optional<std::string> m_saved;
 };
 
 } // namespace

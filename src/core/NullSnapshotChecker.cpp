@@ -1,0 +1,10 @@
+#include "NullSnapshotChecker.h"
+
+namespace brimvale {
+
+SnapshotReport NullSnapshotChecker::listLocalSnapshots(std::stop_token) const
+{
+    return SnapshotReport::unavailable("not available in this build");
+}
+
+} // namespace brimvale
