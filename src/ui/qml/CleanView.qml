@@ -1,17 +1,269 @@
 import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import QtQuick.Templates as T
 import Brimvale.UI
 
-// The Clean screen. Observes its model and never owns it.
+// The Clean screen: the header, the command bar, and below it the scroll area with the
+// snapshot banner, one section per category group and the notices. Presents the finding
+// detail sheet and the clean confirmation. Observes its model and never owns it.
 Item {
-    required property CleanerViewModel vm
+    id: view
 
-    PageHeader {
-        anchors.left: parent.left
-        anchors.right: parent.right
-        icon: "sparkles"
-        iconColor: SystemColors.blue
-        title: qsTrId("clean.title")
-        subtitle: qsTrId("clean.subtitle")
-        showSafeMode: false
+    required property CleanerViewModel vm
+    // View state: the clean confirmation is shown.
+    property bool showCleanAlert: false
+    // View state: the id of the category whose detail sheet is shown; empty for none.
+    property string detailCategory: ""
+    // View state: the raw values of the collapsed groups.
+    property var collapsed: []
+
+    readonly property bool hasNotices: vm.trashNeedsFullDiskAccess || vm.warningTexts.length > 0 || vm.cleanErrors.length > 0
+
+    function toggleCollapsed(group) {
+        const at = collapsed.indexOf(group);
+        const next = collapsed.slice();
+        if (at >= 0)
+            next.splice(at, 1);
+        else
+            next.push(group);
+        collapsed = next;
+    }
+
+    // Puts the top of the notices at the top of the visible area, as far as the content
+    // allows.
+    function scrollToNotices() {
+        const target = Math.max(0, Math.min(notices.y, scrollArea.contentHeight - scrollArea.height));
+        if (Motion.enabled) {
+            scrollAnimation.to = target;
+            scrollAnimation.restart();
+        } else {
+            scrollArea.contentY = target;
+        }
+    }
+
+    onShowCleanAlertChanged: showCleanAlert ? cleanAlert.open() : cleanAlert.close()
+    onDetailCategoryChanged: detailCategory.length > 0 ? detailPopup.open() : detailPopup.close()
+
+    Rectangle {
+        anchors.fill: parent
+        color: DS.darkBg1
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        PageHeader {
+            Layout.fillWidth: true
+            icon: "sparkles"
+            iconColor: SystemColors.blue
+            title: qsTrId("clean.title")
+            subtitle: qsTrId("clean.subtitle")
+            showSafeMode: false
+        }
+
+        CommandBar {
+            objectName: "commandBar"
+            Layout.fillWidth: true
+            vm: view.vm
+            onRequestClean: view.showCleanAlert = true
+        }
+
+        Flickable {
+            id: scrollArea
+
+            objectName: "scrollArea"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            contentWidth: width
+            contentHeight: content.implicitHeight
+            boundsBehavior: Flickable.StopAtBounds
+
+            ScrollBar.vertical: ScrollBar {
+                policy: scrollArea.contentHeight > scrollArea.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            }
+
+            ColumnLayout {
+                id: content
+
+                width: scrollArea.width
+                spacing: 16
+
+                SnapshotWarningBanner {
+                    objectName: "snapshotBanner"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 24
+                    Layout.rightMargin: 24
+                    visible: view.vm.snapshotsShouldWarn
+                    count: view.vm.snapshotCount
+                }
+
+                Repeater {
+                    model: view.vm.groups
+
+                    delegate: CategoryGroupSection {
+                        required property var modelData
+
+                        objectName: "groupSection"
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 24
+                        Layout.rightMargin: 24
+                        vm: view.vm
+                        group: modelData.group
+                        categories: modelData.categories
+                        isCollapsed: view.collapsed.indexOf(modelData.group) >= 0
+                        onToggleCollapsed: view.toggleCollapsed(modelData.group)
+                        onOpenDetail: categoryId => view.detailCategory = categoryId
+                    }
+                }
+
+                ColumnLayout {
+                    id: notices
+
+                    objectName: "cleanWarnings"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 24
+                    Layout.rightMargin: 24
+                    visible: view.hasNotices
+                    spacing: 12
+
+                    TrashPermissionCard {
+                        objectName: "trashPermissionCard"
+                        Layout.fillWidth: true
+                        visible: view.vm.trashNeedsFullDiskAccess
+                        onOpenSettingsRequested: page => view.vm.openSettings(page)
+                    }
+
+                    // Loaded afresh whenever there is something to show, so a new card
+                    // starts collapsed.
+                    Loader {
+                        objectName: "warningsLoader"
+                        Layout.fillWidth: true
+                        active: view.vm.warningTexts.length > 0
+                        visible: active
+
+                        sourceComponent: WarningsCard {
+                            warnings: view.vm.warningTexts
+                        }
+                    }
+
+                    Loader {
+                        objectName: "errorsLoader"
+                        Layout.fillWidth: true
+                        active: view.vm.cleanErrors.length > 0
+                        visible: active
+
+                        sourceComponent: ErrorsCard {
+                            errors: view.vm.cleanErrors
+                        }
+                    }
+                }
+
+                // With the spacing, 18 points below the last block.
+                Item {
+                    implicitHeight: 2
+                }
+            }
+        }
+    }
+
+    NumberAnimation {
+        id: scrollAnimation
+
+        target: scrollArea
+        property: "contentY"
+        duration: 350
+        easing.type: Easing.InOutQuad
+    }
+
+    Timer {
+        id: scrollTimer
+
+        objectName: "scrollTimer"
+        interval: 150
+        onTriggered: view.scrollToNotices()
+    }
+
+    Connections {
+        target: view.vm
+
+        function onPhaseChanged() {
+            if (view.vm.phase === "scanDone" && (view.vm.trashNeedsFullDiskAccess || view.vm.warningTexts.length > 0))
+                scrollTimer.restart();
+        }
+    }
+
+    ConfirmAlert {
+        id: cleanAlert
+
+        objectName: "cleanAlert"
+        title: qsTrId("clean.alert.title")
+        message: L10n.format("clean.alert.message", [view.vm.byteText(view.vm.selectedBytes)])
+        confirmText: qsTrId("common.delete")
+        destructive: true
+        onConfirmed: view.vm.clean()
+        onClosed: view.showCleanAlert = false
+    }
+
+    Popup {
+        id: detailPopup
+
+        objectName: "detailPopup"
+        parent: T.Overlay.overlay
+        x: parent ? Math.round((parent.width - width) / 2) : 0
+        y: parent ? Math.round((parent.height - height) / 2) : 0
+        width: parent ? Math.max(620, Math.min(720, parent.width - 40)) : 720
+        height: parent ? Math.max(420, Math.min(560, parent.height - 40)) : 560
+        modal: true
+        focus: true
+        padding: 0
+        closePolicy: Popup.CloseOnEscape
+        onClosed: view.detailCategory = ""
+
+        T.Overlay.modal: Rectangle {
+            color: Qt.rgba(0, 0, 0, 0.45)
+        }
+
+        background: Rectangle {
+            radius: 12
+            color: DS.darkBg1
+            border.width: 1
+            border.color: Qt.rgba(1, 1, 1, 0.12)
+        }
+
+        contentItem: Loader {
+            objectName: "detailLoader"
+            active: view.detailCategory.length > 0
+            clip: true
+
+            sourceComponent: FindingDetailSheet {
+                objectName: "detailSheet"
+                vm: view.vm
+                categoryId: view.detailCategory
+                onDismiss: detailPopup.close()
+            }
+        }
+    }
+
+    FolderDialog {
+        id: folderDialog
+
+        objectName: "folderDialog"
+        title: view.vm.folderPanel.message
+        acceptLabel: view.vm.folderPanel.prompt
+        currentFolder: view.vm.folderPanel.startFolder
+        onAccepted: view.vm.folderPanel.accept(selectedFolder)
+        onRejected: view.vm.folderPanel.decline()
+    }
+
+    Connections {
+        target: view.vm.folderPanel
+
+        function onRequested() {
+            folderDialog.open();
+        }
     }
 }
