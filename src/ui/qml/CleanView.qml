@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Dialogs
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Brimvale.UI
 
 // The Clean screen: the header, the command bar, and below it the scroll area with the
@@ -212,20 +211,19 @@ Item {
         id: detailPopup
 
         objectName: "detailPopup"
-        parent: T.Overlay.overlay
-        x: parent ? Math.round((parent.width - width) / 2) : 0
-        y: parent ? Math.round((parent.height - height) / 2) : 0
-        width: parent ? Math.max(620, Math.min(720, parent.width - 40)) : 720
-        height: parent ? Math.max(420, Math.min(560, parent.height - 40)) : 560
+        // Centred on the window, as large as it allows up to the sheet's ideal size.
+        readonly property Item windowItem: view.Window.contentItem
+        readonly property point origin: windowItem ? view.mapFromItem(windowItem, 0, 0) : Qt.point(0, 0)
+
+        width: windowItem ? Math.max(620, Math.min(720, windowItem.width - 40)) : 720
+        height: windowItem ? Math.max(420, Math.min(560, windowItem.height - 40)) : 560
+        x: windowItem ? origin.x + Math.round((windowItem.width - width) / 2) : 0
+        y: windowItem ? origin.y + Math.round((windowItem.height - height) / 2) : 0
         modal: true
         focus: true
         padding: 0
         closePolicy: Popup.CloseOnEscape
         onClosed: view.detailCategory = ""
-
-        T.Overlay.modal: Rectangle {
-            color: Qt.rgba(0, 0, 0, 0.45)
-        }
 
         background: Rectangle {
             radius: 12
