@@ -26,6 +26,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 
 namespace brimvale {
@@ -45,6 +46,19 @@ std::string toUtf8(const QString &text)
 CategoryID idOf(const QString &text)
 {
     return CategoryID(toUtf8(text));
+}
+
+QString bytesText(qint64 bytes)
+{
+    return fromUtf8(formatByteCount(bytes));
+}
+
+// Byte figures come back from the views as numbers; every one of them is whole.
+qint64 toBytes(double figure)
+{
+    if (!(figure > -9.2e18 && figure < 9.2e18))
+        return 0;
+    return static_cast<qint64>(std::llround(figure));
 }
 
 UrlOpener &desktopOpener()
@@ -963,14 +977,14 @@ QVariantList CleanerViewModel::groupItems() const
     return out;
 }
 
-QString CleanerViewModel::byteText(qint64 bytes) const
+QString CleanerViewModel::byteText(double bytes) const
 {
-    return fromUtf8(formatByteCount(bytes));
+    return bytesText(toBytes(bytes));
 }
 
-QColor CleanerViewModel::sizeColor(qint64 bytes) const
+QColor CleanerViewModel::sizeColor(double bytes) const
 {
-    return SizeColorScale::color(bytes);
+    return SizeColorScale::color(toBytes(bytes));
 }
 
 QVariantMap CleanerViewModel::categoryInfo(const QString &categoryId) const
@@ -1010,7 +1024,7 @@ QVariantMap CleanerViewModel::categoryRow(const CleanCategory &category) const
         sizeText = QStringLiteral("\u2026");
         status = L10n::text(QStringLiteral("clean.card.scanning"));
     } else if (result != nullptr) {
-        sizeText = byteText(narrowed ? selectedBytes(category.id) : result->totalBytes());
+        sizeText = bytesText(narrowed ? selectedBytes(category.id) : result->totalBytes());
         if (result->unavailableReason) {
             status = L10n::format(QStringLiteral("clean.card.unavailable"),
                                   {fromUtf8(*result->unavailableReason)});
@@ -1058,7 +1072,7 @@ void CleanerViewModel::setEnabledId(const QString &categoryId, bool on)
     setEnabled(idOf(categoryId), on);
 }
 
-qint64 CleanerViewModel::groupBytes(int group) const
+double CleanerViewModel::groupBytes(int group) const
 {
     qint64 sum = 0;
     for (const CleanCategory &category : m_categories) {
@@ -1068,7 +1082,7 @@ qint64 CleanerViewModel::groupBytes(int group) const
         if (result != m_results.end())
             sum += result->second.totalBytes();
     }
-    return sum;
+    return static_cast<double>(sum);
 }
 
 bool CleanerViewModel::groupHasSafeCategories(int group) const
@@ -1089,10 +1103,10 @@ bool CleanerViewModel::hasResult(const QString &categoryId) const
     return m_results.count(idOf(categoryId)) != 0;
 }
 
-qint64 CleanerViewModel::resultBytes(const QString &categoryId) const
+double CleanerViewModel::resultBytes(const QString &categoryId) const
 {
     const auto result = m_results.find(idOf(categoryId));
-    return result == m_results.end() ? 0 : result->second.totalBytes();
+    return result == m_results.end() ? 0 : static_cast<double>(result->second.totalBytes());
 }
 
 int CleanerViewModel::findingCount(const QString &categoryId) const
@@ -1106,9 +1120,9 @@ int CleanerViewModel::includedCount(const QString &categoryId) const
     return static_cast<int>(includedFindings(idOf(categoryId)).size());
 }
 
-qint64 CleanerViewModel::selectedBytesIn(const QString &categoryId) const
+double CleanerViewModel::selectedBytesIn(const QString &categoryId) const
 {
-    return selectedBytes(idOf(categoryId));
+    return static_cast<double>(selectedBytes(idOf(categoryId)));
 }
 
 void CleanerViewModel::toggleAllFindingsIn(const QString &categoryId)
@@ -1141,7 +1155,7 @@ QVariantMap CleanerViewModel::findingAt(const QString &categoryId, int index) co
         {QStringLiteral("detailColor"),
          finding->risk == RiskLevel::userData ? SystemColors::destructiveRed()
                                               : DS::darkSecondary()},
-        {QStringLiteral("sizeText"), byteText(finding->bytes)},
+        {QStringLiteral("sizeText"), bytesText(finding->bytes)},
         {QStringLiteral("sizeColor"), SizeColorScale::color(finding->bytes)},
     };
 }
@@ -1202,7 +1216,7 @@ QVariantList CleanerViewModel::childrenOf(const QString &key) const
         out.append(QVariantMap{
             {QStringLiteral("path"), fromUtf8(child.id())},
             {QStringLiteral("name"), fromUtf8(child.displayName)},
-            {QStringLiteral("sizeText"), byteText(child.bytes)},
+            {QStringLiteral("sizeText"), bytesText(child.bytes)},
             {QStringLiteral("isDirectory"), child.isDirectory},
         });
     }

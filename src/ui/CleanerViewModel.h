@@ -60,8 +60,9 @@ class CleanerViewModel : public QObject
     Q_PROPERTY(QString phase READ phaseName NOTIFY phaseChanged)
     Q_PROPERTY(int scanCompleted READ scanCompleted NOTIFY phaseChanged)
     Q_PROPERTY(int scanTotal READ scanTotal NOTIFY phaseChanged)
-    Q_PROPERTY(qint64 freedBytes READ freedBytes NOTIFY phaseChanged)
-    Q_PROPERTY(qint64 trashedBytes READ trashedBytes NOTIFY phaseChanged)
+    // Byte figures reach the views as numbers, exact up to 2^53 bytes.
+    Q_PROPERTY(double freedBytes READ freedFigure NOTIFY phaseChanged)
+    Q_PROPERTY(double trashedBytes READ trashedFigure NOTIFY phaseChanged)
     Q_PROPERTY(QStringList warningTexts READ warningTexts NOTIFY warningsChanged)
     Q_PROPERTY(QStringList cleanErrors READ cleanErrorTexts NOTIFY cleanErrorsChanged)
     Q_PROPERTY(bool trashNeedsFullDiskAccess READ trashNeedsFullDiskAccess NOTIFY
@@ -74,8 +75,8 @@ class CleanerViewModel : public QObject
     Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
     // Counts only changes of the results, for lists built from them.
     Q_PROPERTY(int resultsRevision READ resultsRevision NOTIFY resultsChanged)
-    Q_PROPERTY(qint64 selectedBytes READ selectedBytes NOTIFY revisionChanged)
-    Q_PROPERTY(qint64 totalBytes READ totalBytes NOTIFY revisionChanged)
+    Q_PROPERTY(double selectedBytes READ selectedFigure NOTIFY revisionChanged)
+    Q_PROPERTY(double totalBytes READ totalFigure NOTIFY revisionChanged)
     Q_PROPERTY(int selectedCategoryCount READ selectedCategoryCount NOTIFY revisionChanged)
     Q_PROPERTY(int progressPercent READ progressPercent NOTIFY phaseChanged)
     Q_PROPERTY(double progressFraction READ progressFraction NOTIFY phaseChanged)
@@ -212,20 +213,20 @@ public:
     Q_INVOKABLE void reset();
 
     // What the views read and call, by category id text and finding index.
-    Q_INVOKABLE QString byteText(qint64 bytes) const;
-    Q_INVOKABLE QColor sizeColor(qint64 bytes) const;
+    Q_INVOKABLE QString byteText(double bytes) const;
+    Q_INVOKABLE QColor sizeColor(double bytes) const;
     Q_INVOKABLE QVariantMap categoryInfo(const QString &categoryId) const;
     Q_INVOKABLE QVariantMap categoryRowState(const QString &categoryId) const;
     Q_INVOKABLE bool isEnabledId(const QString &categoryId) const;
     Q_INVOKABLE void setEnabledId(const QString &categoryId, bool on);
-    Q_INVOKABLE qint64 groupBytes(int group) const;
+    Q_INVOKABLE double groupBytes(int group) const;
     Q_INVOKABLE bool groupHasSafeCategories(int group) const;
     Q_INVOKABLE void toggleSafeInGroup(int group);
     Q_INVOKABLE bool hasResult(const QString &categoryId) const;
-    Q_INVOKABLE qint64 resultBytes(const QString &categoryId) const;
+    Q_INVOKABLE double resultBytes(const QString &categoryId) const;
     Q_INVOKABLE int findingCount(const QString &categoryId) const;
     Q_INVOKABLE int includedCount(const QString &categoryId) const;
-    Q_INVOKABLE qint64 selectedBytesIn(const QString &categoryId) const;
+    Q_INVOKABLE double selectedBytesIn(const QString &categoryId) const;
     Q_INVOKABLE void toggleAllFindingsIn(const QString &categoryId);
     Q_INVOKABLE QVariantMap findingAt(const QString &categoryId, int index) const;
     Q_INVOKABLE bool isFindingIncluded(const QString &categoryId, int index) const;
@@ -243,8 +244,10 @@ public:
     QString phaseName() const;
     int scanCompleted() const { return m_phase.completed; }
     int scanTotal() const { return m_phase.total; }
-    qint64 freedBytes() const { return m_phase.freed; }
-    qint64 trashedBytes() const { return m_phase.trashed; }
+    double freedFigure() const { return static_cast<double>(m_phase.freed); }
+    double trashedFigure() const { return static_cast<double>(m_phase.trashed); }
+    double selectedFigure() const { return static_cast<double>(selectedBytes()); }
+    double totalFigure() const { return static_cast<double>(totalBytes()); }
     QStringList warningTexts() const;
     int snapshotCount() const { return static_cast<int>(m_snapshots.snapshots().size()); }
     bool snapshotsShouldWarn() const { return m_snapshots.shouldWarn(); }

@@ -76,7 +76,7 @@ void CleanFixture::build(const std::function<void(CleanerViewModel::Services &)>
         m_access,
         m_opener,
         m_revealer,
-        &m_picker,
+        m_realPanel ? nullptr : &m_picker,
         [runner] { return runner; },
         [this] { return nextReading(); },
         [this](std::chrono::milliseconds delay, std::function<void()> then) {

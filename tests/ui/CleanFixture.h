@@ -37,6 +37,8 @@ class CleanFixture : public QObject, public QQmlParserStatus
     // Files look this many times larger than they are.
     Q_PROPERTY(int scale MEMBER m_scale)
     Q_PROPERTY(bool holdPauses MEMBER m_holdPauses)
+    // The model's own folder panel instead of the recorded one.
+    Q_PROPERTY(bool realPanel MEMBER m_realPanel)
     Q_PROPERTY(brimvale::CleanerViewModel *vm READ vm NOTIFY built)
     Q_PROPERTY(QStringList revealed READ revealed)
     Q_PROPERTY(QStringList openedUrls READ openedUrls)
@@ -104,6 +106,7 @@ private:
     bool m_storeBuild = false;
     int m_scale = 1;
     bool m_holdPauses = false;
+    bool m_realPanel = false;
     testing::TempHome m_home;
     LocalFileManager m_local;
     ScriptedFileManager m_scripted{m_local};

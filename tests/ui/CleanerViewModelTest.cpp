@@ -998,7 +998,7 @@ private slots:
         QVERIFY(waitForPhase(vm, Phase::Kind::scanDone));
 
         const qint64 caches = fixture.bytesOf("Library/Caches");
-        QCOMPARE(row("cache").value("sizeText").toString(), vm.byteText(caches));
+        QCOMPARE(row("cache").value("sizeText").toString(), vm.byteText(double(caches)));
         QCOMPARE(row("cache").value("statusText").toString(),
                  L10n::format("clean.card.found", {qint64(3)}));
         QCOMPARE(row("cache").value("sizeColor").value<QColor>(), SizeColorScale::color(caches));
@@ -1017,7 +1017,8 @@ private slots:
         // Narrowed: the selected bytes, coloured by the total found.
         const std::string pip = keyText(fixture, "Library/Caches/pip");
         vm.setKey(pip, browser, false);
-        QCOMPARE(row("cache").value("sizeText").toString(), vm.byteText(vm.selectedBytes(browser)));
+        QCOMPARE(row("cache").value("sizeText").toString(),
+                 vm.byteText(double(vm.selectedBytes(browser))));
         QCOMPARE(row("cache").value("statusText").toString(),
                  L10n::format("clean.row.partial", {qint64(2), qint64(3)}));
         QCOMPARE(row("cache").value("sizeColor").value<QColor>(), SizeColorScale::color(caches));

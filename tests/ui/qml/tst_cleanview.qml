@@ -1,0 +1,293 @@
+import QtQuick
+import QtTest
+import Brimvale.UI
+import Brimvale.UITest
+import "TestUtils.js" as TestUtils
+
+TestCase {
+    id: testCase
+
+    property var shownView: null
+
+    visible: true
+    name: "CleanView"
+    width: 900
+    height: 700
+    when: windowShown
+
+    Component {
+        id: fixtureComponent
+
+        CleanFixture {}
+    }
+
+    Component {
+        id: viewComponent
+
+        CleanView {
+            width: testCase.width
+            height: testCase.height
+        }
+    }
+
+    // The view goes before the fixture that owns its model.
+    function makeView(properties, categories) {
+        const fixture = createTemporaryObject(fixtureComponent, testCase, properties || {});
+        fixture.enableOnly(categories || ["cache", "logs", "trash", "xcode.archives"]);
+        const view = viewComponent.createObject(testCase, {
+            vm: fixture.vm
+        });
+        verify(view !== null);
+        shownView = view;
+        waitForRendering(view);
+        return [fixture, view];
+    }
+
+    function cleanup() {
+        if (shownView) {
+            shownView.destroy();
+            shownView = null;
+        }
+    }
+
+    function init() {
+        Motion.enabled = false;
+    }
+
+    function rowOf(view, id) {
+        return TestUtils.findAll(view, "categoryRow").find(row => row.info.id === id) || null;
+    }
+
+    function scanAndWait(view) {
+        mouseClick(findChild(view, "scanButton"));
+        tryVerify(() => view.vm.phase === "scanDone", 10000);
+        waitForRendering(view);
+    }
+
+    function openSheet(view, id) {
+        mouseClick(rowOf(view, id), 200, 10);
+        const popup = findChild(view, "detailPopup");
+        tryVerify(() => popup.opened);
+        const sheet = findChild(popup.contentItem, "detailSheet");
+        verify(sheet !== null);
+        waitForRendering(sheet);
+        return [popup, sheet];
+    }
+
+    function findingRowOf(sheet, name) {
+        return TestUtils.findAll(sheet, "findingRow").find(row => row.finding.name === name) || null;
+    }
+
+    function test_idleShowsTheReadyLineAndTheRows() {
+        const [fixture, view] = makeView();
+        compare(findChild(view, "readyLine").title, qsTrId("clean.hero.ready.title"));
+        const scan = findChild(view, "scanButton");
+        verify(scan.enabled);
+        compare(rowOf(view, "cache").rowState.sizeText, "\u2014");
+        compare(rowOf(view, "xcode.deviceSupport").opacity, 0.55);
+        // Before a scan a click on a row flips its checkbox.
+        mouseClick(rowOf(view, "cache"), 200, 10);
+        verify(!fixture.vm.isEnabledId("cache"));
+        mouseClick(findChild(rowOf(view, "cache"), "checkboxBox"));
+        verify(fixture.vm.isEnabledId("cache"));
+        fixture.enableOnly([]);
+        verify(!scan.enabled);
+        compare(findChild(scan, "buttonFill").color, DS.darkBg3);
+    }
+
+    function test_scanFillsTheRowsAndTheBar() {
+        const [fixture, view] = makeView();
+        scanAndWait(view);
+        const vm = fixture.vm;
+        const cache = rowOf(view, "cache");
+        compare(findChild(cache, "rowSize").text, vm.byteText(vm.resultBytes("cache")));
+        compare(findChild(cache, "rowStatus").text, L10n.format("clean.card.found", [3]));
+        verify(findChild(cache, "rowChevron").visible);
+        compare(findChild(rowOf(view, "logs"), "rowStatus").text, L10n.format("clean.card.found", [2]));
+        compare(findChild(view, "selectedBytes").text, vm.byteText(vm.selectedBytes));
+        verify(!findChild(view, "ofFound").visible);
+        compare(findChild(view, "categoryCount").text, L10n.format("clean.acrossCategories", [4]));
+        verify(findChild(view, "cleanUpButton").enabled);
+        const system = TestUtils.findAll(view, "groupSection").find(section => section.group === 0);
+        compare(findChild(system, "groupBytes").text, vm.byteText(vm.groupBytes(0)));
+        // A category that was scanned and then unchecked keeps its findings for review.
+        mouseClick(findChild(rowOf(view, "logs"), "checkboxBox"));
+        compare(findChild(rowOf(view, "logs"), "rowSize").text, "\u2014");
+        verify(!findChild(view, "ofFound").visible);
+        compare(findChild(view, "categoryCount").text, L10n.format("clean.acrossCategories", [3]));
+    }
+
+    function test_cancelWhileScanning() {
+        const [fixture, view] = makeView();
+        fixture.holdWalks();
+        mouseClick(findChild(view, "scanButton"));
+        tryVerify(() => view.vm.phase === "scanning", 10000);
+        const cancel = findChild(view, "cancelButton");
+        verify(cancel !== null);
+        // Rows and the group buttons take no changes while the scan runs.
+        mouseClick(findChild(rowOf(view, "cache"), "checkboxBox"));
+        verify(fixture.vm.isEnabledId("cache"));
+        mouseClick(cancel);
+        compare(view.vm.phase, "idle");
+        fixture.releaseWalks();
+        wait(100);
+        compare(view.vm.phase, "idle");
+        verify(findChild(view, "scanButton") !== null);
+    }
+
+    function test_theDetailSheetNarrowsTheSelection() {
+        const [fixture, view] = makeView();
+        scanAndWait(view);
+        const vm = fixture.vm;
+        const total = vm.totalBytes;
+        const [popup, sheet] = openSheet(view, "cache");
+        compare(findChild(sheet, "sheetTitle").text, qsTrId("category.cache.name"));
+        verify(!findChild(sheet, "sheetRisk").visible);
+        verify(!findChild(sheet, "consequenceBox").visible);
+        compare(findChild(sheet, "sheetPlace").text, "~/Library/Caches");
+        compare(findChild(sheet, "selectLabel").text, qsTrId("clean.detail.selectNone"));
+
+        // A click on the row body excludes the finding; the figures follow at once.
+        const pip = findingRowOf(sheet, "pip");
+        mouseClick(pip, pip.width / 2, 10);
+        verify(!pip.included);
+        compare(findChild(pip, "findingMain").opacity, 0.45);
+        compare(findChild(sheet, "selectLabel").text, qsTrId("clean.detail.selectAll"));
+        compare(findChild(sheet, "sheetFooterSummary").text, L10n.format("clean.detail.footer", [2, 3, vm.byteText(vm.selectedBytesIn("cache"))]));
+        verify(vm.selectedBytes < total);
+
+        // Opening a folder lists its children; a child's checkbox excludes it alone.
+        const browser = findingRowOf(sheet, "com.example.browser");
+        mouseClick(findChild(browser, "expandButton"));
+        verify(browser.isOpen);
+        tryVerify(() => TestUtils.findAll(browser, "childRow").length === 2, 10000);
+        const child = TestUtils.findAll(browser, "childRow").find(row => row.modelData.name === "Code Cache");
+        mouseClick(findChild(child, "checkboxBox"));
+        verify(child.excluded);
+        verify(browser.included);
+        mouseClick(findChild(browser, "revealButton"));
+        compare(fixture.revealed, [fixture.path("Library/Caches/com.example.browser")]);
+        verify(browser.included);
+
+        // Select all brings back findings and children alike.
+        mouseClick(findChild(sheet, "selectButton"));
+        verify(pip.included);
+        verify(!child.excluded);
+        compare(vm.selectedBytes, total);
+        mouseClick(findChild(sheet, "selectButton"));
+        compare(vm.includedCount("cache"), 0);
+
+        mouseClick(findChild(sheet, "doneButton"));
+        tryVerify(() => !popup.visible);
+        compare(view.detailCategory, "");
+        compare(findChild(rowOf(view, "cache"), "rowStatus").text, L10n.format("clean.row.partial", [0, 3]));
+    }
+
+    function test_theCloseButtonKeepsTheSelection() {
+        const [fixture, view] = makeView();
+        scanAndWait(view);
+        const [popup, sheet] = openSheet(view, "xcode.archives");
+        verify(findChild(sheet, "sheetRisk").visible);
+        verify(findChild(sheet, "consequenceBox").visible);
+        compare(findChild(sheet, "consequenceText").text, qsTrId("category.xcode.archives.consequence"));
+        mouseClick(findChild(sheet, "sheetClose"));
+        tryVerify(() => !popup.visible);
+        compare(fixture.vm.includedCount("xcode.archives"), 1);
+    }
+
+    function test_confirmingCleansAndScanAgainResets() {
+        const [fixture, view] = makeView();
+        scanAndWait(view);
+        const vm = fixture.vm;
+        const bytes = vm.byteText(vm.selectedBytes);
+        const alert = findChild(view, "cleanAlert");
+
+        mouseClick(findChild(view, "cleanUpButton"));
+        tryVerify(() => alert.opened);
+        compare(findChild(alert, "alertMessage").text, L10n.format("clean.alert.message", [bytes]));
+        mouseClick(findChild(alert, "alertCancel"));
+        tryVerify(() => !alert.visible);
+        compare(vm.phase, "scanDone");
+        verify(fixture.exists("Library/Caches/pip"));
+
+        fixture.queueAvailable([null]);
+        mouseClick(findChild(view, "cleanUpButton"));
+        tryVerify(() => alert.opened);
+        mouseClick(findChild(alert, "alertConfirm"));
+        tryVerify(() => vm.phase === "cleanDone", 10000);
+        verify(!fixture.exists("Library/Caches/pip"));
+        verify(!fixture.exists("Library/Developer/Xcode/Archives/2024-05-01"));
+        const done = findChild(view, "doneLine");
+        compare(done.title, qsTrId("clean.done.title"));
+        compare(done.subtitle, L10n.format("clean.done.reclaimedAndTrashed", [vm.byteText(vm.freedBytes), vm.byteText(vm.trashedBytes)]));
+        compare(rowOf(view, "cache").rowState.sizeText, "\u2014");
+
+        mouseClick(findChild(view, "scanAgainButton"));
+        compare(vm.phase, "idle");
+        verify(findChild(view, "scanButton") !== null);
+    }
+
+    function test_warningsAreScrolledIntoView() {
+        const [fixture, view] = makeView({}, ["cache", "logs", "trash", "dsstore", "xcode.derivedData", "xcode.archives", "npm.cacache", "projects.buildFolders"]);
+        fixture.failTrashListing();
+        const area = findChild(view, "scrollArea");
+        verify(area.contentHeight > area.height);
+        compare(area.contentY, 0);
+        scanAndWait(view);
+        const notices = findChild(view, "cleanWarnings");
+        verify(notices.visible);
+        verify(findChild(view, "trashPermissionCard").visible);
+        verify(findChild(view, "warningsLoader").item !== null);
+        tryVerify(() => area.contentY > 0, 2000);
+        compare(area.contentY, Math.min(notices.y, area.contentHeight - area.height));
+
+        mouseClick(findChild(view, "fdaOpenSettings"));
+        compare(fixture.openedUrls, ["x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles"]);
+    }
+
+    function test_aScanWithoutWarningsDoesNotScroll() {
+        const [fixture, view] = makeView({}, ["cache", "logs", "trash", "dsstore", "xcode.derivedData", "xcode.archives"]);
+        const area = findChild(view, "scrollArea");
+        scanAndWait(view);
+        wait(300);
+        compare(area.contentY, 0);
+        verify(!findChild(view, "cleanWarnings").visible);
+    }
+
+    function test_groupsCollapseAndTheSafeButtonToggles() {
+        const [fixture, view] = makeView();
+        const system = TestUtils.findAll(view, "groupSection").find(section => section.group === 0);
+        const card = findChild(system, "sectionCard");
+        verify(card.visible);
+        mouseClick(findChild(system, "collapseButton"));
+        verify(!card.visible);
+        compare(view.collapsed, [0]);
+        mouseClick(findChild(system, "collapseButton"));
+        verify(card.visible);
+
+        // Cache, logs and trash on, ".DS_Store" off: one press enables all four, the next
+        // disables them.
+        mouseClick(findChild(system, "toggleSafeButton"));
+        verify(fixture.vm.isEnabledId("dsstore"));
+        mouseClick(findChild(system, "toggleSafeButton"));
+        verify(!fixture.vm.isEnabledId("cache"));
+        verify(!fixture.vm.isEnabledId("dsstore"));
+        verify(fixture.vm.isEnabledId("xcode.archives"));
+    }
+
+    function test_theStoreBuildsFolderDialogOpensAndDeclines() {
+        const [fixture, view] = makeView({
+            storeBuild: true,
+            realPanel: true
+        });
+        const dialog = findChild(view, "folderDialog");
+        mouseClick(findChild(view, "scanButton"));
+        verify(view.vm.folderPanel.isPending);
+        tryVerify(() => dialog.visible);
+        compare(dialog.title, qsTrId("clean.panel.message"));
+        compare(dialog.acceptLabel, qsTrId("clean.panel.prompt"));
+        dialog.reject();
+        tryVerify(() => !view.vm.folderPanel.isPending);
+        compare(view.vm.phase, "idle");
+    }
+}
