@@ -1,0 +1,95 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Brimvale.UI
+
+// A modal confirmation: a title, a message, Cancel and one confirming button. The
+// confirming button is red when it destroys something. Escape and Cancel only close it.
+Popup {
+    id: alert
+
+    property string title
+    property string message
+    property string confirmText: qsTrId("common.delete")
+    property bool destructive: true
+
+    signal confirmed
+
+    // Centred on the screen that shows it.
+    x: parent ? Math.round((parent.width - width) / 2) : 0
+    y: parent ? Math.round((parent.height - height) / 2) : 0
+    width: 360
+    modal: true
+    focus: true
+    padding: 20
+    closePolicy: Popup.CloseOnEscape
+
+    background: Rectangle {
+        radius: 12
+        color: DS.darkBg2
+        border.width: 1
+        border.color: Qt.rgba(1, 1, 1, 0.12)
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 10
+
+        DSText {
+            objectName: "alertTitle"
+            Layout.fillWidth: true
+            text: alert.title
+            font.pixelSize: 14
+            font.weight: Font.DemiBold
+            wrapMode: Text.Wrap
+        }
+
+        DSText {
+            objectName: "alertMessage"
+            Layout.fillWidth: true
+            text: alert.message
+            font.pixelSize: 12
+            color: DS.darkSecondary
+            wrapMode: Text.Wrap
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+            spacing: 10
+
+            Item {
+                Layout.fillWidth: true
+            }
+
+            IconTextButton {
+                objectName: "alertCancel"
+                text: qsTrId("common.cancel")
+                textSize: 13
+                leftPadding: 14
+                rightPadding: 14
+                topPadding: 6
+                bottomPadding: 6
+                radius: 7
+                onClicked: alert.close()
+            }
+
+            IconTextButton {
+                objectName: "alertConfirm"
+                text: alert.confirmText
+                textSize: 13
+                weight: Font.DemiBold
+                foreground: SystemColors.white
+                fill: alert.destructive ? SystemColors.destructiveRed : DS.accentBlue
+                leftPadding: 14
+                rightPadding: 14
+                topPadding: 6
+                bottomPadding: 6
+                radius: 7
+                onClicked: {
+                    alert.confirmed();
+                    alert.close();
+                }
+            }
+        }
+    }
+}
