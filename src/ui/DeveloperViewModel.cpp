@@ -309,7 +309,12 @@ void DeveloperViewModel::askForScope(const QString &messageKey, const QString &p
     FolderPicker::Request request;
     request.message = L10n::text(messageKey);
     request.prompt = L10n::text(promptKey);
-    request.startFolder = folderUrl(startFolder);
+    // A panel asked to start in a missing folder opens wherever it likes; the nearest
+    // folder that exists is the closer choice.
+    Location start = startFolder;
+    while (!start.isRoot() && !m_files.isDirectory(start))
+        start = start.deletingLastPathComponent();
+    request.startFolder = folderUrl(start);
     const QPointer<DeveloperViewModel> guard(this);
     m_picker.pickFolder(request,
                         [guard, then = std::move(then)](const std::optional<QUrl> &folder) {

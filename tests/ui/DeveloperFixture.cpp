@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char *devicesFolder = "Library/Developer/CoreSimulator/Devices";
 // The runtime the stale records' devices belong to.
-constexpr const char *staleRuntime = "com.apple.CoreSimulator.SimRuntime.iOS-16-4";
+constexpr const char *staleRuntime = "com.apple.CoreSimulator.SimRuntime.iOS-15-0";
 
 std::string xmlEscaped(const std::string &text)
 {

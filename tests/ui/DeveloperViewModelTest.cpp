@@ -303,6 +303,21 @@ private slots:
         QCOMPARE(listed(), std::size_t(1));
     }
 
+    void aMissingStartFolderGivesWayToTheNearestOneThatExists()
+    {
+        DeveloperFixture fixture;
+        fixture.setProperty("storeBuild", true);
+        fixture.build();
+        fixture.vm()->scanXcode();
+        QCOMPARE(fixture.panelRequestList().at(0).startFolder.toLocalFile(), fixture.path(""));
+        fixture.declinePanel();
+        fixture.home().makeFolder("Library/Developer");
+        fixture.vm()->scanXcode();
+        QCOMPARE(fixture.panelRequestList().at(1).startFolder.toLocalFile(),
+                 fixture.path("Library/Developer"));
+        fixture.declinePanel();
+    }
+
     void aDeclinedPanelLeavesARunningScanAlone()
     {
         DeveloperFixture fixture;

@@ -417,16 +417,16 @@
     </message>
     <!-- Developer screen -->
     <message id="developer.panel.xcode.message">
-        <source>Choose your Developer folder (Library/Developer in your home folder) so simulators can be found and removed.</source>
-        <translation>Choose your Developer folder (Library/Developer in your home folder) so simulators can be found and removed.</translation>
+        <source>Choose Library/Developer in your home folder to find simulators</source>
+        <translation>Choose Library/Developer in your home folder to find simulators</translation>
     </message>
     <message id="developer.panel.xcode.prompt">
         <source>Scan Xcode</source>
         <translation>Scan Xcode</translation>
     </message>
     <message id="developer.panel.android.message">
-        <source>Choose your home folder so Android virtual devices and Android Studio can be found.</source>
-        <translation>Choose your home folder so Android virtual devices and Android Studio can be found.</translation>
+        <source>Choose your home folder to find Android virtual devices</source>
+        <translation>Choose your home folder to find Android virtual devices</translation>
     </message>
     <message id="developer.panel.android.prompt">
         <source>Scan Android</source>
