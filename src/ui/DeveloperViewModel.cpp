@@ -723,9 +723,19 @@ void DeveloperViewModel::revealStudio(const QString &id)
     }
 }
 
-QString DeveloperViewModel::formattedBytes(qint64 bytes) const
+QString DeveloperViewModel::selectedSimulatorSize() const
 {
-    return text(formatByteCount(bytes));
+    return text(formatByteCount(selectedSimulatorBytes()));
+}
+
+QString DeveloperViewModel::selectedRuntimeSize() const
+{
+    return text(formatByteCount(selectedRuntimeBytes()));
+}
+
+QString DeveloperViewModel::selectedAVDSize() const
+{
+    return text(formatByteCount(selectedAVDBytes()));
 }
 
 // State changes, each published as it happens

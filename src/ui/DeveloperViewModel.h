@@ -54,11 +54,18 @@ class DeveloperViewModel : public QObject
     Q_PROPERTY(QStringList selectedAVDs READ selectedAVDIds NOTIFY selectedAVDsChanged)
     Q_PROPERTY(QStringList selectedRuntimes READ selectedRuntimeIds NOTIFY selectedRuntimesChanged)
     Q_PROPERTY(QStringList selectedStale READ selectedStaleIds NOTIFY selectedStaleChanged)
-    Q_PROPERTY(qint64 selectedSimulatorBytes READ selectedSimulatorBytes NOTIFY
+    // The sums as numbers (exact up to 2^53 bytes) and in the file style of the byte-count
+    // formatter.
+    Q_PROPERTY(double selectedSimulatorBytes READ selectedSimulatorByteCount NOTIFY
+                   selectedSimulatorBytesChanged)
+    Q_PROPERTY(double selectedRuntimeBytes READ selectedRuntimeByteCount NOTIFY
+                   selectedRuntimeBytesChanged)
+    Q_PROPERTY(double selectedAVDBytes READ selectedAVDByteCount NOTIFY selectedAVDBytesChanged)
+    Q_PROPERTY(QString selectedSimulatorSize READ selectedSimulatorSize NOTIFY
                    selectedSimulatorBytesChanged)
     Q_PROPERTY(
-        qint64 selectedRuntimeBytes READ selectedRuntimeBytes NOTIFY selectedRuntimeBytesChanged)
-    Q_PROPERTY(qint64 selectedAVDBytes READ selectedAVDBytes NOTIFY selectedAVDBytesChanged)
+        QString selectedRuntimeSize READ selectedRuntimeSize NOTIFY selectedRuntimeBytesChanged)
+    Q_PROPERTY(QString selectedAVDSize READ selectedAVDSize NOTIFY selectedAVDBytesChanged)
     // "idle", "scanningXcode" or "scanningAndroid".
     Q_PROPERTY(QString scanPhase READ scanPhaseText NOTIFY scanPhaseChanged)
     Q_PROPERTY(QStringList deleteErrors READ deleteErrors NOTIFY deleteErrorsChanged)
@@ -126,6 +133,12 @@ public:
     qint64 selectedSimulatorBytes() const;
     qint64 selectedRuntimeBytes() const;
     qint64 selectedAVDBytes() const;
+    double selectedSimulatorByteCount() const { return double(selectedSimulatorBytes()); }
+    double selectedRuntimeByteCount() const { return double(selectedRuntimeBytes()); }
+    double selectedAVDByteCount() const { return double(selectedAVDBytes()); }
+    QString selectedSimulatorSize() const;
+    QString selectedRuntimeSize() const;
+    QString selectedAVDSize() const;
 
     // Asks for a folder first in a build that needs a folder grant; declining changes
     // nothing. The scan itself runs off the main thread.
@@ -159,9 +172,6 @@ public:
     Q_INVOKABLE void revealSimulator(const QString &id);
     Q_INVOKABLE void revealAVD(const QString &id);
     Q_INVOKABLE void revealStudio(const QString &id);
-
-    // A byte count in the file style of the byte-count formatter.
-    Q_INVOKABLE QString formattedBytes(qint64 bytes) const;
 
     // Whether a text may be handed to the simulator tool as a device or runtime
     // identifier: a UUID in its text form. The tool reads some other words ("all",

@@ -244,7 +244,7 @@ Item {
             title: qsTrId("developer.section.runtimes")
             help: qsTrId("developer.help.runtimes")
             selectedBytes: view.vm.selectedRuntimeBytes
-            selectedSizeText: view.vm.formattedBytes(view.vm.selectedRuntimeBytes)
+            selectedSizeText: view.vm.selectedRuntimeSize
             hasDelete: view.vm.selectedRuntimes.length > 0
             onRemove: view.showDeleteRuntimeAlert = true
 
@@ -283,7 +283,7 @@ Item {
             title: qsTrId("developer.section.simulators")
             help: qsTrId("developer.help.simulators")
             selectedBytes: view.vm.selectedSimulatorBytes
-            selectedSizeText: view.vm.formattedBytes(view.vm.selectedSimulatorBytes)
+            selectedSizeText: view.vm.selectedSimulatorSize
             hasDelete: view.vm.selectedSimulators.length > 0
             onRemove: view.showDeleteSimAlert = true
 
@@ -325,7 +325,7 @@ Item {
             title: qsTrId("developer.section.avd")
             help: qsTrId("developer.help.avd")
             selectedBytes: view.vm.selectedAVDBytes
-            selectedSizeText: view.vm.formattedBytes(view.vm.selectedAVDBytes)
+            selectedSizeText: view.vm.selectedAVDSize
             hasDelete: view.vm.selectedAVDs.length > 0
             onRemove: view.showDeleteAVDAlert = true
 
@@ -421,7 +421,7 @@ Item {
 
         objectName: "runtimeAlert"
         title: qsTrId("developer.alert.runtime.title")
-        message: L10n.format("developer.alert.runtime.message", [view.vm.selectedRuntimes.length, view.vm.formattedBytes(view.vm.selectedRuntimeBytes)])
+        message: L10n.format("developer.alert.runtime.message", [view.vm.selectedRuntimes.length, view.vm.selectedRuntimeSize])
         onConfirmed: view.vm.deleteSelectedRuntimes()
         onClosed: view.showDeleteRuntimeAlert = false
     }

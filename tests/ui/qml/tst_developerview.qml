@@ -159,7 +159,7 @@ TestCase {
         verify(remove.visible);
         mouseClick(findChild(booted, "checkboxBox"));
         compare(view.vm.selectedSimulators.length, 2);
-        compare(findChild(remove, "buttonText").text, L10n.format("developer.action.removeSelectedSize", [view.vm.formattedBytes(view.vm.selectedSimulatorBytes)]));
+        compare(findChild(remove, "buttonText").text, L10n.format("developer.action.removeSelectedSize", [view.vm.selectedSimulatorSize]));
         compare(findChild(remove, "buttonFill").color, SystemColors.destructiveRed);
 
         // Deselecting the last one takes the button away again.

@@ -53,6 +53,13 @@ Item {
     implicitWidth: layout.implicitWidth + 28
     implicitHeight: layout.implicitHeight + 2 * verticalPadding
 
+    // The interface's own font family, for the sizes that are not monospaced.
+    DSText {
+        id: plainText
+
+        visible: false
+    }
+
     Item {
         anchors.fill: parent
         clip: true
@@ -178,7 +185,7 @@ Item {
             text: row.sizeText
             font.pointSize: Typography.pointsForPixels(row.sizeTextSize)
             font.weight: row.sizeWeight
-            font.family: row.sizeMonospaced ? "monospace" : Qt.application.font.family
+            font.family: row.sizeMonospaced ? "monospace" : plainText.font.family
             color: row.sizeColor
         }
 
