@@ -85,7 +85,9 @@ std::optional<Uuid> parseUuid(const std::string &text)
 template<class Work>
 void postToMainThread(Work work)
 {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
+    // Gone only while the application quits, when nothing is shown any more.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
 }
 
 template<class Key>

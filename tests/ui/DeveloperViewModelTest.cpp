@@ -1,5 +1,6 @@
 #include "DeveloperFixture.h"
 #include "L10n.h"
+#include "SystemColors.h"
 #include "core/ByteCountFormatter.h"
 #include "core/ProcessError.h"
 
@@ -870,6 +871,27 @@ private slots:
         settle(fixture);
         QCOMPARE(vm.simulators().size(), std::size_t(1));
         QCOMPARE(vm.simulators()[0].name, std::string("iPad"));
+    }
+
+    void sizesAreColouredByOneScale_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("below 100 MB") << qint64(99'999'999) << SystemColors::secondaryLabel();
+        QTest::newRow("100 MB") << qint64(100'000'000) << SystemColors::yellow();
+        QTest::newRow("1 GB") << qint64(1'000'000'000) << SystemColors::orange();
+        QTest::newRow("5 GB") << qint64(5'000'000'000) << SystemColors::red();
+    }
+    void sizesAreColouredByOneScale()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QColor, colour);
+        DeveloperFixture fixture;
+        fixture.build();
+        fixture.addRuntime(runtimeA, "r.a", "1", bytes);
+        scanXcode(fixture);
+        QCOMPARE(fixture.vm()->runtimeItems().at(0).toMap().value("sizeColor").value<QColor>(),
+                 colour);
     }
 
     void revealsListedItemsOnly()
