@@ -105,6 +105,25 @@ QStringList sortedTexts(const std::set<std::string> &values)
     return out;
 }
 
+// An empty list replacing an empty one is no change to publish.
+template<class Item>
+bool replaced(std::vector<Item> &current, std::vector<Item> next)
+{
+    if (next.empty() && current.empty())
+        return false;
+    current = std::move(next);
+    return true;
+}
+
+template<class Key>
+bool emptied(std::set<Key> &selection)
+{
+    if (selection.empty())
+        return false;
+    selection.clear();
+    return true;
+}
+
 // Drops the items whose key is in `done`; the others keep their order.
 template<class Item, class KeyOf>
 bool removeDone(std::vector<Item> &items, const std::set<std::string> &done, KeyOf keyOf)
@@ -752,74 +771,56 @@ void DeveloperViewModel::setScanPhase(ScanPhase phase)
 
 void DeveloperViewModel::setSimulators(std::vector<SimulatorDevice> devices)
 {
-    if (devices.empty() && m_simulators.empty())
-        return;
-    m_simulators = std::move(devices);
-    emit simulatorsChanged();
+    if (replaced(m_simulators, std::move(devices)))
+        emit simulatorsChanged();
 }
 
 void DeveloperViewModel::setAVDs(std::vector<AndroidAVD> avds)
 {
-    if (avds.empty() && m_avds.empty())
-        return;
-    m_avds = std::move(avds);
-    emit avdsChanged();
+    if (replaced(m_avds, std::move(avds)))
+        emit avdsChanged();
 }
 
 void DeveloperViewModel::setStudioVersions(std::vector<AndroidStudioVersion> versions)
 {
-    if (versions.empty() && m_studioVersions.empty())
-        return;
-    m_studioVersions = std::move(versions);
-    emit studioVersionsChanged();
+    if (replaced(m_studioVersions, std::move(versions)))
+        emit studioVersionsChanged();
 }
 
 void DeveloperViewModel::setOrphanedRuntimes(std::vector<SimulatorRuntime> runtimes)
 {
-    if (runtimes.empty() && m_orphanedRuntimes.empty())
-        return;
-    m_orphanedRuntimes = std::move(runtimes);
-    emit orphanedRuntimesChanged();
+    if (replaced(m_orphanedRuntimes, std::move(runtimes)))
+        emit orphanedRuntimesChanged();
 }
 
 void DeveloperViewModel::setStaleRecords(std::vector<StaleSimulatorRecord> records)
 {
-    if (records.empty() && m_staleRecords.empty())
-        return;
-    m_staleRecords = std::move(records);
-    emit staleRecordsChanged();
+    if (replaced(m_staleRecords, std::move(records)))
+        emit staleRecordsChanged();
 }
 
 void DeveloperViewModel::clearSelectedSimulators()
 {
-    if (m_selectedSimulators.empty())
-        return;
-    m_selectedSimulators.clear();
-    emit selectedSimulatorsChanged();
+    if (emptied(m_selectedSimulators))
+        emit selectedSimulatorsChanged();
 }
 
 void DeveloperViewModel::clearSelectedAVDs()
 {
-    if (m_selectedAVDs.empty())
-        return;
-    m_selectedAVDs.clear();
-    emit selectedAVDsChanged();
+    if (emptied(m_selectedAVDs))
+        emit selectedAVDsChanged();
 }
 
 void DeveloperViewModel::clearSelectedRuntimes()
 {
-    if (m_selectedRuntimes.empty())
-        return;
-    m_selectedRuntimes.clear();
-    emit selectedRuntimesChanged();
+    if (emptied(m_selectedRuntimes))
+        emit selectedRuntimesChanged();
 }
 
 void DeveloperViewModel::clearSelectedStale()
 {
-    if (m_selectedStale.empty())
-        return;
-    m_selectedStale.clear();
-    emit selectedStaleChanged();
+    if (emptied(m_selectedStale))
+        emit selectedStaleChanged();
 }
 
 void DeveloperViewModel::setDeleteErrors(QStringList errors)

@@ -44,36 +44,33 @@ void scanAndroid(DeveloperFixture &fixture)
     QCOMPARE(fixture.vm()->scanPhase(), Phase::idle);
 }
 
-std::vector<std::string> simulatorIds(const DeveloperViewModel &vm)
+template<class Item, class Key>
+std::vector<std::string> keysOf(const std::vector<Item> &items, Key key)
 {
     std::vector<std::string> out;
-    for (const SimulatorDevice &device : vm.simulators())
-        out.push_back(device.id);
+    for (const Item &item : items)
+        out.push_back(key(item));
     return out;
+}
+
+std::vector<std::string> simulatorIds(const DeveloperViewModel &vm)
+{
+    return keysOf(vm.simulators(), [](const SimulatorDevice &d) { return d.id; });
 }
 
 std::vector<std::string> runtimeIds(const DeveloperViewModel &vm)
 {
-    std::vector<std::string> out;
-    for (const SimulatorRuntime &runtime : vm.orphanedRuntimes())
-        out.push_back(runtime.id);
-    return out;
+    return keysOf(vm.orphanedRuntimes(), [](const SimulatorRuntime &r) { return r.id; });
 }
 
 std::vector<std::string> staleIds(const DeveloperViewModel &vm)
 {
-    std::vector<std::string> out;
-    for (const StaleSimulatorRecord &record : vm.staleRecords())
-        out.push_back(record.udid);
-    return out;
+    return keysOf(vm.staleRecords(), [](const StaleSimulatorRecord &r) { return r.udid; });
 }
 
 std::vector<std::string> avdNames(const DeveloperViewModel &vm)
 {
-    std::vector<std::string> out;
-    for (const AndroidAVD &avd : vm.avds())
-        out.push_back(avd.name);
-    return out;
+    return keysOf(vm.avds(), [](const AndroidAVD &a) { return a.name; });
 }
 
 QString devicePath(const QString &udid)
