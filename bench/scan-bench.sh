@@ -46,21 +46,10 @@ fi
 out="$work/out"
 mkdir -p "$out"
 
-# The safety policy's refusals as find tests, so that find walks what the scanner walks:
-# protected names anywhere, protected folders of the home folder, and package contents.
-prune=(-iname .git -o -iname .ssh -o -iname .gnupg -o -iname keychains -o -iname 'mobile documents')
-for suffix in photoslibrary musiclibrary tvlibrary aplibrary imovielibrary fcpbundle logicx band; do
-    prune+=(-o -iname "*.$suffix")
-done
-for relative in library/mail library/messages library/safari library/keychains 'library/mobile documents' \
-    library/cloudstorage 'library/application support/mobilesync' 'library/application support/addressbook' \
-    library/calendars library/containers/com.apple.mail; do
-    prune+=(-o -ipath "$home/$relative")
-done
-for extension in app appex bundle component framework kext mdimporter plugin prefpane qlgenerator saver xpc \
-    xcarchive xcodeproj xcworkspace playground docset; do
-    prune+=(-o -type d -iname "?*.$extension")
-done
+# The safety policy's refusals as find tests, so that find walks what the scanner walks.
+# shellcheck source=policy-prunes.sh
+source "$here/policy-prunes.sh"
+policy_prunes "$home"
 quoted_prune="$(printf "%q " "${prune[@]}")"
 
 echo "== Large files of at least $min_bytes allocated bytes below $home"

@@ -37,11 +37,7 @@ std::string_view rawValue(CleanTarget target)
 template<>
 std::optional<CleanTarget> fromRawValue<CleanTarget>(std::string_view raw)
 {
-    for (CleanTarget target : allCases<CleanTarget>) {
-        if (rawValue(target) == raw)
-            return target;
-    }
-    return std::nullopt;
+    return caseWithRawValue<CleanTarget>(raw);
 }
 
 std::string_view displayName(CleanTarget target)

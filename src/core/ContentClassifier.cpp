@@ -43,11 +43,7 @@ bool endsWith(std::string_view text, std::string_view suffix)
 template<>
 std::optional<ContentMarker> fromRawValue<ContentMarker>(std::string_view raw)
 {
-    for (ContentMarker marker : allCases<ContentMarker>) {
-        if (rawValue(marker) == raw)
-            return marker;
-    }
-    return std::nullopt;
+    return caseWithRawValue<ContentMarker>(raw);
 }
 
 std::string_view rawValue(ContentMarker marker)

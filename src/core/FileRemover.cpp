@@ -45,7 +45,7 @@ std::vector<Location> deepestFirst(std::vector<Location> urls)
 }
 
 std::int64_t allocatedSize(const Location &of, const FileManager &fileManager,
-                           const std::optional<Location> &anchor)
+                           const std::optional<Location> &anchor, std::stop_token stop)
 {
     const Result<FileAttributes, FileError> found = fileManager.attributes(of, anchor);
     if (!found)
@@ -61,7 +61,7 @@ std::int64_t allocatedSize(const Location &of, const FileManager &fileManager,
                 total += entry.allocatedSize;
             return WalkAction::proceed;
         },
-        {}, {}, anchor);
+        {}, std::move(stop), anchor);
     return walked ? total : 0;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <variant>
 #include <vector>
@@ -104,9 +105,11 @@ RemovalResult remove(const std::vector<Location> &urls, bool dryRun,
 
 // The allocated size of a file, a link (its own blocks) or a whole folder (the regular
 // files met by one deep walk, hidden entries and package contents included); never
-// negative, 0 for what cannot be read. With an anchor, no link below it is followed.
+// negative, 0 for what cannot be read. With an anchor, no link below it is followed. A stop
+// request ends the walk early with what was counted so far.
 std::int64_t allocatedSize(const Location &of, const FileManager &fileManager,
-                           const std::optional<Location> &anchor = std::nullopt);
+                           const std::optional<Location> &anchor = std::nullopt,
+                           std::stop_token stop = {});
 
 // The sum of allocatedSize over the list, duplicates included.
 std::int64_t totalBytes(const std::vector<Location> &of, const FileManager &fileManager);

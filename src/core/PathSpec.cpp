@@ -20,11 +20,7 @@ std::string_view rawValue(PathBase base)
 template<>
 std::optional<PathBase> fromRawValue<PathBase>(std::string_view raw)
 {
-    for (PathBase base : allCases<PathBase>) {
-        if (rawValue(base) == raw)
-            return base;
-    }
-    return std::nullopt;
+    return caseWithRawValue<PathBase>(raw);
 }
 
 PathContext::PathContext(Location homeFolder, std::optional<Location> picked, std::vector<Location> roots)

@@ -37,11 +37,7 @@ std::string_view rawValue(SubprocessDenialReason reason)
 template<>
 std::optional<SubprocessDenialReason> fromRawValue<SubprocessDenialReason>(std::string_view raw)
 {
-    for (SubprocessDenialReason reason : allCases<SubprocessDenialReason>) {
-        if (rawValue(reason) == raw)
-            return reason;
-    }
-    return std::nullopt;
+    return caseWithRawValue<SubprocessDenialReason>(raw);
 }
 
 bool ProcessCapability::detectSandbox(const std::map<std::string, std::string> &environment, std::string_view homePath)

@@ -26,11 +26,7 @@ std::string_view rawValue(ProjectKind kind)
 template<>
 std::optional<ProjectKind> fromRawValue<ProjectKind>(std::string_view raw)
 {
-    for (ProjectKind kind : allCases<ProjectKind>) {
-        if (rawValue(kind) == raw)
-            return kind;
-    }
-    return std::nullopt;
+    return caseWithRawValue<ProjectKind>(raw);
 }
 
 const std::array<ProjectMarker, 6> &projectKindMarkers()

@@ -17,4 +17,15 @@ std::optional<E> fromRawValue(std::string_view raw);
 template<class E>
 inline constexpr std::array<E, 0> allCases{};
 
+// The case whose text raw value (found by `rawValue(E)`) equals `raw` exactly.
+template<class E>
+std::optional<E> caseWithRawValue(std::string_view raw)
+{
+    for (E value : allCases<E>) {
+        if (rawValue(value) == raw)
+            return value;
+    }
+    return std::nullopt;
+}
+
 } // namespace brimvale

@@ -28,11 +28,7 @@ std::string_view rawValue(ToolID tool)
 template<>
 std::optional<ToolID> fromRawValue<ToolID>(std::string_view raw)
 {
-    for (ToolID tool : allCases<ToolID>) {
-        if (rawValue(tool) == raw)
-            return tool;
-    }
-    return std::nullopt;
+    return caseWithRawValue<ToolID>(raw);
 }
 
 } // namespace brimvale

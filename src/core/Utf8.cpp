@@ -87,4 +87,26 @@ bool isValidUtf8(std::string_view bytes)
     return true;
 }
 
+std::u32string codePoints(std::string_view bytes)
+{
+    std::u32string out;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        std::size_t subpart = 0;
+        const std::size_t length = wellFormedLength(bytes, pos, subpart);
+        if (length == 0) {
+            out.push_back(U'\uFFFD');
+            pos += subpart;
+            continue;
+        }
+        const auto lead = static_cast<unsigned char>(bytes[pos]);
+        char32_t value = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t i = 1; i < length; ++i)
+            value = (value << 6) | (static_cast<unsigned char>(bytes[pos + i]) & 0x3F);
+        out.push_back(value);
+        pos += length;
+    }
+    return out;
+}
+
 } // namespace brimvale

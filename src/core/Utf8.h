@@ -12,4 +12,8 @@ std::string repairedUtf8(std::string_view bytes);
 // Whether the bytes are well-formed UTF-8 throughout, what a file must be to count as text.
 bool isValidUtf8(std::string_view bytes);
 
+// The characters (code points) of bytes read as UTF-8, each maximal invalid subpart counted
+// as one U+FFFD, as repairedUtf8 replaces it.
+std::u32string codePoints(std::string_view bytes);
+
 } // namespace brimvale

@@ -1,9 +1,236 @@
 #include "AdminViewModel.h"
 
+#include "AdministratorScriptRunner.h"
+#include "DesktopFileRevealer.h"
+#include "PkexecScriptRunner.h"
+#include "SizeColorScale.h"
+#include "core/ByteCountFormatter.h"
+
+#include <QPointer>
+#include <QThreadPool>
+#include <QVariantMap>
+#include <algorithm>
+
 namespace brimvale {
 
+namespace {
+
+QString text(const std::string &value)
+{
+    return QString::fromStdString(value);
+}
+
+} // namespace
+
 AdminViewModel::AdminViewModel(QObject *parent)
-    : QObject(parent)
+    : AdminViewModel(PkexecScriptRunner::platform(), DesktopFileRevealer::platform(), parent)
 { }
+
+AdminViewModel::AdminViewModel(AdministratorScriptRunner &runner, FileRevealer &revealer,
+                               QObject *parent)
+    : QObject(parent)
+    , m_runner(runner)
+    , m_revealer(revealer)
+    , m_pool(new QThreadPool(this))
+{ }
+
+AdminViewModel::~AdminViewModel() = default;
+
+QVariantList AdminViewModel::entryItems() const
+{
+    QVariantList out;
+    out.reserve(static_cast<qsizetype>(m_entries.size()));
+    for (const PrivilegedEntry &entry : m_entries) {
+        out.append(QVariantMap{
+            {QStringLiteral("path"), text(entry.url.path())},
+            {QStringLiteral("name"), text(entry.displayName)},
+            {QStringLiteral("folder"), text(entry.url.deletingLastPathComponent().path())},
+            {QStringLiteral("size"), text(formatByteCount(entry.bytes))},
+        });
+    }
+    return out;
+}
+
+QStringList AdminViewModel::selectionList() const
+{
+    QStringList out(m_selection.begin(), m_selection.end());
+    out.sort();
+    return out;
+}
+
+std::vector<PrivilegedEntry> AdminViewModel::selectedEntries() const
+{
+    std::vector<PrivilegedEntry> out;
+    for (const PrivilegedEntry &entry : m_entries) {
+        if (m_selection.contains(text(entry.url.path())))
+            out.push_back(entry);
+    }
+    return out;
+}
+
+qint64 AdminViewModel::selectedBytes() const
+{
+    qint64 sum = 0;
+    for (const PrivilegedEntry &entry : selectedEntries())
+        sum += entry.bytes;
+    return sum;
+}
+
+QString AdminViewModel::formattedSelectedBytes() const
+{
+    return text(formatByteCount(selectedBytes()));
+}
+
+qint64 AdminViewModel::totalBytes() const
+{
+    qint64 sum = 0;
+    for (const PrivilegedEntry &entry : m_entries)
+        sum += entry.bytes;
+    return sum;
+}
+
+QString AdminViewModel::formattedTotalBytes() const
+{
+    return text(formatByteCount(totalBytes()));
+}
+
+QColor AdminViewModel::totalColor() const
+{
+    return SizeColorScale::color(totalBytes());
+}
+
+void AdminViewModel::toggle(const QString &path)
+{
+    if (entryAt(path) == nullptr)
+        return;
+    QSet<QString> selection = m_selection;
+    if (!selection.remove(path))
+        selection.insert(path);
+    setSelection(std::move(selection));
+}
+
+void AdminViewModel::scan()
+{
+    run(PrivilegedInventory::listCommand(PrivilegedInventory::allowedRoots()),
+        [](AdminViewModel &model, const std::string &output) {
+            model.setEntries(PrivilegedInventory::parseDuOutput(output));
+            model.setSelection({});
+            if (!model.m_hasScanned) {
+                model.m_hasScanned = true;
+                emit model.hasScannedChanged();
+            }
+        });
+}
+
+void AdminViewModel::removeSelected()
+{
+    std::vector<Location> urls;
+    for (const PrivilegedEntry &entry : selectedEntries())
+        urls.push_back(entry.url);
+    const std::optional<std::string> command =
+        PrivilegedInventory::removeCommand(urls, PrivilegedInventory::allowedRoots());
+    if (!command)
+        return;
+    const QSet<QString> removed = m_selection;
+    run(*command, [removed](AdminViewModel &model, const std::string &) {
+        std::vector<PrivilegedEntry> kept;
+        for (const PrivilegedEntry &entry : model.m_entries) {
+            if (!removed.contains(text(entry.url.path())))
+                kept.push_back(entry);
+        }
+        model.setEntries(std::move(kept));
+        model.setSelection({});
+    });
+}
+
+void AdminViewModel::runMaintenance(PrivilegedInventory::Maintenance kind)
+{
+    run(std::string(PrivilegedInventory::command(kind)),
+        [](AdminViewModel &, const std::string &) {});
+}
+
+void AdminViewModel::runMaintenance(const QString &kind)
+{
+    if (const auto value = fromRawValue<PrivilegedInventory::Maintenance>(kind.toStdString()))
+        runMaintenance(*value);
+}
+
+void AdminViewModel::reveal(const QString &path)
+{
+    if (const PrivilegedEntry *entry = entryAt(path))
+        m_revealer.reveal(text(entry->url.path()));
+}
+
+void AdminViewModel::run(const std::string &command, Completion then)
+{
+    setRunning(true);
+    setLastError(std::nullopt);
+
+    AdministratorScriptRunner *runner = &m_runner;
+    const QPointer<AdminViewModel> guard(this);
+    AdminViewModel *self = this;
+    m_pool->start([command, then = std::move(then), runner, guard, self] {
+        AdministratorScriptOutcome outcome = runner->run(command);
+        QMetaObject::invokeMethod(
+            self,
+            [guard, then, outcome = std::move(outcome)] {
+                if (!guard)
+                    return;
+                AdminViewModel &model = *guard;
+                model.setRunning(false);
+                // A dismissed prompt is neither success nor failure, whatever came with it.
+                if (outcome.cancelled)
+                    return;
+                if (outcome.message) {
+                    model.setLastError(text(*outcome.message));
+                    return;
+                }
+                then(model, outcome.output);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void AdminViewModel::setRunning(bool running)
+{
+    if (running == m_isRunning)
+        return;
+    m_isRunning = running;
+    emit isRunningChanged();
+}
+
+void AdminViewModel::setLastError(std::optional<QString> error)
+{
+    if (error == m_lastError)
+        return;
+    m_lastError = std::move(error);
+    emit lastErrorChanged();
+}
+
+void AdminViewModel::setEntries(std::vector<PrivilegedEntry> entries)
+{
+    if (entries == m_entries)
+        return;
+    m_entries = std::move(entries);
+    emit entriesChanged();
+    // The selected figures are derived from the entries as well.
+    emit selectionChanged();
+}
+
+void AdminViewModel::setSelection(QSet<QString> selection)
+{
+    if (selection == m_selection)
+        return;
+    m_selection = std::move(selection);
+    emit selectionChanged();
+}
+
+const PrivilegedEntry *AdminViewModel::entryAt(const QString &path) const
+{
+    const auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const PrivilegedEntry &e) {
+        return text(e.url.path()) == path;
+    });
+    return it == m_entries.end() ? nullptr : &*it;
+}
 
 } // namespace brimvale

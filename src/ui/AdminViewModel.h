@@ -1,19 +1,119 @@
 #pragma once
 
+#include "core/PrivilegedEntry.h"
+#include "core/PrivilegedInventory.h"
+
+#include <QColor>
 #include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QThreadPool;
 
 namespace brimvale {
 
-// The admin screen's model; it exists even where the Admin section is not offered.
+class AdministratorScriptRunner;
+class FileRevealer;
+
+// The admin screen's model; it exists even where the Admin section is not offered. Lists
+// the entries directly under the system-wide caches and logs folders, removes a selection
+// of them and runs the maintenance commands, each as one command line of the privileged
+// inventory run with administrator rights off the main thread.
 class AdminViewModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the root view")
+    // Each entry is {path, name, folder, size}, largest first.
+    Q_PROPERTY(QVariantList entries READ entryItems NOTIFY entriesChanged)
+    Q_PROPERTY(int entryCount READ entryCount NOTIFY entriesChanged)
+    Q_PROPERTY(QString formattedTotalBytes READ formattedTotalBytes NOTIFY entriesChanged)
+    Q_PROPERTY(QColor totalColor READ totalColor NOTIFY entriesChanged)
+    // The selected entries' paths.
+    Q_PROPERTY(QStringList selection READ selectionList NOTIFY selectionChanged)
+    Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged)
+    Q_PROPERTY(QString formattedSelectedBytes READ formattedSelectedBytes NOTIFY selectionChanged)
+    Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
+    Q_PROPERTY(bool hasScanned READ hasScanned NOTIFY hasScannedChanged)
+    Q_PROPERTY(bool hasLastError READ hasLastError NOTIFY lastErrorChanged)
+    Q_PROPERTY(QString lastError READ lastErrorText NOTIFY lastErrorChanged)
 
 public:
+    // Runs through pkexec and shows entries in the desktop's file manager.
     explicit AdminViewModel(QObject *parent = nullptr);
+    AdminViewModel(AdministratorScriptRunner &runner, FileRevealer &revealer,
+                   QObject *parent = nullptr);
+    // Waits for a running script: it runs to its end and publishes nothing.
+    ~AdminViewModel() override;
+
+    const std::vector<PrivilegedEntry> &entries() const { return m_entries; }
+    QVariantList entryItems() const;
+    int entryCount() const { return static_cast<int>(m_entries.size()); }
+    const QSet<QString> &selection() const { return m_selection; }
+    QStringList selectionList() const;
+    bool isRunning() const { return m_isRunning; }
+    bool hasScanned() const { return m_hasScanned; }
+    const std::optional<QString> &lastError() const { return m_lastError; }
+    bool hasLastError() const { return m_lastError.has_value(); }
+    QString lastErrorText() const { return m_lastError.value_or(QString()); }
+
+    // The entries whose paths are selected, in list order.
+    std::vector<PrivilegedEntry> selectedEntries() const;
+    int selectedCount() const { return static_cast<int>(selectedEntries().size()); }
+    qint64 selectedBytes() const;
+    QString formattedSelectedBytes() const;
+    // Every entry, selected or not.
+    qint64 totalBytes() const;
+    QString formattedTotalBytes() const;
+    QColor totalColor() const;
+
+    // Selects a listed entry, or deselects it when selected; other paths are ignored.
+    Q_INVOKABLE void toggle(const QString &path);
+    // Lists the two roots; the previous list stays until the new one replaces it.
+    Q_INVOKABLE void scan();
+    // Removes the selected entries; a selection the removal check refuses runs nothing.
+    Q_INVOKABLE void removeSelected();
+    void runMaintenance(PrivilegedInventory::Maintenance kind);
+    // By the kind's text value ("flushDNS", "purgeMemory"); others run nothing.
+    Q_INVOKABLE void runMaintenance(const QString &kind);
+    // Shows a listed entry in the file manager.
+    Q_INVOKABLE void reveal(const QString &path);
+
+signals:
+    void entriesChanged();
+    void selectionChanged();
+    void isRunningChanged();
+    void hasScannedChanged();
+    void lastErrorChanged();
+
+private:
+    using Completion = std::function<void(AdminViewModel &model, const std::string &output)>;
+
+    // Runs the command line with administrator rights; `then` gets the output on the main
+    // thread, only after a successful run and while the model exists.
+    void run(const std::string &command, Completion then);
+    void setRunning(bool running);
+    void setLastError(std::optional<QString> error);
+    void setEntries(std::vector<PrivilegedEntry> entries);
+    void setSelection(QSet<QString> selection);
+    const PrivilegedEntry *entryAt(const QString &path) const;
+
+    AdministratorScriptRunner &m_runner;
+    FileRevealer &m_revealer;
+    // A child, drained before the model's object goes.
+    QThreadPool *m_pool;
+
+    std::vector<PrivilegedEntry> m_entries;
+    QSet<QString> m_selection;
+    bool m_isRunning = false;
+    bool m_hasScanned = false;
+    std::optional<QString> m_lastError;
 };
 
 } // namespace brimvale

@@ -8,6 +8,7 @@ void FolderPanel::pickFolder(const Request &request, Answer answer)
         finish(std::nullopt);
     m_request = request;
     m_answer = std::move(answer);
+    emit requestChanged();
     emit pendingChanged();
     emit requested();
 }

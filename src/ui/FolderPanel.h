@@ -14,9 +14,9 @@ class FolderPanel : public QObject, public FolderPicker
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by a screen model")
-    Q_PROPERTY(QString message READ message NOTIFY requested)
-    Q_PROPERTY(QString prompt READ prompt NOTIFY requested)
-    Q_PROPERTY(QUrl startFolder READ startFolder NOTIFY requested)
+    Q_PROPERTY(QString message READ message NOTIFY requestChanged)
+    Q_PROPERTY(QString prompt READ prompt NOTIFY requestChanged)
+    Q_PROPERTY(QUrl startFolder READ startFolder NOTIFY requestChanged)
     Q_PROPERTY(bool isPending READ isPending NOTIFY pendingChanged)
 
 public:
@@ -36,6 +36,8 @@ public:
     Q_INVOKABLE void decline();
 
 signals:
+    // The texts and the start folder of a new request; sent before requested().
+    void requestChanged();
     // The view opens its dialog.
     void requested();
     void pendingChanged();

@@ -20,11 +20,7 @@ std::string_view rawValue(NavSection section)
 template<>
 std::optional<NavSection> fromRawValue<NavSection>(std::string_view raw)
 {
-    for (NavSection section : allCases<NavSection>) {
-        if (rawValue(section) == raw)
-            return section;
-    }
-    return std::nullopt;
+    return caseWithRawValue<NavSection>(raw);
 }
 
 QString rawText(NavSection section)

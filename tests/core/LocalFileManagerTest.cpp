@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 using namespace brimvale;
@@ -235,6 +236,44 @@ TEST_F(LocalFileManagerTest, WalkReportsEveryEntryOnceWithLevelsAndNeverFollowsL
     const auto stopped =
         walked(at("root", true), {}, [](const WalkEntry &) { return WalkAction::stop; });
     EXPECT_EQ(stopped.size(), 1u);
+}
+
+TEST_F(LocalFileManagerTest, WalkLooksOnlyAtTheChosenNamesYetTypesEveryEntry)
+{
+    home.writeFile("root/a.txt", 5000);
+    home.writeFile("root/sub/wanted", 5000);
+    home.writeFile("root/sub/deeper/wanted", 9000);
+    home.writeFile("root/sub/deeper/other", 9000);
+    makeLink(path("root/sub"), path("root/link"));
+
+    WalkOptions options;
+    options.lookAt = [](std::string_view name) {
+        return name == "wanted";
+    };
+    std::map<std::string, std::tuple<FileType, bool, std::int64_t>> seen;
+    ASSERT_TRUE(files
+                    .walk(at("root", true), options,
+                          [&](const WalkEntry &entry) {
+                              seen[entry.path.substr(home.home().size() + 1)] = {
+                                  entry.type, entry.lookedAt, entry.allocatedSize};
+                              return WalkAction::proceed;
+                          },
+                          {})
+                    .ok());
+
+    // Every folder is still entered, a link still not followed; only the chosen names
+    // carry their own size.
+    const std::map<std::string, std::tuple<FileType, bool, std::int64_t>> expected{
+        {"root/a.txt", {FileType::regular, false, 0}},
+        {"root/link", {FileType::symbolicLink, false, 0}},
+        {"root/sub", {FileType::directory, false, 0}},
+        {"root/sub/wanted", {FileType::regular, true, blocksOf(path("root/sub/wanted"))}},
+        {"root/sub/deeper", {FileType::directory, false, 0}},
+        {"root/sub/deeper/wanted",
+         {FileType::regular, true, blocksOf(path("root/sub/deeper/wanted"))}},
+        {"root/sub/deeper/other", {FileType::regular, false, 0}},
+    };
+    EXPECT_EQ(seen, expected);
 }
 
 TEST_F(LocalFileManagerTest, WalkEntriesNameTheirLocation)

@@ -47,3 +47,13 @@ TEST(Utf8Test, EachMaximalInvalidSubpartBecomesOneReplacement)
         EXPECT_EQ(isValidUtf8(c.bytes), c.bytes == c.text) << c.name;
     }
 }
+
+TEST(Utf8Test, CodePointsCountEachReplacementAsOne)
+{
+    EXPECT_EQ(codePoints(""), U"");
+    EXPECT_EQ(codePoints("A\xC3\x84\xE2\x82\xAC\xF0\x9F\x98\x80"), U"A\u00C4\u20AC\U0001F600");
+    EXPECT_EQ(codePoints("a\xFF"
+                         "b\xE2\x82"),
+              U"a\uFFFDb\uFFFD");
+    EXPECT_EQ(codePoints("\xC0\xAF"), U"\uFFFD\uFFFD");
+}

@@ -23,12 +23,14 @@ void FailingFileManager::fail(Operation operation, int code, std::optional<Locat
 
 int FailingFileManager::calls(Operation operation) const
 {
+    std::lock_guard guard(m_lock);
     const auto found = m_calls.find(operation);
     return found == m_calls.end() ? 0 : found->second;
 }
 
 std::optional<int> FailingFileManager::injected(Operation operation, const Location &item) const
 {
+    std::lock_guard guard(m_lock);
     ++m_calls[operation];
     const auto found = m_failures.find(operation);
     if (found == m_failures.end())

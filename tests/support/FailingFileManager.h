@@ -3,13 +3,15 @@
 #include "core/platform/FileManager.h"
 
 #include <map>
+#include <mutex>
 #include <optional>
 
 namespace brimvale::testing {
 
 // Wraps a file manager and makes chosen operations fail with a given errno, for every
 // location or for one path only; everything else is passed through. Permission failures
-// cannot be provoked with chmod when the tests run as root.
+// cannot be provoked with chmod when the tests run as root. Safe to share between threads
+// once its failures are set.
 class FailingFileManager final : public FileManager
 {
 public:
@@ -68,6 +70,7 @@ private:
 
     FileManager &m_inner;
     std::map<Operation, Failure> m_failures;
+    mutable std::mutex m_lock;
     mutable std::map<Operation, int> m_calls;
     bool m_noTrashLocation = false;
 };

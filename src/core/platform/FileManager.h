@@ -10,6 +10,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brimvale {
@@ -65,9 +66,12 @@ struct WalkEntry
     // The root's direct entries are at level 1.
     int level = 0;
     FileType type = FileType::other;
+    // 0 when the entry was not looked at (see WalkOptions::lookAt).
     std::int64_t allocatedSize = 0;
     // A folder the Mac shows as one file (an application bundle and the like).
     bool isPackage = false;
+    // The entry's own attributes were read; otherwise its type is the listing's.
+    bool lookedAt = true;
 
     Location location() const;
     std::string_view name() const;
@@ -81,6 +85,11 @@ struct WalkOptions
     bool skipHidden = false;
     // Report packages but do not enter them.
     bool skipPackageDescendants = false;
+    // When set, only the entries whose names it accepts are looked at one by one (their
+    // attributes read); the others carry the type the folder listing gives and no size, so a
+    // search by name costs no look per entry. Entries the listing does not type are looked at
+    // all the same. Called from the walking thread.
+    std::function<bool(std::string_view name)> lookAt;
 };
 
 using WalkVisitor = std::function<WalkAction(const WalkEntry &entry)>;

@@ -250,27 +250,39 @@ Result<Done, FileError> LocalFileManager::walk(const Location &root, const WalkO
             path += '/';
         path += name;
 
+        const unsigned char listedType = frame.entries.type(index);
+        std::optional<FileType> type;
+        if (options.lookAt && !options.lookAt(std::string_view(name)))
+            type = typeOfDirent(listedType);
+        const bool lookedAt = !type.has_value();
         struct stat st
         {
         };
-        if (::fstatat(frame.fd.get(), name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            report(frame.entries.type(index) == DT_DIR, errno);
-            continue;
+        if (lookedAt) {
+            if (::fstatat(frame.fd.get(), name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                report(listedType == DT_DIR, errno);
+                continue;
+            }
+            type = typeOfMode(st.st_mode);
         }
-        const FileType type = typeOfMode(st.st_mode);
-        const bool isPackage = type == FileType::directory && platform::isPackageName(name);
-        const WalkAction action =
-            visit(WalkEntry{path, static_cast<int>(stack.depth()), type,
-                            static_cast<std::int64_t>(st.st_blocks) * 512, isPackage});
+        const bool isPackage = *type == FileType::directory && platform::isPackageName(name);
+        const WalkAction action = visit(WalkEntry{
+            path, static_cast<int>(stack.depth()), *type,
+            lookedAt ? static_cast<std::int64_t>(st.st_blocks) * 512 : 0, isPackage, lookedAt});
         if (action == WalkAction::stop)
             break;
-        if (type != FileType::directory || action == WalkAction::skipDescendants
+        if (*type != FileType::directory || action == WalkAction::skipDescendants
             || (isPackage && options.skipPackageDescendants))
             continue;
 
         UniqueFd child(
             ::openat(frame.fd.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!child) {
+            report(true, errno);
+            continue;
+        }
+        // The identity the climb back checks, from the folder actually opened.
+        if (!lookedAt && ::fstat(child.get(), &st) != 0) {
             report(true, errno);
             continue;
         }

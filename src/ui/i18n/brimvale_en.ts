@@ -596,6 +596,183 @@
         <source>not a valid simulator identifier; nothing was deleted</source>
         <translation>not a valid simulator identifier; nothing was deleted</translation>
     </message>
+    <!-- Large-file and admin screens, and the warnings, errors and disk-access cards -->
+    <message id="largeFiles.panel.message">
+        <source>Choose a folder to search for large files.</source>
+        <translation>Choose a folder to search for large files.</translation>
+    </message>
+    <message id="largeFiles.panel.prompt">
+        <source>Scan Folder</source>
+        <translation>Scan Folder</translation>
+    </message>
+    <message id="largeFiles.minSize">
+        <source>Minimum size</source>
+        <translation>Minimum size</translation>
+    </message>
+    <message id="largeFiles.help.minSize">
+        <source>Files at least this large are listed. The new size applies to the next scan.</source>
+        <translation>Files at least this large are listed. The new size applies to the next scan.</translation>
+    </message>
+    <message id="largeFiles.action.chooseFolder">
+        <source>Choose Folder</source>
+        <translation>Choose Folder</translation>
+    </message>
+    <message id="largeFiles.help.chooseFolder">
+        <source>Choose a folder and search it for large files</source>
+        <translation>Choose a folder and search it for large files</translation>
+    </message>
+    <message id="largeFiles.help.scan">
+        <source>Search the folder for files of at least the minimum size</source>
+        <translation>Search the folder for files of at least the minimum size</translation>
+    </message>
+    <message id="largeFiles.help.stop">
+        <source>Stop the scan</source>
+        <translation>Stop the scan</translation>
+    </message>
+    <message id="largeFiles.empty.title">
+        <source>No large files listed</source>
+        <translation>No large files listed</translation>
+    </message>
+    <message id="largeFiles.empty.subtitle">
+        <source>Set a minimum size, then scan your home folder or a folder you choose.</source>
+        <translation>Set a minimum size, then scan your home folder or a folder you choose.</translation>
+    </message>
+    <message id="largeFiles.scanning.title">
+        <source>Looking for large files</source>
+        <translation>Looking for large files</translation>
+    </message>
+    <message id="largeFiles.scanning.subtitle">
+        <source>Every file in the folder is measured. This can take a while.</source>
+        <translation>Every file in the folder is measured. This can take a while.</translation>
+    </message>
+    <message id="largeFiles.header.summary">
+        <source>Found %L1 · at least %2 · %3 in total</source>
+        <translation>Found %L1 · at least %2 · %3 in total</translation>
+    </message>
+    <message id="largeFiles.moveToTrash">
+        <source>Move to Trash</source>
+        <translation>Move to Trash</translation>
+    </message>
+    <message id="largeFiles.moveToTrash.count">
+        <source>Move %L1 to Trash</source>
+        <translation>Move %L1 to Trash</translation>
+    </message>
+    <message id="largeFiles.alert.title">
+        <source>Move the selected files to the Trash?</source>
+        <translation>Move the selected files to the Trash?</translation>
+    </message>
+    <message id="largeFiles.alert.message">
+        <source>Selected: %L1 (%2). The files go to the Trash, from where they can be put back.</source>
+        <translation>Selected: %L1 (%2). The files go to the Trash, from where they can be put back.</translation>
+    </message>
+    <message id="largeFiles.help.finder">
+        <source>Show in the file manager</source>
+        <translation>Show in the file manager</translation>
+    </message>
+    <message id="clean.warnings.title">
+        <source>Warnings</source>
+        <translation>Warnings</translation>
+    </message>
+    <message id="clean.warnings.help">
+        <source>Show or hide what could not be read</source>
+        <translation>Show or hide what could not be read</translation>
+    </message>
+    <message id="clean.errors.title">
+        <source>Errors</source>
+        <translation>Errors</translation>
+    </message>
+    <message id="clean.fda.title">
+        <source>The Trash could not be read</source>
+        <translation>The Trash could not be read</translation>
+    </message>
+    <message id="clean.fda.body">
+        <source>Give Brimvale full disk access in the system settings, so that it can measure and empty the Trash.</source>
+        <translation>Give Brimvale full disk access in the system settings, so that it can measure and empty the Trash.</translation>
+    </message>
+    <message id="clean.fda.openSettings">
+        <source>Open Settings</source>
+        <translation>Open Settings</translation>
+    </message>
+    <message id="admin.scan.title">
+        <source>System caches and logs</source>
+        <translation>System caches and logs</translation>
+    </message>
+    <message id="admin.scan.subtitle">
+        <source>The entries of /Library/Caches and /Library/Logs, read with administrator rights</source>
+        <translation>The entries of /Library/Caches and /Library/Logs, read with administrator rights</translation>
+    </message>
+    <message id="admin.empty.title">
+        <source>Nothing listed yet</source>
+        <translation>Nothing listed yet</translation>
+    </message>
+    <message id="admin.empty.subtitle">
+        <source>Scan to see what the system-wide caches and logs folders hold. The system asks for an administrator's password.</source>
+        <translation>Scan to see what the system-wide caches and logs folders hold. The system asks for an administrator's password.</translation>
+    </message>
+    <message id="admin.section.caches">
+        <source>CACHES AND LOGS</source>
+        <translation>CACHES AND LOGS</translation>
+    </message>
+    <message id="admin.selected">
+        <source>%L1 of %L2 selected · %3</source>
+        <translation>%L1 of %L2 selected · %3</translation>
+    </message>
+    <message id="admin.action.remove">
+        <source>Remove</source>
+        <translation>Remove</translation>
+    </message>
+    <message id="admin.section.maintenance">
+        <source>MAINTENANCE</source>
+        <translation>MAINTENANCE</translation>
+    </message>
+    <message id="admin.maintenance.note">
+        <source>Each command runs with administrator rights; the system asks for an administrator's password.</source>
+        <translation>Each command runs with administrator rights; the system asks for an administrator's password.</translation>
+    </message>
+    <message id="admin.dns.title">
+        <source>Flush DNS cache</source>
+        <translation>Flush DNS cache</translation>
+    </message>
+    <message id="admin.dns.subtitle">
+        <source>Forget cached name lookups</source>
+        <translation>Forget cached name lookups</translation>
+    </message>
+    <message id="admin.dns.help">
+        <source>Empties the DNS cache and restarts the name resolver</source>
+        <translation>Empties the DNS cache and restarts the name resolver</translation>
+    </message>
+    <message id="admin.ram.title">
+        <source>Purge memory</source>
+        <translation>Purge memory</translation>
+    </message>
+    <message id="admin.ram.subtitle">
+        <source>Free inactive memory</source>
+        <translation>Free inactive memory</translation>
+    </message>
+    <message id="admin.ram.help">
+        <source>Frees memory that the disk cache holds</source>
+        <translation>Frees memory that the disk cache holds</translation>
+    </message>
+    <message id="admin.alert.remove.title">
+        <source>Remove the selected entries?</source>
+        <translation>Remove the selected entries?</translation>
+    </message>
+    <message id="admin.alert.remove.message">
+        <source>Selected: %L1 (%2). They are deleted at once with administrator rights and cannot be put back.</source>
+        <translation>Selected: %L1 (%2). They are deleted at once with administrator rights and cannot be put back.</translation>
+    </message>
+    <message id="admin.alert.maintenance.title">
+        <source>Run this command with administrator rights?</source>
+        <translation>Run this command with administrator rights?</translation>
+    </message>
+    <message id="common.scan">
+        <source>Scan</source>
+        <translation>Scan</translation>
+    </message>
+    <message id="common.stop">
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
     <message id="common.delete">
         <source>Delete</source>
         <translation>Delete</translation>

@@ -1,17 +1,387 @@
 import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Dialogs
+import QtQuick.Layouts
 import Brimvale.UI
 
-// The large-file screen. Observes its model and never owns it.
+// The large-file screen: the threshold, the folder and scan controls, the cards, and then
+// the scanning state, the empty state or the list. Observes its model and never owns it.
 Item {
-    required property LargeFilesViewModel vm
+    id: view
 
-    PageHeader {
-        anchors.left: parent.left
-        anchors.right: parent.right
-        icon: "doc.fill"
-        iconColor: SystemColors.purple
-        title: qsTrId("largeFiles.title")
-        subtitle: qsTrId("largeFiles.subtitle")
-        showSafeMode: false
+    required property LargeFilesViewModel vm
+    // View state: the move-to-Trash confirmation is shown.
+    property bool showDeleteAlert: false
+
+    readonly property bool hasSelection: vm.selectedCount > 0
+
+    onShowDeleteAlertChanged: showDeleteAlert ? deleteAlert.open() : deleteAlert.close()
+
+    Rectangle {
+        anchors.fill: parent
+        color: DS.darkBg1
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        PageHeader {
+            Layout.fillWidth: true
+            icon: "doc.fill"
+            iconColor: SystemColors.purple
+            title: qsTrId("largeFiles.title")
+            subtitle: qsTrId("largeFiles.subtitle")
+            showSafeMode: false
+        }
+
+        Rectangle {
+            objectName: "controlCard"
+            Layout.fillWidth: true
+            Layout.leftMargin: 24
+            Layout.rightMargin: 24
+            Layout.bottomMargin: 14
+            implicitHeight: controls.implicitHeight + 40
+            radius: 16
+            color: DS.darkBg2
+
+            RowLayout {
+                id: controls
+
+                x: 22
+                y: 20
+                width: parent.width - 44
+                spacing: 28
+
+                ColumnLayout {
+                    Layout.alignment: Qt.AlignVCenter
+                    Layout.preferredWidth: 100
+                    Layout.maximumWidth: 100
+                    spacing: 6
+
+                    DSText {
+                        Layout.fillWidth: true
+                        text: qsTrId("largeFiles.minSize").toUpperCase()
+                        font.pointSize: Typography.pointsForPixels(12.5)
+                        font.letterSpacing: 0.06
+                        color: DS.darkSecondary
+                        elide: Text.ElideRight
+                    }
+
+                    DSText {
+                        objectName: "thresholdLabel"
+                        Layout.fillWidth: true
+                        text: view.vm.formattedMinSize
+                        font.pixelSize: 24
+                        font.weight: Font.Bold
+                    }
+                }
+
+                Slider {
+                    id: slider
+
+                    objectName: "thresholdSlider"
+                    Layout.alignment: Qt.AlignVCenter
+                    Layout.fillWidth: true
+                    from: 50
+                    to: 2000
+                    stepSize: 50
+                    snapMode: Slider.SnapAlways
+                    value: view.vm.minSizeMB
+                    hoverEnabled: true
+                    onMoved: view.vm.minSizeMB = value
+
+                    background: Rectangle {
+                        x: slider.leftPadding
+                        y: slider.topPadding + slider.availableHeight / 2 - height / 2
+                        width: slider.availableWidth
+                        height: 4
+                        radius: 2
+                        color: Qt.rgba(1, 1, 1, 0.12)
+
+                        Rectangle {
+                            width: slider.visualPosition * parent.width
+                            height: parent.height
+                            radius: 2
+                            color: DS.accentBlue
+                        }
+                    }
+
+                    handle: Rectangle {
+                        x: slider.leftPadding + slider.visualPosition * (slider.availableWidth - width)
+                        y: slider.topPadding + slider.availableHeight / 2 - height / 2
+                        implicitWidth: 18
+                        implicitHeight: 18
+                        radius: 9
+                        color: slider.pressed ? Qt.darker(DS.darkText, 1.1) : DS.darkText
+                        border.width: 0.5
+                        border.color: Qt.rgba(0, 0, 0, 0.3)
+                    }
+
+                    HelpToolTip {
+                        text: qsTrId("largeFiles.help.minSize")
+                        visible: slider.hovered && !slider.pressed
+                    }
+                }
+
+                IconTextButton {
+                    objectName: "chooseFolderButton"
+                    Layout.alignment: Qt.AlignVCenter
+                    visible: !view.vm.isScanning
+                    symbol: "folder"
+                    symbolSize: 13
+                    text: qsTrId("largeFiles.action.chooseFolder")
+                    textSize: 13.5
+                    weight: Font.Medium
+                    leftPadding: 16
+                    rightPadding: 16
+                    topPadding: 11
+                    bottomPadding: 11
+                    radius: 11
+                    helpText: qsTrId("largeFiles.help.chooseFolder")
+                    onClicked: view.vm.chooseFolderAndScan()
+                }
+
+                IconTextButton {
+                    objectName: view.vm.isScanning ? "stopButton" : "scanButton"
+                    Layout.alignment: Qt.AlignVCenter
+                    symbol: view.vm.isScanning ? "xmark" : "magnifyingglass"
+                    symbolSize: 14
+                    text: view.vm.isScanning ? qsTrId("common.stop") : qsTrId("common.scan")
+                    textSize: 14
+                    weight: Font.DemiBold
+                    gap: 8
+                    foreground: view.vm.isScanning ? DS.darkText : SystemColors.white
+                    fill: view.vm.isScanning ? DS.darkBg3 : DS.accentBlue
+                    leftPadding: 24
+                    rightPadding: 24
+                    topPadding: 11
+                    bottomPadding: 11
+                    radius: 11
+                    helpText: view.vm.isScanning ? qsTrId("largeFiles.help.stop") : qsTrId("largeFiles.help.scan")
+                    onClicked: view.vm.isScanning ? view.vm.cancelScan() : view.vm.scan()
+                }
+            }
+
+            Rectangle {
+                anchors.fill: parent
+                radius: parent.radius
+                color: "transparent"
+                border.width: 0.5
+                border.color: DS.darkBorder
+            }
+        }
+
+        ColumnLayout {
+            objectName: "cards"
+            Layout.fillWidth: true
+            Layout.leftMargin: 24
+            Layout.rightMargin: 24
+            Layout.bottomMargin: 6
+            visible: view.vm.warnings.length > 0 || view.vm.deleteErrors.length > 0
+            spacing: 10
+
+            // Loaded afresh whenever there is something to show, so a new card starts
+            // collapsed.
+            Loader {
+                objectName: "warningsLoader"
+                Layout.fillWidth: true
+                active: view.vm.warnings.length > 0
+                visible: active
+
+                sourceComponent: WarningsCard {
+                    warnings: view.vm.warnings
+                }
+            }
+
+            Loader {
+                objectName: "errorsLoader"
+                Layout.fillWidth: true
+                active: view.vm.deleteErrors.length > 0
+                visible: active
+
+                sourceComponent: ErrorsCard {
+                    errors: view.vm.deleteErrors
+                }
+            }
+        }
+
+        Loader {
+            objectName: "contentLoader"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            sourceComponent: view.vm.itemCount > 0 ? listSection : view.vm.isScanning ? scanningState : emptyState
+        }
+    }
+
+    Component {
+        id: emptyState
+
+        EmptyStateView {
+            objectName: "emptyState"
+            icon: "doc.fill.badge.ellipsis"
+            title: qsTrId("largeFiles.empty.title")
+            subtitle: qsTrId("largeFiles.empty.subtitle")
+            iconColor: SystemColors.purple
+        }
+    }
+
+    Component {
+        id: scanningState
+
+        ScanningStateView {
+            objectName: "scanningState"
+            icon: "magnifyingglass"
+            title: qsTrId("largeFiles.scanning.title")
+            subtitle: qsTrId("largeFiles.scanning.subtitle")
+            iconColor: SystemColors.purple
+            showsCancel: true
+            cancelAction: () => view.vm.cancelScan()
+        }
+    }
+
+    Component {
+        id: listSection
+
+        ColumnLayout {
+            objectName: "listSection"
+            spacing: 0
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24
+                Layout.bottomMargin: 14
+
+                DSText {
+                    objectName: "summary"
+                    Layout.fillWidth: true
+                    text: L10n.format("largeFiles.header.summary", [view.vm.itemCount, view.vm.formattedMinSize, view.vm.formattedTotalBytes])
+                    font.pixelSize: 14
+                    color: DS.darkSecondary
+                    elide: Text.ElideRight
+                }
+
+                IconTextButton {
+                    objectName: "moveToTrashButton"
+                    enabled: view.hasSelection
+                    symbol: "trash"
+                    symbolSize: 13
+                    text: view.hasSelection ? L10n.format("largeFiles.moveToTrash.count", [view.vm.selectedCount]) : qsTrId("largeFiles.moveToTrash")
+                    textSize: 13.5
+                    weight: Font.DemiBold
+                    foreground: view.hasSelection ? SystemColors.white : DS.darkSecondary
+                    fill: view.hasSelection ? SystemColors.destructiveRed : DS.darkBg3
+                    // The selection alone sets the colours; an empty one is already grey.
+                    opacity: down ? 0.85 : 1
+                    leftPadding: 16
+                    rightPadding: 16
+                    topPadding: 9
+                    bottomPadding: 9
+                    radius: 10
+                    helpText: qsTrId("common.delete")
+                    onClicked: view.showDeleteAlert = true
+                }
+            }
+
+            Item {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                Rectangle {
+                    objectName: "listCard"
+                    x: 24
+                    width: parent.width - 48
+                    height: Math.min(list.contentHeight, Math.max(0, parent.height - 18))
+                    radius: 16
+                    color: DS.darkBg2
+
+                    ListView {
+                        id: list
+
+                        objectName: "fileList"
+                        anchors.fill: parent
+                        clip: true
+                        boundsBehavior: Flickable.StopAtBounds
+                        model: view.vm.items
+
+                        ScrollBar.vertical: ScrollBar {
+                            policy: list.contentHeight > list.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                        }
+
+                        delegate: Column {
+                            id: entry
+
+                            required property int index
+                            required property string itemId
+                            required property string name
+                            required property string dirPath
+                            required property string formattedSize
+                            required property bool selected
+
+                            width: ListView.view.width
+
+                            LargeFileItemRow {
+                                objectName: "fileRow"
+                                width: parent.width
+                                name: entry.name
+                                path: entry.dirPath
+                                size: entry.formattedSize
+                                isSelected: entry.selected
+                                onToggled: selected => view.vm.setSelected(entry.itemId, selected)
+                                onReveal: view.vm.openInFinder(entry.itemId)
+                            }
+
+                            Rectangle {
+                                objectName: "rowDivider"
+                                visible: entry.index < view.vm.itemCount - 1
+                                width: parent.width
+                                height: 1
+                                color: Qt.rgba(1, 1, 1, 0.06)
+                            }
+                        }
+                    }
+
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: parent.radius
+                        color: "transparent"
+                        border.width: 0.5
+                        border.color: DS.darkBorder
+                    }
+                }
+            }
+        }
+    }
+
+    ConfirmAlert {
+        id: deleteAlert
+
+        objectName: "deleteAlert"
+        title: qsTrId("largeFiles.alert.title")
+        message: L10n.format("largeFiles.alert.message", [view.vm.selectedCount, view.vm.formattedSelectedBytes])
+        confirmText: qsTrId("common.delete")
+        destructive: true
+        onConfirmed: view.vm.deleteSelected()
+        onClosed: view.showDeleteAlert = false
+    }
+
+    FolderDialog {
+        id: folderDialog
+
+        objectName: "folderDialog"
+        title: view.vm.folderPanel.message
+        acceptLabel: view.vm.folderPanel.prompt
+        currentFolder: view.vm.folderPanel.startFolder
+        onAccepted: view.vm.folderPanel.accept(selectedFolder)
+        onRejected: view.vm.folderPanel.decline()
+    }
+
+    Connections {
+        target: view.vm.folderPanel
+
+        function onRequested() {
+            folderDialog.open();
+        }
     }
 }

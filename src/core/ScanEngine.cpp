@@ -1,0 +1,613 @@
+#include "ScanEngine.h"
+
+#include "AsciiText.h"
+#include "ContentClassifier.h"
+#include "FileRemover.h"
+#include "ProjectScanner.h"
+#include "SimulatorInventory.h"
+#include "Utf8.h"
+#include "VersionUsageDetector.h"
+#include "VersionedName.h"
+#include "VolumeProbe.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cwctype>
+#include <limits>
+#include <locale.h>
+#include <type_traits>
+
+namespace brimvale {
+
+namespace {
+
+constexpr std::int64_t containerFloor = 52428800;
+constexpr std::int64_t gradleSearchDepth = 6;
+
+void sortLargestFirst(std::vector<Finding> &findings)
+{
+    std::stable_sort(findings.begin(), findings.end(),
+                     [](const Finding &a, const Finding &b) { return a.bytes > b.bytes; });
+}
+
+// Nothing is there, as opposed to something that cannot be looked at.
+bool isMissing(const FileError &error)
+{
+    return error.code == ENOENT || error.code == ENOTDIR;
+}
+
+// The C.UTF-8 character classes, made once; the global locale is never consulted, so
+// another thread changing it cannot change a name.
+locale_t utf8Classes()
+{
+    static const locale_t classes = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+    return classes;
+}
+
+bool isUppercaseLetter(char32_t c)
+{
+    if (c < 0x80)
+        return c >= 'A' && c <= 'Z';
+    const locale_t classes = utf8Classes();
+    return classes != nullptr && ::iswupper_l(static_cast<wint_t>(c), classes) != 0;
+}
+
+// A team identifier: exactly ten characters, all uppercase letters.
+bool isTeamPrefix(std::string_view piece)
+{
+    const std::u32string characters = codePoints(piece);
+    return characters.size() == 10
+        && std::all_of(characters.begin(), characters.end(), isUppercaseLetter);
+}
+
+bool isGenericWord(std::string_view piece)
+{
+    static constexpr std::string_view generic[] = {"com", "org",    "net",   "io",
+                                                   "app", "shared", "group", "macos"};
+    return std::any_of(std::begin(generic), std::end(generic),
+                       [piece](std::string_view word) { return equalsIgnoringCase(piece, word); });
+}
+
+// The name of the folder holding `path`, from the path text alone.
+std::string_view parentName(std::string_view path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == 0 || slash == std::string_view::npos)
+        return "/";
+    const std::string_view parent = path.substr(0, slash);
+    return parent.substr(parent.rfind('/') + 1);
+}
+
+template<class>
+inline constexpr bool alwaysFalse = false;
+
+} // namespace
+
+ScanEngine::ScanEngine(SafetyPolicy policy, PathContext context, ScanCapabilities capabilities,
+                       std::shared_ptr<const CommandExecuting> runner,
+                       std::shared_ptr<const FileManager> fileManager,
+                       const std::vector<CleanCategory> &catalog)
+    : m_policy(std::move(policy))
+    , m_context(std::move(context))
+    , m_capabilities(capabilities)
+    , m_runner(std::move(runner))
+    , m_fileManager(std::move(fileManager))
+{
+    const std::unordered_set<std::string> ignoring{m_context.home.path()};
+    m_claimedRoots = claimedRootPaths(catalog, ignoring, [this](const RootSpec &root) {
+        return resolve(root, m_context, *m_fileManager);
+    });
+}
+
+std::unordered_set<std::string>
+ScanEngine::claimedRootPaths(const std::vector<CleanCategory> &catalog,
+                             const std::unordered_set<std::string> &ignoring,
+                             const RootResolver &resolveRoot)
+{
+    std::unordered_set<std::string> claimed;
+    for (const CleanCategory &category : catalog) {
+        for (const RootSpec &root : category.roots()) {
+            for (const Location &location : resolveRoot(root)) {
+                const std::string &path = location.path();
+                if (path == "/" || path.empty() || ignoring.count(path) != 0)
+                    continue;
+                claimed.insert(path);
+            }
+        }
+    }
+    return claimed;
+}
+
+std::vector<Location> ScanEngine::resolve(const RootSpec &root, const PathContext &context,
+                                          const FileManager &fileManager)
+{
+    return std::visit(
+        [&](const auto &spec) -> std::vector<Location> {
+            using Case = std::decay_t<decltype(spec)>;
+            if constexpr (std::is_same_v<Case, RootSpec::Path>) {
+                std::optional<Location> location = spec.spec.resolve(context);
+                if (!location)
+                    return {};
+                return {std::move(*location)};
+            } else if constexpr (std::is_same_v<Case, RootSpec::Glob>) {
+                std::optional<Location> location = spec.spec.resolve(context);
+                if (!location)
+                    return {};
+                const std::string pattern = location->lastPathComponent();
+                if (pattern.find('*') == std::string::npos)
+                    return {std::move(*location)};
+                const Result<std::vector<DirectoryEntry>, FileError> listed =
+                    fileManager.contentsOfDirectory(location->deletingLastPathComponent());
+                if (!listed)
+                    return {};
+                std::vector<Location> out;
+                for (const DirectoryEntry &entry : listed.value()) {
+                    if (matches(pattern, entry.url.lastPathComponent()))
+                        out.push_back(entry.url);
+                }
+                return out;
+            } else if constexpr (std::is_same_v<Case, RootSpec::TrashDirectory>) {
+                if (std::optional<Location> trash = fileManager.trashDirectory())
+                    return {std::move(*trash)};
+                return {appendingRelativePath(context.home, ".Trash")};
+            } else if constexpr (std::is_same_v<Case, RootSpec::ProjectRoots>) {
+                return context.projectRoots;
+            } else {
+                static_assert(alwaysFalse<Case>);
+            }
+        },
+        root.value);
+}
+
+bool ScanEngine::matches(std::string_view glob, std::string_view name)
+{
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t star = glob.find('*', start);
+        if (star == std::string_view::npos) {
+            pieces.push_back(glob.substr(start));
+            break;
+        }
+        pieces.push_back(glob.substr(start, star - start));
+        start = star + 1;
+    }
+    if (pieces.size() == 1)
+        return name == glob;
+    if (!name.starts_with(pieces.front()))
+        return false;
+    std::string_view rest = name.substr(pieces.front().size());
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+        if (pieces[i].empty())
+            continue;
+        const std::size_t found = rest.find(pieces[i]);
+        if (found == std::string_view::npos)
+            return false;
+        rest = rest.substr(found + pieces[i].size());
+    }
+    return pieces.back().empty() || name.ends_with(pieces.back());
+}
+
+std::string ScanEngine::containerDisplayName(const Location &folder)
+{
+    const std::string name = folder.lastPathComponent();
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t dot = name.find('.', start);
+        if (dot == std::string::npos)
+            dot = name.size();
+        if (dot > start)
+            pieces.emplace_back(name.data() + start, dot - start);
+        start = dot + 1;
+    }
+    if (!pieces.empty() && (pieces.front() == "group" || isTeamPrefix(pieces.front())))
+        pieces.erase(pieces.begin());
+    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
+        if (!isGenericWord(*piece))
+            return std::string(*piece);
+    }
+    return name;
+}
+
+std::int64_t ScanEngine::containerThreshold(double minFraction, std::int64_t usedBytes)
+{
+    const double product = minFraction * static_cast<double>(usedBytes);
+    std::int64_t scaled = 0;
+    // 2^63 is the first double beyond the range; NaN fails every comparison.
+    if (product >= 9223372036854775808.0)
+        scaled = std::numeric_limits<std::int64_t>::max();
+    else if (product > 0)
+        scaled = static_cast<std::int64_t>(product);
+    return std::max(containerFloor, scaled);
+}
+
+CategoryResult ScanEngine::scan(const CleanCategory &category, const WarningHandler &onWarning,
+                                std::stop_token stop) const
+{
+    CategoryResult result(category.id);
+    if (category.requiresProcess() && !m_capabilities.allowsSubprocess) {
+        result.unavailableReason = "requires helper tools";
+        return result;
+    }
+
+    std::visit(
+        [&](const auto &strategy) {
+            using Case = std::decay_t<decltype(strategy)>;
+            if constexpr (std::is_same_v<Case, DiscoveryStrategy::DirectoryContents>) {
+                result.findings = directoryContents(category, strategy.roots, result, stop);
+            } else if constexpr (std::is_same_v<Case, DiscoveryStrategy::WholeDirectory>) {
+                result.findings = wholeDirectories(category, strategy.roots, stop);
+            } else if constexpr (std::is_same_v<Case, DiscoveryStrategy::FileNameMatch>) {
+                result.findings = fileNameMatch(category, strategy.roots, strategy.name,
+                                                strategy.maxDepth, onWarning, stop);
+            } else if constexpr (std::is_same_v<Case, DiscoveryStrategy::BfsSized>) {
+                result.findings = bfsSized(category, strategy.roots, strategy.minFraction, stop);
+            } else if constexpr (std::is_same_v<Case, DiscoveryStrategy::VersionedTail>) {
+                result.findings = versionedTail(category, strategy.roots, strategy.pattern,
+                                                strategy.keep, result, stop);
+            } else if constexpr (std::is_same_v<Case, DiscoveryStrategy::BuildFolders>) {
+                buildFolders(category, strategy.names, strategy.maxDepth, result, stop);
+            } else if constexpr (std::is_same_v<Case, DiscoveryStrategy::SimulatorRuntimes>) {
+                simulatorRuntimes(category, result, stop);
+            } else {
+                static_assert(alwaysFalse<Case>);
+            }
+        },
+        category.discovery.value);
+    return result;
+}
+
+std::vector<Location> ScanEngine::resolveAll(const std::vector<RootSpec> &roots) const
+{
+    std::vector<Location> out;
+    for (const RootSpec &root : roots) {
+        std::vector<Location> resolved = resolve(root, m_context, *m_fileManager);
+        out.insert(out.end(), std::make_move_iterator(resolved.begin()),
+                   std::make_move_iterator(resolved.end()));
+    }
+    return out;
+}
+
+bool ScanEngine::reachedWithoutLink(const Location &root, const Location &anchor) const
+{
+    const Result<FileAttributes, FileError> reached = m_fileManager->attributes(root, anchor);
+    if (!reached)
+        return reached.error().code != ELOOP;
+    return reached.value().type != FileType::symbolicLink;
+}
+
+std::optional<Location> ScanEngine::walkAnchor(const Location &root) const
+{
+    std::optional<Location> anchor = m_policy.anchor(root);
+    if (!anchor || !reachedWithoutLink(root, *anchor))
+        return std::nullopt;
+    return anchor;
+}
+
+std::optional<std::int64_t> ScanEngine::unclaimedSize(const Location &entry,
+                                                      const std::optional<Location> &anchor,
+                                                      std::stop_token stop) const
+{
+    if (!m_policy.canDelete(entry, false) || m_claimedRoots.count(entry.path()) != 0)
+        return std::nullopt;
+    return FileRemover::allocatedSize(entry, *m_fileManager, anchor, std::move(stop));
+}
+
+std::optional<ScanEngine::ListedRoot> ScanEngine::listedRoot(const Location &root) const
+{
+    if (!m_policy.canScan(root))
+        return std::nullopt;
+    std::optional<Location> anchor = walkAnchor(root);
+    if (!anchor)
+        return std::nullopt;
+    Result<std::vector<DirectoryEntry>, FileError> listed =
+        m_fileManager->contentsOfDirectory(root, anchor);
+    if (!listed)
+        return std::nullopt;
+    return ListedRoot{std::move(anchor), std::move(listed).value()};
+}
+
+std::vector<Finding> ScanEngine::directoryContents(const CleanCategory &category,
+                                                   const std::vector<RootSpec> &roots,
+                                                   CategoryResult &result,
+                                                   std::stop_token stop) const
+{
+    std::vector<Finding> findings;
+    for (const Location &root : resolveAll(roots)) {
+        if (stop.stop_requested())
+            break;
+        const Result<FileAttributes, FileError> found = m_fileManager->attributes(root);
+        if (!found && isMissing(found.error()))
+            continue;
+        std::optional<Location> anchor;
+        if (m_policy.canScan(root))
+            anchor = walkAnchor(root);
+        if (!anchor) {
+            result.warnings.push_back("skipped (not permitted): " + root.path());
+            continue;
+        }
+        const Result<std::vector<DirectoryEntry>, FileError> listed =
+            m_fileManager->contentsOfDirectory(root, anchor);
+        if (!listed) {
+            result.warnings.push_back("skip " + root.lastPathComponent() + ": "
+                                      + listed.error().description);
+            continue;
+        }
+        for (const DirectoryEntry &entry : listed.value()) {
+            if (stop.stop_requested())
+                break;
+            const std::optional<std::int64_t> bytes = unclaimedSize(entry.url, anchor, stop);
+            if (!bytes || *bytes <= 0)
+                continue;
+            findings.emplace_back(category.id, entry.url, entry.url.lastPathComponent(), *bytes,
+                                  category.risk, std::nullopt, std::nullopt);
+        }
+    }
+    sortLargestFirst(findings);
+    return findings;
+}
+
+std::vector<Finding> ScanEngine::wholeDirectories(const CleanCategory &category,
+                                                  const std::vector<RootSpec> &roots,
+                                                  std::stop_token stop) const
+{
+    std::vector<Finding> findings;
+    for (const Location &root : resolveAll(roots)) {
+        if (stop.stop_requested())
+            break;
+        if (!m_policy.canDelete(root, false))
+            continue;
+        const std::optional<Location> anchor = m_policy.anchor(root);
+        if (!anchor)
+            continue;
+        // Exists, and is reached without a link (a link to a folder elsewhere is not that
+        // folder).
+        const Result<FileAttributes, FileError> reached = m_fileManager->attributes(root, anchor);
+        if (!reached || reached.value().type == FileType::symbolicLink)
+            continue;
+        const std::int64_t bytes = FileRemover::allocatedSize(root, *m_fileManager, anchor, stop);
+        if (bytes <= 0)
+            continue;
+        findings.emplace_back(category.id, root, root.lastPathComponent(), bytes, category.risk,
+                              std::nullopt, std::nullopt);
+    }
+    sortLargestFirst(findings);
+    return findings;
+}
+
+std::vector<Finding> ScanEngine::fileNameMatch(const CleanCategory &category,
+                                               const std::vector<RootSpec> &roots,
+                                               const std::string &name, std::int64_t maxDepth,
+                                               const WarningHandler &onWarning,
+                                               std::stop_token stop) const
+{
+    std::vector<Finding> findings;
+    WalkOptions options;
+    options.skipPackageDescendants = true;
+    // Only a match needs its own size; everything else is told apart by the listing.
+    options.lookAt = [&name](std::string_view entry) {
+        return entry == name;
+    };
+
+    const auto visit = [&](const WalkEntry &entry) {
+        if (entry.level > maxDepth)
+            return WalkAction::skipDescendants;
+        if (entry.type == FileType::directory) {
+            // A folder of the searched name is walked like any other and never offered: it
+            // may hold anything, and this category removes without review.
+            return m_policy.canScan(entry.location()) ? WalkAction::proceed
+                                                      : WalkAction::skipDescendants;
+        }
+        // Anything else has nothing below it, so the scan test would change nothing.
+        if (entry.type != FileType::regular || entry.name() != name)
+            return WalkAction::proceed;
+        Location match = entry.location();
+        if (!m_policy.canDelete(match, false))
+            return WalkAction::proceed;
+        std::string displayName = std::string(parentName(entry.path)) + "/" + name;
+        findings.emplace_back(category.id, std::move(match), std::move(displayName),
+                              std::max<std::int64_t>(entry.allocatedSize, 0), category.risk,
+                              std::nullopt, std::nullopt);
+        return WalkAction::proceed;
+    };
+    const auto report = [&onWarning](const Location &entry, const FileError &error) {
+        if (onWarning)
+            onWarning("skip " + entry.lastPathComponent() + ": " + error.description);
+    };
+
+    for (const Location &root : resolveAll(roots)) {
+        if (stop.stop_requested())
+            break;
+        // The root is no candidate and is not tested: a home folder above a picked folder is
+        // walked through to reach it. Below an allowed root the usual rule holds.
+        const std::optional<Location> anchor = m_policy.anchor(root);
+        if (anchor && !reachedWithoutLink(root, *anchor))
+            continue;
+        // A root that cannot be walked contributes nothing, silently.
+        (void)m_fileManager->walk(root, options, visit, report, stop, anchor);
+    }
+    return findings;
+}
+
+std::vector<Finding> ScanEngine::bfsSized(const CleanCategory &category,
+                                          const std::vector<RootSpec> &roots, double minFraction,
+                                          std::stop_token stop) const
+{
+    const Result<VolumeSpace, FileError> volume = VolumeProbe::measureBoot(*m_fileManager);
+    const std::int64_t threshold =
+        containerThreshold(minFraction, volume ? volume.value().used() : 0);
+
+    std::vector<Finding> findings;
+    for (const Location &root : resolveAll(roots)) {
+        if (stop.stop_requested())
+            break;
+        const std::optional<ListedRoot> listed = listedRoot(root);
+        if (!listed)
+            continue;
+        const std::optional<Location> &anchor = listed->anchor;
+        for (const DirectoryEntry &entry : listed->entries) {
+            if (stop.stop_requested())
+                break;
+            const std::optional<std::int64_t> bytes = unclaimedSize(entry.url, anchor, stop);
+            if (!bytes || *bytes < threshold)
+                continue;
+            const ContentClassifier::Classification classified =
+                ContentClassifier::classify(entry.url, category.risk, false, false, *m_fileManager);
+            std::optional<std::string> detail;
+            if (!classified.markers.empty()) {
+                std::vector<std::string> raw;
+                for (ContentMarker marker : classified.markers)
+                    raw.emplace_back(rawValue(marker));
+                std::sort(raw.begin(), raw.end());
+                std::string joined;
+                for (const std::string &value : raw)
+                    joined += (joined.empty() ? "" : ", ") + value;
+                detail = std::move(joined);
+            }
+            findings.emplace_back(category.id, entry.url, containerDisplayName(entry.url), *bytes,
+                                  classified.risk, std::move(detail), std::nullopt);
+        }
+    }
+    sortLargestFirst(findings);
+    return findings;
+}
+
+std::vector<Finding> ScanEngine::versionedTail(const CleanCategory &category,
+                                               const std::vector<RootSpec> &roots,
+                                               const VersionPattern &pattern,
+                                               const KeepPolicy &keep, CategoryResult &result,
+                                               std::stop_token stop) const
+{
+    struct Candidate
+    {
+        const DirectoryEntry *entry;
+        SemanticVersion version;
+    };
+
+    std::vector<Finding> findings;
+    for (const Location &root : resolveAll(roots)) {
+        if (stop.stop_requested())
+            break;
+        const std::optional<ListedRoot> listed = listedRoot(root);
+        if (!listed)
+            continue;
+        const std::optional<Location> &anchor = listed->anchor;
+
+        std::vector<Candidate> candidates;
+        for (const DirectoryEntry &entry : listed->entries) {
+            if (std::optional<SemanticVersion> version =
+                    VersionedName::version(entry.url.lastPathComponent(), pattern))
+                candidates.push_back(Candidate{&entry, std::move(*version)});
+        }
+        if (candidates.empty())
+            continue;
+
+        std::vector<SemanticVersion> kept;
+        if (const auto *latest = std::get_if<KeepPolicy::KeepLatest>(&keep.value)) {
+            const auto places = static_cast<std::size_t>(std::max<std::int64_t>(latest->count, 1));
+            std::vector<SemanticVersion> newestFirst;
+            for (const Candidate &candidate : candidates)
+                newestFirst.push_back(candidate.version);
+            std::stable_sort(
+                newestFirst.begin(), newestFirst.end(),
+                [](const SemanticVersion &a, const SemanticVersion &b) { return a > b; });
+            newestFirst.erase(
+                newestFirst.begin()
+                    + static_cast<std::ptrdiff_t>(std::min(places, newestFirst.size())),
+                newestFirst.end());
+            kept = std::move(newestFirst);
+        } else {
+            const std::unordered_set<SemanticVersion> inUse =
+                VersionUsageDetector::gradleVersionsInUse(m_context.projectRoots, gradleSearchDepth,
+                                                          *m_fileManager, stop);
+            if (inUse.empty()) {
+                result.warnings.push_back("no project roots to check against \u2014 withholding "
+                                          + category.id.rawValue);
+                continue;
+            }
+            for (const Candidate &candidate : candidates) {
+                const bool used =
+                    std::any_of(inUse.begin(), inUse.end(), [&](const SemanticVersion &v) {
+                        return candidate.version.matches(v);
+                    });
+                if (used)
+                    kept.push_back(candidate.version);
+            }
+        }
+
+        for (const Candidate &candidate : candidates) {
+            if (stop.stop_requested())
+                break;
+            if (std::find(kept.begin(), kept.end(), candidate.version) != kept.end())
+                continue;
+            const Location &url = candidate.entry->url;
+            if (!m_policy.canDelete(url, false))
+                continue;
+            const std::int64_t bytes =
+                FileRemover::allocatedSize(url, *m_fileManager, anchor, stop);
+            if (bytes <= 0)
+                continue;
+            findings.emplace_back(category.id, url, url.lastPathComponent(), bytes, category.risk,
+                                  "version " + candidate.version.raw + " \u2014 not in use",
+                                  std::nullopt);
+        }
+    }
+    sortLargestFirst(findings);
+    return findings;
+}
+
+void ScanEngine::buildFolders(const CleanCategory &category, const std::set<std::string> &names,
+                              std::int64_t maxDepth, CategoryResult &result,
+                              std::stop_token stop) const
+{
+    std::vector<Location> roots;
+    for (const Location &root : m_context.projectRoots) {
+        if (m_policy.canScan(root))
+            roots.push_back(root);
+    }
+    if (roots.empty()) {
+        result.unavailableReason = "no project folders configured";
+        return;
+    }
+    const std::vector<BuildArtifact> artifacts =
+        ProjectScanner::findBuildFolders(roots, names, maxDepth, m_policy, *m_fileManager, stop);
+    for (const BuildArtifact &artifact : artifacts) {
+        std::optional<std::string> detail;
+        if (artifact.kind != ProjectKind::unknown)
+            detail = std::string(rawValue(artifact.kind));
+        result.findings.emplace_back(category.id, artifact.url,
+                                     artifact.projectName + "/" + artifact.url.lastPathComponent(),
+                                     artifact.bytes, category.risk, std::move(detail),
+                                     artifact.projectURL.path());
+    }
+}
+
+void ScanEngine::simulatorRuntimes(const CleanCategory &category, CategoryResult &result,
+                                   std::stop_token stop) const
+{
+    if (!m_runner) {
+        result.unavailableReason = "no command runner";
+        return;
+    }
+    const Result<SimulatorInventory, RunError> loaded = SimulatorInventory::load(*m_runner, stop);
+    if (!loaded) {
+        result.unavailableReason = "simctl failed: " + describe(loaded.error());
+        return;
+    }
+    // The tool removes a runtime by its identifier and reports its size: nothing here is
+    // looked at on disk.
+    for (const SimulatorRuntime &runtime : loaded.value().orphanedRuntimes()) {
+        // Only an absolute mount path names a place; anything else would name the working
+        // folder.
+        const std::string mountPath = runtime.mountPath && runtime.mountPath->starts_with('/')
+            ? *runtime.mountPath
+            : std::string("/");
+        result.findings.emplace_back(
+            category.id,
+            Location::fromPath(mountPath, mountPath.size() > 1 && mountPath.back() == '/'),
+            runtime.name, runtime.sizeBytes, category.risk, "no simulator uses it", runtime.id);
+    }
+}
+
+} // namespace brimvale

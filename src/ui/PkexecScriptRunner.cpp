@@ -1,0 +1,69 @@
+#include "PkexecScriptRunner.h"
+
+#include "core/platform/Environment.h"
+#include "core/platform/Subprocess.h"
+
+namespace brimvale {
+
+namespace {
+
+// The listing of two folders is small; this only bounds a runaway command.
+constexpr std::size_t maxCapturedBytes = 16 * 1024 * 1024;
+// As long as the user needs for the prompt and the command for its work.
+constexpr double noTimeout = 1e12;
+constexpr int dismissedStatus = 126;
+
+std::string withoutTrailingNewlines(std::string text)
+{
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
+} // namespace
+
+PkexecScriptRunner::PkexecScriptRunner(std::string executable)
+    : m_executable(std::move(executable))
+{ }
+
+AdministratorScriptOutcome PkexecScriptRunner::run(const std::string &command)
+{
+    platform::SubprocessRequest request;
+    request.executable = m_executable;
+    // Without a desktop agent pkexec would prompt on whatever terminal started us, where
+    // nobody looks; it fails visibly instead.
+    request.arguments = {"--disable-internal-agent", "/bin/sh", "-c", command};
+    for (const auto &[name, value] : platform::processEnvironment())
+        request.environment.push_back(name + "=" + value);
+    request.timeout = noTimeout;
+    request.captureLimit = maxCapturedBytes;
+
+    AdministratorScriptOutcome outcome;
+    auto ran = platform::runSubprocess(request);
+    if (!ran) {
+        outcome.message = m_executable + ": " + ran.error().description;
+        return outcome;
+    }
+    platform::SubprocessOutcome &done = ran.value();
+    outcome.output = std::move(done.out);
+    if (done.exitCode == 0)
+        return outcome;
+
+    std::string error = withoutTrailingNewlines(std::move(done.err));
+    if (done.exitCode == dismissedStatus && error.empty()) {
+        outcome.cancelled = true;
+        return outcome;
+    }
+    if (error.empty())
+        error = "The command exited with status " + std::to_string(done.exitCode) + ".";
+    outcome.message = std::move(error);
+    return outcome;
+}
+
+PkexecScriptRunner &PkexecScriptRunner::platform()
+{
+    static PkexecScriptRunner instance;
+    return instance;
+}
+
+} // namespace brimvale

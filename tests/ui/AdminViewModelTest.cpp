@@ -1,0 +1,325 @@
+#include "AdminViewModel.h"
+
+#include "FakeScriptRunner.h"
+#include "RecordingFileRevealer.h"
+#include "SizeColorScale.h"
+#include "SystemColors.h"
+#include "core/PrivilegedInventory.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+using namespace brimvale;
+using test::FakeScriptRunner;
+
+namespace {
+
+// What du prints for the two roots, in no particular order.
+const std::string listing = "12\t/Library/Caches/small\n"
+                            "2048\t/Library/Logs/DiagnosticReports\n"
+                            "900\t/Library/Caches/com.example.cache\n";
+
+std::string listCommand()
+{
+    return PrivilegedInventory::listCommand(PrivilegedInventory::allowedRoots());
+}
+
+struct Fixture
+{
+    Fixture() { model = std::make_unique<AdminViewModel>(runner, revealer); }
+    ~Fixture()
+    {
+        runner.release();
+        model.reset();
+    }
+
+    bool settled()
+    {
+        return QTest::qWaitFor([this] { return !model->isRunning(); }, 10000);
+    }
+    bool listed(const std::string &output)
+    {
+        runner.queue(FakeScriptRunner::output(output));
+        model->scan();
+        return settled();
+    }
+    QStringList paths() const
+    {
+        QStringList out;
+        for (const PrivilegedEntry &entry : model->entries())
+            out << QString::fromStdString(entry.url.path());
+        return out;
+    }
+
+    FakeScriptRunner runner;
+    test::RecordingFileRevealer revealer;
+    std::unique_ptr<AdminViewModel> model;
+};
+
+} // namespace
+
+class AdminViewModelTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsEmpty()
+    {
+        Fixture f;
+        QVERIFY(f.model->entries().empty());
+        QVERIFY(f.model->selection().isEmpty());
+        QVERIFY(!f.model->isRunning());
+        QVERIFY(!f.model->hasScanned());
+        QVERIFY(!f.model->lastError());
+        QCOMPARE(f.model->totalBytes(), 0);
+    }
+
+    void listingRunsTheInventoryCommand()
+    {
+        Fixture f;
+        f.runner.hold();
+        f.runner.queue(FakeScriptRunner::output(listing));
+        f.model->scan();
+        QVERIFY(f.model->isRunning());
+        QVERIFY(!f.model->hasScanned());
+        f.runner.release();
+        QVERIFY(f.settled());
+        QCOMPARE(f.runner.commands(), std::vector<std::string>{listCommand()});
+        QCOMPARE(f.paths(),
+                 (QStringList{"/Library/Logs/DiagnosticReports",
+                              "/Library/Caches/com.example.cache", "/Library/Caches/small"}));
+        QCOMPARE(f.model->entries().front().bytes, 2048 * 1024);
+        QVERIFY(f.model->hasScanned());
+        QCOMPARE(f.model->totalBytes(), (2048 + 900 + 12) * 1024);
+
+        const QVariantMap first = f.model->entryItems().front().toMap();
+        QCOMPARE(first.value("name").toString(), QStringLiteral("DiagnosticReports"));
+        QCOMPARE(first.value("folder").toString(), QStringLiteral("/Library/Logs"));
+        QCOMPARE(first.value("size").toString(), QStringLiteral("2.1 MB"));
+    }
+
+    void aNewListingReplacesTheOldOneAndItsSelection()
+    {
+        Fixture f;
+        QVERIFY(f.listed(listing));
+        f.model->toggle(QStringLiteral("/Library/Caches/small"));
+        QCOMPARE(f.model->selection().size(), 1);
+        f.runner.hold();
+        f.runner.queue(FakeScriptRunner::output("5\t/Library/Caches/new\n"));
+        f.model->scan();
+        // The old list stays on screen until the new one arrives.
+        QCOMPARE(f.paths().size(), 3);
+        f.runner.release();
+        QVERIFY(f.settled());
+        QCOMPARE(f.paths(), QStringList{"/Library/Caches/new"});
+        QVERIFY(f.model->selection().isEmpty());
+    }
+
+    void aListingWithoutUsableLinesIsEmpty()
+    {
+        Fixture f;
+        QSignalSpy scanned(f.model.get(), &AdminViewModel::hasScannedChanged);
+        QVERIFY(f.listed("du: cannot read\n\nnot a line\n"));
+        QVERIFY(f.model->entries().empty());
+        QVERIFY(f.model->hasScanned());
+        QCOMPARE(scanned.count(), 1);
+        QVERIFY(f.listed(""));
+        QCOMPARE(scanned.count(), 1);
+    }
+
+    void aDismissedPromptChangesNothing()
+    {
+        Fixture f;
+        QVERIFY(f.listed(listing));
+        f.model->toggle(QStringLiteral("/Library/Caches/small"));
+        f.runner.queue(FakeScriptRunner::cancelled());
+        f.model->scan();
+        QVERIFY(f.settled());
+        QVERIFY(!f.model->lastError());
+        QCOMPARE(f.paths().size(), 3);
+        QCOMPARE(f.model->selection().size(), 1);
+
+        // A dismissal with a message is still no failure.
+        AdministratorScriptOutcome dismissed = FakeScriptRunner::cancelled();
+        dismissed.message = "Request dismissed";
+        f.runner.queue(dismissed);
+        f.model->removeSelected();
+        QVERIFY(f.settled());
+        QVERIFY(!f.model->lastError());
+        QCOMPARE(f.paths().size(), 3);
+        QCOMPARE(f.model->selection().size(), 1);
+    }
+
+    void aFailureShowsTheMessageUntilTheNextRun()
+    {
+        Fixture f;
+        QVERIFY(f.listed(listing));
+        f.model->toggle(QStringLiteral("/Library/Caches/small"));
+        f.runner.queue(FakeScriptRunner::failure("  Not authorized: 100% sure\n"));
+        f.model->scan();
+        QVERIFY(f.settled());
+        QCOMPARE(*f.model->lastError(), QStringLiteral("  Not authorized: 100% sure\n"));
+        QCOMPARE(f.paths().size(), 3);
+        QCOMPARE(f.model->selection().size(), 1);
+
+        f.runner.hold();
+        f.model->runMaintenance(PrivilegedInventory::Maintenance::purgeMemory);
+        QVERIFY(!f.model->lastError());
+        f.runner.release();
+        QVERIFY(f.settled());
+        QVERIFY(!f.model->lastError());
+    }
+
+    void removalDropsExactlyTheEntriesSelectedAtTheRequest()
+    {
+        Fixture f;
+        QVERIFY(f.listed(listing));
+        f.model->toggle(QStringLiteral("/Library/Caches/small"));
+        f.model->toggle(QStringLiteral("/Library/Logs/DiagnosticReports"));
+        QCOMPARE(f.model->selectedCount(), 2);
+        QCOMPARE(f.model->selectedBytes(), (2048 + 12) * 1024);
+
+        f.runner.hold();
+        f.model->removeSelected();
+        // Changes while the script runs do not change what is dropped.
+        f.model->toggle(QStringLiteral("/Library/Caches/small"));
+        f.model->toggle(QStringLiteral("/Library/Caches/com.example.cache"));
+        f.runner.release();
+        QVERIFY(f.settled());
+
+        const std::vector<std::string> commands = f.runner.commands();
+        QCOMPARE(commands.size(), std::size_t(2));
+        QCOMPARE(commands.back(),
+                 std::string("rm -rf '/Library/Logs/DiagnosticReports' "
+                             "'/Library/Caches/small'"));
+        QCOMPARE(f.paths(), QStringList{"/Library/Caches/com.example.cache"});
+        QVERIFY(f.model->selection().isEmpty());
+        // No listing follows.
+        QCOMPARE(f.runner.commands().size(), std::size_t(2));
+    }
+
+    void removalThatTheCheckRefusesRunsNothing_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("nothing selected") << QString();
+        QTest::newRow("outside the roots") << "4\t/etc";
+        QTest::newRow("a root itself") << "4\t/Library/Caches";
+        QTest::newRow("climbing out") << "4\t/Library/Caches/../../etc";
+    }
+    void removalThatTheCheckRefusesRunsNothing()
+    {
+        QFETCH(QString, line);
+        Fixture f;
+        QVERIFY(f.listed(listing + line.toStdString() + "\n"));
+        if (!line.isEmpty()) {
+            f.model->toggle(QStringLiteral("/Library/Caches/small"));
+            f.model->toggle(f.paths().last());
+            QCOMPARE(f.model->selectedCount(), 2);
+        }
+        QSignalSpy running(f.model.get(), &AdminViewModel::isRunningChanged);
+        f.model->removeSelected();
+        QVERIFY(!f.model->isRunning());
+        QCOMPARE(running.count(), 0);
+        QCOMPARE(f.runner.commands().size(), std::size_t(1));
+    }
+
+    void maintenanceRunsItsCommand_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("dns") << "flushDNS"
+                             << "dscacheutil -flushcache; killall -HUP mDNSResponder";
+        QTest::newRow("memory") << "purgeMemory"
+                                << "purge";
+    }
+    void maintenanceRunsItsCommand()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, command);
+        Fixture f;
+        QVERIFY(f.listed(listing));
+        f.model->toggle(QStringLiteral("/Library/Caches/small"));
+        f.model->runMaintenance(kind);
+        QVERIFY(f.settled());
+        QCOMPARE(f.runner.commands().back(), command.toStdString());
+        QCOMPARE(f.paths().size(), 3);
+        QCOMPARE(f.model->selection().size(), 1);
+    }
+
+    void unknownMaintenanceRunsNothing()
+    {
+        Fixture f;
+        f.model->runMaintenance(QStringLiteral("reboot"));
+        QVERIFY(!f.model->isRunning());
+        QVERIFY(f.runner.commands().empty());
+    }
+
+    void toggleAndRevealListedEntriesOnly()
+    {
+        Fixture f;
+        QVERIFY(f.listed(listing));
+        f.model->toggle(QStringLiteral("/Library/Caches/unknown"));
+        QVERIFY(f.model->selection().isEmpty());
+        f.model->toggle(QStringLiteral("/Library/Caches/small"));
+        f.model->toggle(QStringLiteral("/Library/Caches/small"));
+        QVERIFY(f.model->selection().isEmpty());
+        f.model->reveal(QStringLiteral("/etc/passwd"));
+        QVERIFY(f.revealer.revealed.isEmpty());
+        f.model->reveal(QStringLiteral("/Library/Caches/small"));
+        QCOMPARE(f.revealer.revealed, QStringList{"/Library/Caches/small"});
+    }
+
+    void sizeColourScale_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QColor>("expected");
+        QTest::newRow("nothing") << qint64(0) << SystemColors::secondaryLabel();
+        QTest::newRow("just below 100 MB") << qint64(99'999'999) << SystemColors::secondaryLabel();
+        QTest::newRow("100 MB") << qint64(100'000'000) << SystemColors::yellow();
+        QTest::newRow("just below 1 GB") << qint64(999'999'999) << SystemColors::yellow();
+        QTest::newRow("1 GB") << qint64(1'000'000'000) << SystemColors::orange();
+        QTest::newRow("just below 5 GB") << qint64(4'999'999'999) << SystemColors::orange();
+        QTest::newRow("5 GB") << qint64(5'000'000'000) << SystemColors::red();
+    }
+    void sizeColourScale()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QColor, expected);
+        QCOMPARE(SizeColorScale::color(bytes), expected);
+    }
+
+    void theTotalTakesTheColourOfItsValue()
+    {
+        Fixture f;
+        // 97,657 KiB is 100,000,768 bytes.
+        QVERIFY(f.listed("97656\t/Library/Caches/a\n"));
+        QCOMPARE(f.model->totalColor(), SystemColors::secondaryLabel());
+        QVERIFY(f.listed("97657\t/Library/Caches/a\n"));
+        QCOMPARE(f.model->totalColor(), SystemColors::yellow());
+    }
+
+    void releasedWhileAScriptRunsPublishesNothing()
+    {
+        auto runner = std::make_unique<FakeScriptRunner>();
+        test::RecordingFileRevealer revealer;
+        runner->hold();
+        auto model = std::make_unique<AdminViewModel>(*runner, revealer);
+        model->scan();
+        QVERIFY(QTest::qWaitFor([&] { return runner->commands().size() == 1; }, 5000));
+        std::thread releaser([&runner] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            runner->release();
+        });
+        // The script runs to its end.
+        model.reset();
+        releaser.join();
+        QCOMPARE(runner->finished(), 1);
+        QCoreApplication::processEvents();
+    }
+};
+
+QTEST_GUILESS_MAIN(AdminViewModelTest)
+#include "AdminViewModelTest.moc"

@@ -1,0 +1,202 @@
+import QtQuick
+import QtTest
+import Brimvale.UI
+import Brimvale.UITest
+import "TestUtils.js" as TestUtils
+
+TestCase {
+    id: testCase
+
+    property var shownView: null
+
+    visible: true
+    name: "AdminView"
+    width: 900
+    height: 760
+    when: windowShown
+
+    Component {
+        id: fixtureComponent
+
+        AdminFixture {}
+    }
+
+    Component {
+        id: viewComponent
+
+        AdminView {
+            width: testCase.width
+            height: testCase.height
+        }
+    }
+
+    function makeView() {
+        const fixture = createTemporaryObject(fixtureComponent, testCase);
+        const view = viewComponent.createObject(testCase, {
+            vm: fixture.vm
+        });
+        verify(view !== null);
+        shownView = view;
+        waitForRendering(view);
+        return [fixture, view];
+    }
+
+    function cleanup() {
+        if (shownView) {
+            shownView.destroy();
+            shownView = null;
+        }
+    }
+
+    function init() {
+        Motion.enabled = false;
+    }
+
+    function listed(fixture, view) {
+        fixture.queueSampleListing();
+        mouseClick(findChild(view, "scanButton"));
+        tryVerify(() => !view.vm.isRunning && findChild(view, "cachesSection").visible, 5000);
+        waitForRendering(view);
+        return TestUtils.findAll(view, "entryRow");
+    }
+
+    function test_beforeTheFirstListing() {
+        const [fixture, view] = makeView();
+        verify(findChild(view, "emptyState").visible);
+        verify(!findChild(view, "cachesSection").visible);
+        verify(findChild(view, "maintenanceSection").visible);
+        verify(!findChild(view, "errorsCard").visible);
+        verify(findChild(view, "scanButton").enabled);
+        verify(!findChild(view, "runningIndicator").visible);
+    }
+
+    function test_listSelectAndRemove() {
+        const [fixture, view] = makeView();
+        fixture.holdRuns();
+        fixture.queueSampleListing();
+        mouseClick(findChild(view, "scanButton"));
+        // During the first listing only the maintenance section shows, and nothing can start.
+        verify(findChild(view, "runningIndicator").visible);
+        verify(!findChild(view, "scanButton").enabled);
+        verify(!findChild(view, "emptyState").visible);
+        verify(!findChild(view, "cachesSection").visible);
+        verify(!findChild(view, "maintenance_flushDNS").enabled);
+        fixture.releaseRuns();
+        tryVerify(() => findChild(view, "cachesSection").visible, 5000);
+        // Clicks go where the rows are drawn.
+        waitForRendering(view);
+        compare(fixture.commands, ["du -sk '/Library/Caches'/* 2>/dev/null; du -sk '/Library/Logs'/* 2>/dev/null"]);
+
+        const rows = TestUtils.findAll(view, "entryRow");
+        compare(rows.length, 7);
+        // Every row is followed by a divider, the last one too.
+        compare(TestUtils.findAll(view, "entryDivider").length, 7);
+        compare(rows[0].name, "com.apple.iconservices.store");
+        compare(rows[0].path, "/Library/Caches");
+        compare(rows[0].size, "2.47 GB");
+        const total = findChild(view, "totalSize");
+        compare(total.text, "4.6 GB");
+        compare(total.color, SystemColors.orange);
+
+        const remove = findChild(view, "removeButton");
+        verify(!remove.enabled);
+        mouseClick(rows[0]);
+        mouseClick(findChild(rows[3], "checkboxBox"));
+        verify(rows[0].isSelected);
+        verify(remove.enabled);
+        compare(findChild(remove, "buttonFill").color, SystemColors.destructiveRed);
+        compare(findChild(view, "selectedSummary").text, L10n.format("admin.selected", [2, 7, view.vm.formattedSelectedBytes]));
+
+        const second = rows[3].path + "/" + rows[3].name;
+        mouseClick(remove);
+        const alert = findChild(view, "removeAlert");
+        tryVerify(() => alert.opened);
+        compare(findChild(alert, "alertMessage").text, L10n.format("admin.alert.remove.message", [2, view.vm.formattedSelectedBytes]));
+        mouseClick(findChild(alert, "alertConfirm"));
+        tryVerify(() => !view.vm.isRunning && fixture.finishedRuns === 2, 5000);
+        compare(fixture.commands[1], "rm -rf '/Library/Caches/com.apple.iconservices.store' '" + second + "'");
+        compare(TestUtils.findAll(view, "entryRow").length, 5);
+        compare(view.vm.selection.length, 0);
+        verify(!remove.enabled);
+    }
+
+    function test_removeIsDisabledWhileAnyScriptRuns() {
+        const [fixture, view] = makeView();
+        const rows = listed(fixture, view);
+        mouseClick(rows[1]);
+        const remove = findChild(view, "removeButton");
+        verify(remove.enabled);
+        fixture.holdRuns();
+        mouseClick(findChild(view, "scanButton"));
+        verify(!remove.enabled);
+        // The list stays while the new listing runs, and the colours follow the selection only.
+        verify(findChild(view, "cachesSection").visible);
+        compare(findChild(remove, "buttonFill").color, SystemColors.destructiveRed);
+        fixture.releaseRuns();
+        tryVerify(() => !view.vm.isRunning, 5000);
+    }
+
+    function test_maintenanceRunsOnlyWhenConfirmed() {
+        const [fixture, view] = makeView();
+        const alert = findChild(view, "maintenanceAlert");
+        mouseClick(findChild(view, "maintenance_flushDNS"));
+        tryVerify(() => alert.opened);
+        compare(view.pendingMaintenance, "flushDNS");
+        compare(findChild(alert, "alertMessage").text, qsTrId("admin.maintenance.note"));
+        mouseClick(findChild(alert, "alertCancel"));
+        tryVerify(() => !alert.visible);
+        compare(view.pendingMaintenance, "");
+        wait(50);
+        compare(fixture.commands.length, 0);
+
+        mouseClick(findChild(view, "maintenance_purgeMemory"));
+        tryVerify(() => alert.opened);
+        mouseClick(findChild(alert, "alertConfirm"));
+        tryVerify(() => !alert.visible && fixture.finishedRuns === 1 && !view.vm.isRunning, 5000);
+        compare(fixture.commands, ["purge"]);
+        compare(view.pendingMaintenance, "");
+
+        mouseClick(findChild(view, "maintenance_flushDNS"));
+        tryVerify(() => alert.opened);
+        mouseClick(findChild(alert, "alertConfirm"));
+        tryVerify(() => fixture.finishedRuns === 2, 5000);
+        compare(fixture.commands[1], "dscacheutil -flushcache; killall -HUP mDNSResponder");
+    }
+
+    function test_aFailureShowsItsMessageUntilTheNextRun() {
+        const [fixture, view] = makeView();
+        fixture.queueFailure("Error executing command as another user: Not authorized");
+        mouseClick(findChild(view, "scanButton"));
+        const card = findChild(view, "errorsCard");
+        tryVerify(() => card.visible, 5000);
+        const lines = TestUtils.findAll(card, "errorLine");
+        compare(lines.length, 1);
+        compare(lines[0].text, "Error executing command as another user: Not authorized");
+        verify(findChild(view, "emptyState").visible);
+
+        fixture.holdRuns();
+        mouseClick(findChild(view, "scanButton"));
+        verify(!card.visible);
+        fixture.releaseRuns();
+        tryVerify(() => !view.vm.isRunning, 5000);
+    }
+
+    function test_aDismissedPromptShowsNothing() {
+        const [fixture, view] = makeView();
+        fixture.queueCancel();
+        mouseClick(findChild(view, "scanButton"));
+        tryVerify(() => fixture.finishedRuns === 1 && !view.vm.isRunning, 5000);
+        verify(!findChild(view, "errorsCard").visible);
+        verify(findChild(view, "emptyState").visible);
+        verify(!view.vm.hasScanned);
+    }
+
+    function test_revealKeepsTheSelection() {
+        const [fixture, view] = makeView();
+        const rows = listed(fixture, view);
+        const third = rows[2].path + "/" + rows[2].name;
+        mouseClick(findChild(rows[2], "rowReveal"));
+        compare(fixture.revealed, [third]);
+        compare(view.vm.selection.length, 0);
+    }
+}

@@ -1,0 +1,266 @@
+import QtQuick
+import QtTest
+import Brimvale.UI
+import Brimvale.UITest
+import "TestUtils.js" as TestUtils
+
+TestCase {
+    id: testCase
+
+    property var shownView: null
+
+    visible: true
+    name: "LargeFilesView"
+    width: 900
+    height: 700
+    when: windowShown
+
+    Component {
+        id: fixtureComponent
+
+        LargeFilesFixture {}
+    }
+
+    Component {
+        id: viewComponent
+
+        LargeFilesView {
+            width: testCase.width
+            height: testCase.height
+        }
+    }
+
+    // The view goes before the fixture that owns its model.
+    function makeView(properties) {
+        const fixture = createTemporaryObject(fixtureComponent, testCase, properties || {});
+        const view = viewComponent.createObject(testCase, {
+            vm: fixture.vm
+        });
+        verify(view !== null);
+        shownView = view;
+        waitForRendering(view);
+        return [fixture, view];
+    }
+
+    function cleanup() {
+        if (shownView) {
+            shownView.destroy();
+            shownView = null;
+        }
+    }
+
+    function init() {
+        Motion.enabled = false;
+    }
+
+    function scanAndWait(view) {
+        mouseClick(findChild(view, "scanButton"));
+        tryVerify(() => findChild(view, "fileList") !== null && !view.vm.isScanning, 10000);
+        // Clicks go where the rows are drawn.
+        waitForRendering(view);
+        return findChild(view, "fileList");
+    }
+
+    function rowOf(view, name) {
+        const rows = TestUtils.findAll(findChild(view, "fileList"), "fileRow");
+        return rows.find(row => row.name === name) || null;
+    }
+
+    function test_beforeTheFirstScan() {
+        const [fixture, view] = makeView();
+        verify(findChild(view, "emptyState") !== null);
+        compare(findChild(view, "thresholdLabel").text, "100 MB");
+        verify(findChild(view, "chooseFolderButton").visible);
+        verify(findChild(view, "scanButton") !== null);
+        verify(findChild(view, "stopButton") === null);
+        verify(!findChild(view, "cards").visible);
+        verify(findChild(view, "fileList") === null);
+    }
+
+    function test_scanSelectAndMoveToTheTrash() {
+        const [fixture, view] = makeView();
+        const list = scanAndWait(view);
+        compare(list.count, 6);
+        const summary = findChild(view, "summary");
+        verify(summary.text.indexOf("6") >= 0, summary.text);
+        verify(summary.text.indexOf("100 MB") >= 0, summary.text);
+        // Largest first; the size text comes formatted.
+        const first = TestUtils.findAll(list, "fileRow")[0];
+        compare(first.name, "linux-desktop-24.04-amd64.iso");
+        compare(first.path, fixture.path("Downloads"));
+        compare(first.size, "6.14 GB");
+
+        const button = findChild(view, "moveToTrashButton");
+        verify(!button.enabled);
+        compare(findChild(button, "buttonText").text, qsTrId("largeFiles.moveToTrash"));
+        compare(findChild(button, "buttonFill").color, DS.darkBg3);
+
+        const movie = "Movies/Screen Recording 2024-05-02 at 10.41.17.mov";
+        fixture.failToTrash(movie);
+        // A click on the row body and a click on a checkbox both select.
+        mouseClick(rowOf(view, "linux-desktop-24.04-amd64.iso"));
+        mouseClick(findChild(rowOf(view, "Screen Recording 2024-05-02 at 10.41.17.mov"), "checkboxBox"));
+        compare(view.vm.selectedCount, 2);
+        verify(rowOf(view, "linux-desktop-24.04-amd64.iso").isSelected);
+        verify(button.enabled);
+        compare(findChild(button, "buttonText").text, L10n.format("largeFiles.moveToTrash.count", [2]));
+        compare(findChild(button, "buttonFill").color, SystemColors.destructiveRed);
+
+        mouseClick(button);
+        const alert = findChild(view, "deleteAlert");
+        tryVerify(() => alert.opened);
+        compare(findChild(alert, "alertMessage").text, L10n.format("largeFiles.alert.message", [2, view.vm.formattedSelectedBytes]));
+        mouseClick(findChild(alert, "alertConfirm"));
+        tryVerify(() => !alert.visible);
+        verify(!view.showDeleteAlert);
+
+        compare(list.count, 5);
+        tryVerify(() => rowOf(view, "linux-desktop-24.04-amd64.iso") === null);
+        verify(rowOf(view, "Screen Recording 2024-05-02 at 10.41.17.mov") !== null);
+        compare(view.vm.selectedCount, 0);
+        const cards = findChild(view, "cards");
+        verify(cards.visible);
+        const lines = TestUtils.findAll(cards, "errorLine");
+        compare(lines.length, 1);
+        compare(lines[0].text, "Screen Recording 2024-05-02 at 10.41.17.mov: Permission denied");
+        verify(!button.enabled);
+    }
+
+    function test_cancellingTheConfirmationKeepsEverything() {
+        const [fixture, view] = makeView();
+        const list = scanAndWait(view);
+        mouseClick(rowOf(view, "photos-2019.zip"));
+        mouseClick(findChild(view, "moveToTrashButton"));
+        const alert = findChild(view, "deleteAlert");
+        tryVerify(() => alert.opened);
+        mouseClick(findChild(alert, "alertCancel"));
+        tryVerify(() => !alert.visible);
+        compare(list.count, 6);
+        compare(view.vm.selectedCount, 1);
+        verify(!findChild(view, "cards").visible);
+    }
+
+    function test_dividersBetweenRowsOnly() {
+        const [fixture, view] = makeView();
+        const list = scanAndWait(view);
+        const dividers = TestUtils.findAll(list, "rowDivider");
+        const shown = dividers.filter(d => d.visible).length;
+        compare(dividers.length, 6);
+        compare(shown, 5);
+    }
+
+    function test_revealKeepsTheSelection() {
+        const [fixture, view] = makeView();
+        scanAndWait(view);
+        const row = rowOf(view, "photos-2019.zip");
+        mouseClick(findChild(row, "rowReveal"));
+        compare(fixture.revealed, [fixture.path("Documents/Archive/photos-2019.zip")]);
+        verify(!row.isSelected);
+        compare(view.vm.selectedCount, 0);
+    }
+
+    function test_stopAndCancelEndTheScan_data() {
+        return [
+            {
+                tag: "stop button",
+                control: "stopButton"
+            },
+            {
+                tag: "cancel of the scanning state",
+                control: "scanningCancel"
+            }
+        ];
+    }
+
+    function test_stopAndCancelEndTheScan(data) {
+        const [fixture, view] = makeView();
+        fixture.holdWalks();
+        mouseClick(findChild(view, "scanButton"));
+        verify(view.vm.isScanning);
+        verify(findChild(view, "scanningState") !== null);
+        verify(!findChild(view, "chooseFolderButton").visible);
+        const stop = findChild(view, "stopButton");
+        compare(findChild(stop, "buttonText").text, qsTrId("common.stop"));
+        mouseClick(findChild(view, data.control));
+        verify(!view.vm.isScanning);
+        verify(findChild(view, "emptyState") !== null);
+        verify(findChild(view, "chooseFolderButton").visible);
+        fixture.releaseWalks();
+        wait(100);
+        verify(findChild(view, "fileList") === null);
+    }
+
+    function test_sliderMovesInStepsAndTheLabelFollows() {
+        const [fixture, view] = makeView();
+        const list = scanAndWait(view);
+        const slider = findChild(view, "thresholdSlider");
+        const label = findChild(view, "thresholdLabel");
+        fixture.holdWalks();
+        mouseClick(slider, slider.width - 2, slider.height / 2);
+        compare(view.vm.minSizeMB, 2000);
+        compare(label.text, "2.0 GB");
+        mouseClick(slider, slider.leftPadding + slider.availableWidth * (950 - 50) / 1950 + 3, slider.height / 2);
+        verify(view.vm.minSizeMB % 50 === 0, view.vm.minSizeMB);
+        compare(view.vm.minSizeMB, 950);
+        compare(label.text, "950 MB");
+        // The list waits for the next scan; the summary shows the new threshold.
+        compare(list.count, 6);
+        verify(findChild(view, "summary").text.indexOf("950 MB") >= 0);
+
+        // Also while a scan runs.
+        mouseClick(findChild(view, "scanButton"));
+        verify(view.vm.isScanning);
+        mouseClick(slider, slider.leftPadding + 1, slider.height / 2);
+        compare(view.vm.minSizeMB, 50);
+        fixture.releaseWalks();
+    }
+
+    function test_warningsShowCollapsedUntilOpened() {
+        const [fixture, view] = makeView();
+        fixture.failFoldersNamed("Projects");
+        const list = scanAndWait(view);
+        compare(list.count, 5);
+        const cards = findChild(view, "cards");
+        verify(cards.visible);
+        const header = findChild(cards, "warningsHeader");
+        compare(findChild(findChild(cards, "warningsCount"), "countLabel").text, "1");
+        compare(findChild(cards, "warningsBody").implicitHeight, 0);
+        mouseClick(header, header.width - 60, header.height / 2);
+        const lines = TestUtils.findAll(cards, "warningLine");
+        compare(lines.length, 1);
+        compare(lines[0].text, "skip Projects: Permission denied");
+        verify(findChild(cards, "errorsLoader").item === null);
+    }
+
+    function test_storeBuildAsksForAFolderFirst() {
+        const [fixture, view] = makeView({
+            storeBuild: true
+        });
+        mouseClick(findChild(view, "scanButton"));
+        compare(fixture.panelRequests, 1);
+        verify(!view.vm.isScanning);
+        fixture.answerPanel("Downloads");
+        tryVerify(() => findChild(view, "fileList") !== null && !view.vm.isScanning, 10000);
+        compare(findChild(view, "fileList").count, 1);
+        mouseClick(findChild(view, "scanButton"));
+        tryVerify(() => findChild(view, "fileList") !== null && !view.vm.isScanning, 10000);
+        compare(fixture.panelRequests, 1);
+    }
+
+    function test_theFolderPanelOpensAndDeclines() {
+        const [fixture, view] = makeView({
+            realPanel: true
+        });
+        const dialog = findChild(view, "folderDialog");
+        mouseClick(findChild(view, "chooseFolderButton"));
+        verify(view.vm.folderPanel.isPending);
+        tryVerify(() => dialog.visible);
+        compare(dialog.title, qsTrId("largeFiles.panel.message"));
+        compare(dialog.acceptLabel, qsTrId("largeFiles.panel.prompt"));
+        compare(String(dialog.currentFolder), "file://" + fixture.path(""));
+        dialog.reject();
+        tryVerify(() => !view.vm.folderPanel.isPending);
+        verify(!view.vm.isScanning);
+        verify(findChild(view, "emptyState") !== null);
+    }
+}
