@@ -53,7 +53,7 @@ public:
     claimedRootPaths(const std::vector<CleanCategory> &catalog,
                      const std::unordered_set<std::string> &ignoring, const RootResolver &resolve);
 
-    // The folders a root specification stands for; possibly none.
+    // The folders a root spec stands for; possibly none.
     static std::vector<Location> resolve(const RootSpec &root, const PathContext &context,
                                          const FileManager &fileManager);
 

@@ -415,6 +415,187 @@
         <source>Apps may lose what they keep there; look at each item first.</source>
         <translation>Apps may lose what they keep there; look at each item first.</translation>
     </message>
+    <!-- Developer screen -->
+    <message id="developer.panel.xcode.message">
+        <source>Choose Library/Developer in your home folder to find simulators</source>
+        <translation>Choose Library/Developer in your home folder to find simulators</translation>
+    </message>
+    <message id="developer.panel.xcode.prompt">
+        <source>Scan Xcode</source>
+        <translation>Scan Xcode</translation>
+    </message>
+    <message id="developer.panel.android.message">
+        <source>Choose your home folder to find Android virtual devices</source>
+        <translation>Choose your home folder to find Android virtual devices</translation>
+    </message>
+    <message id="developer.panel.android.prompt">
+        <source>Scan Android</source>
+        <translation>Scan Android</translation>
+    </message>
+    <message id="developer.scan.xcode.title">
+        <source>Scan Xcode</source>
+        <translation>Scan Xcode</translation>
+    </message>
+    <message id="developer.scan.xcode.subtitle">
+        <source>Simulators and unused runtimes</source>
+        <translation>Simulators and unused runtimes</translation>
+    </message>
+    <message id="developer.scan.android.title">
+        <source>Scan Android</source>
+        <translation>Scan Android</translation>
+    </message>
+    <message id="developer.scan.android.subtitle">
+        <source>Virtual devices and Android Studio</source>
+        <translation>Virtual devices and Android Studio</translation>
+    </message>
+    <message id="developer.cachesMovedToClean">
+        <source>Developer caches such as derived data, package caches and SDK downloads are cleaned on the Clean screen.</source>
+        <translation>Developer caches such as derived data, package caches and SDK downloads are cleaned on the Clean screen.</translation>
+    </message>
+    <message id="developer.cachesMovedToClean.action">
+        <source>Open Clean</source>
+        <translation>Open Clean</translation>
+    </message>
+    <message id="developer.scanning.xcode">
+        <source>Scanning Xcode</source>
+        <translation>Scanning Xcode</translation>
+    </message>
+    <message id="developer.scanning.android">
+        <source>Scanning Android</source>
+        <translation>Scanning Android</translation>
+    </message>
+    <message id="developer.scanning.subtitle">
+        <source>Measuring devices and asking the simulator tool what it knows. This may take a moment.</source>
+        <translation>Measuring devices and asking the simulator tool what it knows. This may take a moment.</translation>
+    </message>
+    <message id="developer.empty.title">
+        <source>Nothing listed yet</source>
+        <translation>Nothing listed yet</translation>
+    </message>
+    <message id="developer.empty.subtitle">
+        <source>Scan Xcode or Android to list simulators, runtimes and virtual devices.</source>
+        <translation>Scan Xcode or Android to list simulators, runtimes and virtual devices.</translation>
+    </message>
+    <message id="developer.section.stale">
+        <source>Stale simulator records</source>
+        <translation>Stale simulator records</translation>
+    </message>
+    <message id="developer.section.runtimes">
+        <source>Unused simulator runtimes</source>
+        <translation>Unused simulator runtimes</translation>
+    </message>
+    <message id="developer.section.simulators">
+        <source>Simulators</source>
+        <translation>Simulators</translation>
+    </message>
+    <message id="developer.section.avd">
+        <source>Android virtual devices</source>
+        <translation>Android virtual devices</translation>
+    </message>
+    <message id="developer.section.studio">
+        <source>Android Studio</source>
+        <translation>Android Studio</translation>
+    </message>
+    <message id="developer.help.runtimes">
+        <source>Runtimes that no simulator uses. Deleting one frees its space; Xcode can download it again.</source>
+        <translation>Runtimes that no simulator uses. Deleting one frees its space; Xcode can download it again.</translation>
+    </message>
+    <message id="developer.help.simulators">
+        <source>Simulator devices with their data. Deleting one removes its apps, files and settings.</source>
+        <translation>Simulator devices with their data. Deleting one removes its apps, files and settings.</translation>
+    </message>
+    <message id="developer.help.avd">
+        <source>Android emulator devices. Deleting one moves its folder and settings file to the Trash.</source>
+        <translation>Android emulator devices. Deleting one moves its folder and settings file to the Trash.</translation>
+    </message>
+    <message id="developer.help.studio">
+        <source>Installed Android Studio versions with their settings folder. They are only listed here.</source>
+        <translation>Installed Android Studio versions with their settings folder. They are only listed here.</translation>
+    </message>
+    <message id="developer.help.deleteSelected">
+        <source>Delete the selected items</source>
+        <translation>Delete the selected items</translation>
+    </message>
+    <message id="developer.help.revealFinder">
+        <source>Show in the file manager</source>
+        <translation>Show in the file manager</translation>
+    </message>
+    <message id="developer.action.removeSelected">
+        <source>Remove Selected</source>
+        <translation>Remove Selected</translation>
+    </message>
+    <message id="developer.action.removeSelectedSize">
+        <source>Remove Selected (%1)</source>
+        <translation>Remove Selected (%1)</translation>
+    </message>
+    <message id="developer.stale.selectAll">
+        <source>Select All</source>
+        <translation>Select All</translation>
+    </message>
+    <message id="developer.stale.remove">
+        <source>Remove %L1</source>
+        <translation>Remove %L1</translation>
+    </message>
+    <message id="developer.stale.explanation">
+        <source>The simulator tool still lists these devices, but their folders are gone. Removing the records tidies up Xcode's device list; it frees no space.</source>
+        <translation>The simulator tool still lists these devices, but their folders are gone. Removing the records tidies up Xcode's device list; it frees no space.</translation>
+    </message>
+    <message id="developer.stale.missing">
+        <source>Folder missing</source>
+        <translation>Folder missing</translation>
+    </message>
+    <message id="developer.sim.shutdown">
+        <source>Shut down</source>
+        <translation>Shut down</translation>
+    </message>
+    <message id="developer.sim.booted">
+        <source>Booted</source>
+        <translation>Booted</translation>
+    </message>
+    <message id="developer.prefs">
+        <source>Settings: %1</source>
+        <translation>Settings: %1</translation>
+    </message>
+    <message id="developer.runtime.noDevices">
+        <source>No simulator uses this runtime</source>
+        <translation>No simulator uses this runtime</translation>
+    </message>
+    <message id="developer.alert.sim.title">
+        <source>Delete simulators?</source>
+        <translation>Delete simulators?</translation>
+    </message>
+    <message id="developer.alert.sim.message">
+        <source>%L1 simulator(s) will be deleted with their apps, files and settings. This cannot be undone.</source>
+        <translation>%L1 simulator(s) will be deleted with their apps, files and settings. This cannot be undone.</translation>
+    </message>
+    <message id="developer.alert.stale.title">
+        <source>Remove stale records?</source>
+        <translation>Remove stale records?</translation>
+    </message>
+    <message id="developer.alert.stale.message">
+        <source>%L1 record(s) will be removed from the simulator tool's device list.</source>
+        <translation>%L1 record(s) will be removed from the simulator tool's device list.</translation>
+    </message>
+    <message id="developer.alert.runtime.title">
+        <source>Delete runtimes?</source>
+        <translation>Delete runtimes?</translation>
+    </message>
+    <message id="developer.alert.runtime.message">
+        <source>%L1 runtime(s) will be deleted, freeing %2. Xcode can download them again.</source>
+        <translation>%L1 runtime(s) will be deleted, freeing %2. Xcode can download them again.</translation>
+    </message>
+    <message id="developer.alert.avd.title">
+        <source>Delete virtual devices?</source>
+        <translation>Delete virtual devices?</translation>
+    </message>
+    <message id="developer.alert.avd.message">
+        <source>%L1 virtual device(s) will be moved to the Trash with their settings files.</source>
+        <translation>%L1 virtual device(s) will be moved to the Trash with their settings files.</translation>
+    </message>
+    <message id="developer.error.invalidIdentifier">
+        <source>not a valid simulator identifier; nothing was deleted</source>
+        <translation>not a valid simulator identifier; nothing was deleted</translation>
+    </message>
     <!-- Large-file and admin screens, and the warnings, errors and disk-access cards -->
     <message id="largeFiles.panel.message">
         <source>Choose a folder to search for large files.</source>
@@ -748,6 +929,10 @@
     <message id="clean.detail.expanding">
         <source>Listing contents…</source>
         <translation>Listing contents…</translation>
+    </message>
+    <message id="common.deleteFailed">
+        <source>Some items could not be deleted</source>
+        <translation>Some items could not be deleted</translation>
     </message>
 </context>
 </TS>

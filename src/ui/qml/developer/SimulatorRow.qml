@@ -1,0 +1,18 @@
+import QtQuick
+import Brimvale.UI
+
+// A simulator device: its name and runtime, whether it is shut down, its size.
+DevItemRow {
+    // One map of DeveloperViewModel.simulators.
+    property var sim: ({})
+
+    iconName: "iphone"
+    iconColor: SystemColors.blue
+    iconFrameWidth: 18
+    title: sim.name || ""
+    detail: sim.runtimeDisplay || ""
+    stateText: sim.isShutdown ? qsTrId("developer.sim.shutdown") : qsTrId("developer.sim.booted")
+    stateColor: sim.isShutdown ? SystemColors.secondaryLabel : SystemColors.green
+    sizeText: sim.formattedSize || ""
+    sizeColor: sim.sizeColor || SystemColors.secondaryLabel
+}
