@@ -569,14 +569,14 @@ void CleanerViewModel::scan()
     request.prompt = L10n::text(QStringLiteral("clean.panel.prompt"));
     request.startFolder = QUrl::fromLocalFile(fromUtf8(home().path()));
     const QPointer<CleanerViewModel> guard(this);
-    m_picker.pickFolder(request, [guard, categories](const std::optional<QUrl> &folder) {
+    m_picker.pickFolder(request, [this, guard, categories](const std::optional<QUrl> &folder) {
         if (!guard || !folder || !folder->isLocalFile())
             return;
         const QString path = folder->toLocalFile();
         if (!path.startsWith(QLatin1Char('/')))
             return;
-        guard->m_scopedFolder.acquire(*folder);
-        guard->startScan(Location::fromPath(toUtf8(path), true), categories);
+        m_scopedFolder.acquire(*folder);
+        startScan(Location::fromPath(toUtf8(path), true), categories);
     });
 }
 
@@ -842,17 +842,23 @@ void CleanerViewModel::runNextPlan(const std::shared_ptr<CleanRun> &run)
 void CleanerViewModel::afterRemovals(const std::shared_ptr<CleanRun> &run)
 {
     const QPointer<CleanerViewModel> guard(this);
-    m_pause(firstSettleDelay, [guard, run] {
-        if (!guard || run->token.stop_requested())
-            return;
-        Result<VolumeSpace, FileError> second = guard->m_measureVolume();
-        if (second)
-            run->secondReading = std::move(second).value();
-        guard->m_pause(secondSettleDelay, [guard, run] {
-            if (!guard || run->token.stop_requested())
-                return;
-            guard->finishClean(run);
-        });
+    m_pause(firstSettleDelay, [this, guard, run] {
+        if (guard)
+            takeSecondReading(run);
+    });
+}
+
+void CleanerViewModel::takeSecondReading(const std::shared_ptr<CleanRun> &run)
+{
+    if (run->token.stop_requested())
+        return;
+    Result<VolumeSpace, FileError> second = m_measureVolume();
+    if (second)
+        run->secondReading = std::move(second).value();
+    const QPointer<CleanerViewModel> guard(this);
+    m_pause(secondSettleDelay, [this, guard, run] {
+        if (guard && !run->token.stop_requested())
+            finishClean(run);
     });
 }
 

@@ -316,6 +316,7 @@ private:
     void beginClean(const std::shared_ptr<CleanRun> &run);
     void runNextPlan(const std::shared_ptr<CleanRun> &run);
     void afterRemovals(const std::shared_ptr<CleanRun> &run);
+    void takeSecondReading(const std::shared_ptr<CleanRun> &run);
     void finishClean(const std::shared_ptr<CleanRun> &run);
 
     // Runs `work` off the main thread; its result comes back to `apply` on the main thread
