@@ -93,6 +93,11 @@ TestCase {
         fixture.enableOnly([]);
         verify(!scan.enabled);
         compare(findChild(scan, "buttonFill").color, DS.darkBg3);
+        // Its help shows all the same.
+        mouseMove(scan, 10, 10);
+        const help = findChild(view, "scanHelp");
+        tryVerify(() => help.visible);
+        compare(help.text, qsTrId("clean.help.scan"));
     }
 
     function test_scanFillsTheRowsAndTheBar() {

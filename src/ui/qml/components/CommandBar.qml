@@ -363,13 +363,31 @@ Item {
     Component {
         id: idleTrailing
 
-        PrimaryButton {
-            objectName: "scanButton"
-            enabled: bar.vm.selectedCategoryCount > 0
-            symbol: "magnifyingglass"
-            text: qsTrId("common.scan")
-            helpText: qsTrId("clean.help.scan")
-            onClicked: bar.vm.scan()
+        // The help shows also while the button is disabled, which takes no hover itself.
+        Item {
+            implicitWidth: scanButton.implicitWidth
+            implicitHeight: scanButton.implicitHeight
+
+            PrimaryButton {
+                id: scanButton
+
+                objectName: "scanButton"
+                anchors.fill: parent
+                enabled: bar.vm.selectedCategoryCount > 0
+                symbol: "magnifyingglass"
+                text: qsTrId("common.scan")
+                onClicked: bar.vm.scan()
+            }
+
+            HoverHandler {
+                id: scanHover
+            }
+
+            HelpToolTip {
+                objectName: "scanHelp"
+                text: qsTrId("clean.help.scan")
+                visible: scanHover.hovered
+            }
         }
     }
 
