@@ -83,10 +83,10 @@ std::vector<Location> dsStoreSearch(const Location &folder, const Location &home
 {
     std::vector<Location> result;
     const auto visit = [&](const WalkEntry &entry) {
-        const std::string_view path = entry.path;
-        if (path.substr(path.rfind('/') + 1) == ".DS_Store") {
-            Location location =
-                Location::fromStandardized(entry.path, entry.type == FileType::directory);
+        // A folder of that name is walked like any other and never listed: its removal would
+        // take along whatever it holds, blocked entries included.
+        if (entry.type != FileType::directory && entry.name() == ".DS_Store") {
+            Location location = Location::fromStandardized(entry.path, false);
             if (!Blacklist::isBlocked(location, home))
                 result.push_back(std::move(location));
         }

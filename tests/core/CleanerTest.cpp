@@ -142,8 +142,16 @@ TEST_F(CleanerTest, TrashWalkAndDsStoreSearch)
     home.writeFile("Library/Containers/com.x/Data/.DS_Store", 1);
     home.writeFile("Library/Caches/Xcode/.DS_Store", 1);
     home.writeFile(".docker/.DS_Store", 1);
+    // A folder of that name is searched through, not listed: removing it would take the
+    // blocked folder inside along.
+    home.writeFile("Projects/b/.DS_Store/Docker/keep", 1);
+    home.writeFile("Projects/b/.DS_Store/c/.DS_Store", 1);
     EXPECT_EQ(scanSet(CleanTarget::dsstore),
-              (std::set<std::string>{".DS_Store", "Projects/a/.DS_Store"}));
+              (std::set<std::string>{".DS_Store", "Projects/a/.DS_Store",
+                                     "Projects/b/.DS_Store/c/.DS_Store"}));
+    run({CleanTarget::dsstore}, false, files);
+    EXPECT_TRUE(itemExists(path("Projects/b/.DS_Store/Docker/keep")));
+    EXPECT_FALSE(itemExists(path("Projects/a/.DS_Store")));
 }
 
 TEST_F(CleanerTest, UnreadableFolderIsAWarning)
