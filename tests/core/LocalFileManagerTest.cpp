@@ -463,6 +463,10 @@ TEST_F(LocalFileManagerTest, AnchorRefusesALinkBelowIt)
             .ok());
     EXPECT_TRUE(files.contentsOfDirectory(linkedAnchor, linkedAnchor).ok());
     EXPECT_EQ(files.attributes(at("Documents", true), at("Library", true)).error().code, EINVAL);
+    // The file-system root lies below no other folder.
+    ASSERT_FALSE(files.attributes(Location(), anchor).ok());
+    EXPECT_EQ(files.attributes(Location(), anchor).error().code, EINVAL);
+    EXPECT_TRUE(files.attributes(Location(), Location()).ok());
 }
 
 TEST_F(LocalFileManagerTest, RemovesFilesFoldersAndLinksAsThemselves)

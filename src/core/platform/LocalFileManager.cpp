@@ -142,11 +142,6 @@ LocalFileManager::attributes(const Location &item, const std::optional<Location>
             return failure<FileAttributes>(errno);
         return Result<FileAttributes, FileError>::success(attributesOf(st));
     }
-    if (item.isRoot()) {
-        if (::stat("/", &st) != 0)
-            return failure<FileAttributes>(errno);
-        return Result<FileAttributes, FileError>::success(attributesOf(st));
-    }
     Result<platform::OpenedParent, FileError> parent = platform::openParent(item, anchor);
     if (!parent)
         return Result<FileAttributes, FileError>::failure(parent.error());
