@@ -24,8 +24,7 @@ bool isBlocked(const Location &location, const Location &homeURL)
     if (homeURL.isRoot())
         return true;
     // Whole components: /Users/bobby is not inside /Users/bob.
-    if (path != home
-        && !(path.size() > home.size() && path.starts_with(home) && path[home.size()] == '/'))
+    if (!isSameOrBelow(path, home))
         return true;
 
     std::string_view rest = path.substr(home.size());
@@ -34,8 +33,7 @@ bool isBlocked(const Location &location, const Location &homeURL)
     while (!rest.empty() && rest.back() == '/')
         rest.remove_suffix(1);
     for (std::string_view entry : forbiddenRelativePaths()) {
-        if (rest == entry
-            || (rest.size() > entry.size() && rest.starts_with(entry) && rest[entry.size()] == '/'))
+        if (isSameOrBelow(rest, entry))
             return true;
     }
     for (std::string_view word : forbiddenSubstrings()) {

@@ -23,13 +23,6 @@ std::int64_t saturatingAdd(std::int64_t a, std::int64_t b)
     return sum;
 }
 
-std::string_view parentPath(std::string_view path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == 0 || slash == std::string_view::npos ? std::string_view("/")
-                                                         : path.substr(0, slash);
-}
-
 // Resolves every path below the home folder without following links, so that a link
 // swapped in after the scan cannot carry a removal out of the listed folders: such a
 // removal fails and is reported instead.

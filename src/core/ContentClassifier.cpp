@@ -32,12 +32,6 @@ const std::vector<MarkerRule> &rules()
     return table;
 }
 
-bool endsWith(std::string_view text, std::string_view suffix)
-{
-    return text.size() >= suffix.size()
-        && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 } // namespace
 
 template<>
@@ -120,7 +114,7 @@ std::set<ContentMarker> markers(const Location &in, const FileManager &fileManag
                     found.insert(rule.marker);
             }
             for (std::string_view ending : rule.endings) {
-                if (endsWith(name, ending))
+                if (name.ends_with(ending))
                     found.insert(rule.marker);
             }
         }

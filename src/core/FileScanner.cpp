@@ -25,13 +25,6 @@ void walkEverything(const Location &folder, const Location &home, const FileMana
         warn(folder, walked.error());
 }
 
-std::string_view parentPath(std::string_view path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == 0 || slash == std::string_view::npos ? std::string_view("/")
-                                                         : path.substr(0, slash);
-}
-
 std::vector<Location> folderWalk(const Location &folder, const Location &home,
                                  const FileManager &fileManager, const WarningHandler &onWarning)
 {

@@ -54,6 +54,20 @@ std::string standardizedPath(std::string_view absolutePath)
     return out;
 }
 
+bool isSameOrBelow(std::string_view path, std::string_view folder)
+{
+    if (!path.starts_with(folder))
+        return false;
+    return path.size() == folder.size() || folder.ends_with('/') || path[folder.size()] == '/';
+}
+
+std::string_view parentPath(std::string_view path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == 0 || slash == std::string_view::npos ? std::string_view("/")
+                                                         : path.substr(0, slash);
+}
+
 Location::Location()
     : m_path("/")
 {

@@ -59,6 +59,15 @@ private:
 // The standardized form of an absolute path text (see Location).
 std::string standardizedPath(std::string_view absolutePath);
 
+// Whether the path text `path` is `folder` or lies below it, compared exactly: equal, or
+// beginning with `folder` followed by "/" (a `folder` that ends in "/", such as the root, is
+// taken as it stands).
+bool isSameOrBelow(std::string_view path, std::string_view folder);
+
+// The path of the folder that holds the standardized path `path`; "/" for the root and for
+// what lies directly in it.
+std::string_view parentPath(std::string_view path);
+
 } // namespace brimvale
 
 template<>

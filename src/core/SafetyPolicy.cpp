@@ -4,34 +4,11 @@ namespace brimvale {
 
 namespace {
 
-bool startsWith(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
-}
-
-bool endsWith(std::string_view text, std::string_view suffix)
-{
-    return text.size() >= suffix.size()
-        && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-// `path` equals `entry` or begins with it followed by "/".
-bool liesBelow(std::string_view path, std::string_view entry)
-{
-    if (path == entry)
-        return true;
-    if (!entry.empty() && entry.back() == '/')
-        return startsWith(path, entry);
-    return path.size() > entry.size() && startsWith(path, entry) && path[entry.size()] == '/';
-}
-
 // Both lowercased standardized path texts: `path` has strictly more components and
 // starts with all of `ancestor`'s.
 bool isLoweredDescendant(std::string_view path, std::string_view ancestor)
 {
-    if (ancestor == "/")
-        return path.size() > 1;
-    return path.size() > ancestor.size() && startsWith(path, ancestor) && path[ancestor.size()] == '/';
+    return path.size() > ancestor.size() && isSameOrBelow(path, ancestor);
 }
 
 } // namespace
@@ -157,14 +134,14 @@ std::optional<std::string> SafetyPolicy::protectionReason(const Location &locati
         if (protectedComponents().count(std::string(component)) != 0)
             return std::string(component);
         for (std::string_view suffix : protectedBundleSuffixes()) {
-            if (endsWith(component, suffix))
+            if (component.ends_with(suffix))
                 return std::string(suffix);
         }
         pos = next + 1;
     }
 
     for (std::string_view entry : protectedAbsolute()) {
-        if (liesBelow(lowered, entry))
+        if (isSameOrBelow(lowered, entry))
             return std::string(entry);
     }
 
@@ -172,7 +149,7 @@ std::optional<std::string> SafetyPolicy::protectionReason(const Location &locati
     if (!relative)
         return std::nullopt;
     for (std::string_view entry : protectedHomeRelative()) {
-        if (liesBelow(*relative, "/" + std::string(entry)))
+        if (isSameOrBelow(*relative, "/" + std::string(entry)))
             return std::string(entry);
     }
     return std::nullopt;
@@ -184,7 +161,7 @@ std::optional<std::string> SafetyPolicy::userContentReason(const Location &locat
     if (!relative)
         return std::nullopt;
     for (std::string_view entry : userContentHomeRelative()) {
-        if (liesBelow(*relative, "/" + std::string(entry)))
+        if (isSameOrBelow(*relative, "/" + std::string(entry)))
             return std::string(entry);
     }
     return std::nullopt;
@@ -238,13 +215,8 @@ bool SafetyPolicy::canDelete(const Location &location, bool explicitSelection) c
 
 std::optional<Location> SafetyPolicy::anchor(const Location &location) const
 {
-    const std::string &path = location.path();
     for (const Location &root : m_roots) {
-        const std::string &top = root.path();
-        if (root.isRoot())
-            return root;
-        if (path.size() >= top.size() && path.compare(0, top.size(), top) == 0
-            && (path.size() == top.size() || path[top.size()] == '/'))
+        if (isSameOrBelow(location.path(), root.path()))
             return root;
     }
     return std::nullopt;

@@ -61,3 +61,30 @@ TEST(LocationTest, AppendingFoldsDotDot)
     EXPECT_EQ(base.appending("x/../y", true).path(), "/home/u/y");
     EXPECT_EQ(base.appending("../../../etc", false).path(), "/etc");
 }
+
+TEST(LocationTest, PathTextsSameOrBelowAndParents)
+{
+    struct Case
+    {
+        const char *path;
+        const char *folder;
+        bool sameOrBelow;
+    };
+    const Case cases[] = {
+        {"/usr/bin", "/usr/bin", true},
+        {"/usr/bin/ls", "/usr/bin", true},
+        {"/usr/bintools", "/usr/bin", false},
+        {"/usr", "/usr/bin", false},
+        {"/Usr/bin", "/usr/bin", false},
+        {"/a", "/", true},
+        {"/", "/", true},
+        {"/docs/x", "/docs/", true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(brimvale::isSameOrBelow(c.path, c.folder), c.sameOrBelow)
+            << c.path << " in " << c.folder;
+
+    EXPECT_EQ(brimvale::parentPath("/a/b/c"), "/a/b");
+    EXPECT_EQ(brimvale::parentPath("/a"), "/");
+    EXPECT_EQ(brimvale::parentPath("/"), "/");
+}

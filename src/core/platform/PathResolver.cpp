@@ -80,22 +80,12 @@ Result<UniqueFd, FileError> openBelow(const Location &anchor, const std::string 
 
 } // namespace
 
-bool isSameOrBelow(const Location &location, const Location &folder)
-{
-    const std::string &path = location.path();
-    const std::string &top = folder.path();
-    if (folder.isRoot())
-        return true;
-    return path.size() >= top.size() && path.compare(0, top.size(), top) == 0
-        && (path.size() == top.size() || path[top.size()] == '/');
-}
-
 Result<UniqueFd, FileError> openFolder(const Location &folder,
                                        const std::optional<Location> &anchor)
 {
     if (!anchor)
         return openResolved(folder.path(), readFlags | O_NOFOLLOW);
-    if (!isSameOrBelow(folder, *anchor))
+    if (!isSameOrBelow(folder.path(), anchor->path()))
         return failure(EINVAL);
     if (folder.path() == anchor->path())
         return openResolved(folder.path(), readFlags);
@@ -112,7 +102,7 @@ Result<OpenedParent, FileError> openParent(const Location &item,
     Result<UniqueFd, FileError> opened = failure(EINVAL);
     if (!anchor || item.path() == anchor->path()) {
         opened = openResolved(parent.path(), traverseFlags);
-    } else if (!isSameOrBelow(item, *anchor)) {
+    } else if (!isSameOrBelow(item.path(), anchor->path())) {
         return R::failure(FileError::fromErrno(EINVAL));
     } else if (parent.path() == anchor->path()) {
         opened = openResolved(parent.path(), traverseFlags);

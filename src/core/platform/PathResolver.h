@@ -37,7 +37,4 @@ struct OpenedParent
 Result<OpenedParent, FileError> openParent(const Location &item,
                                            const std::optional<Location> &anchor);
 
-// Whether `location` is `folder` or lies below it, comparing components exactly.
-bool isSameOrBelow(const Location &location, const Location &folder);
-
 } // namespace brimvale::platform
