@@ -1,5 +1,6 @@
 #include "Subprocess.h"
 
+#include "FileManager.h"
 #include "UniqueFd.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <string.h>
 #include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -31,8 +31,8 @@ constexpr std::size_t readChunk = 64 * 1024;
 
 SubprocessError errorFrom(int code)
 {
-    const char *text = ::strerrordesc_np(code);
-    return {code, text != nullptr ? text : "Unknown error " + std::to_string(code)};
+    FileError error = FileError::fromErrno(code);
+    return {error.code, std::move(error.description)};
 }
 
 // Keeps our ends off the standard descriptors, which the child's copies take.
