@@ -110,34 +110,12 @@ commands=("$ours_all" "$du_all" "$ours_ds" "$find_ds")
 labels=("ScanEngine, all 23 categories, $threads at once" "du -sB1" "ScanEngine, .DS_Store only"
     "find -maxdepth 12 -name .DS_Store -type f")
 
-# Prints the median wall time in seconds of running "$2" $1 times.
-median_of() {
-    local count="$1" command="$2" times=() start end
-    $command >/dev/null 2>&1
-    for ((i = 0; i < count; i++)); do
-        start=$(date +%s%N)
-        $command >/dev/null 2>&1
-        end=$(date +%s%N)
-        times+=($((end - start)))
-    done
-    printf '%s\n' "${times[@]}" | sort -n | awk '{ a[NR] = $1 } END {
-        m = (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2; printf "%.4f\n", m / 1e9 }'
-}
-
 case "$home" in
 *' '*) echo "the work folder must not contain blanks" >&2; exit 2 ;;
 esac
-medians=()
-if command -v hyperfine >/dev/null; then
-    json="$out/times.json"
-    hyperfine --style basic -N --warmup 3 --runs "$runs" --export-json "$json" "${commands[@]}" >"$out/hyperfine.txt"
-    mapfile -t medians < <(python3 -c 'import json,sys; [print(r["median"]) for r in json.load(open(sys.argv[1]))["results"]]' "$json")
-else
-    echo "hyperfine not found: $runs runs each, medians"
-    for command in "${commands[@]}"; do
-        medians+=("$(median_of "$runs" "$command")")
-    done
-fi
+# shellcheck source=timing.sh
+source "$here/timing.sh"
+time_commands "$out" "$runs" -N -- "${commands[@]}"
 
 echo "== Medians of $runs warm runs"
 for i in "${!commands[@]}"; do

@@ -60,34 +60,21 @@ echo "allocatedSize = $ours bytes = find's regular-file blocks x 512"
 
 prepare="rm -rf '$copy' && cp -a '$master' '$copy' && sync"
 
-# Prints the median wall time in seconds of running "$2" $1 times, "$3" before each run.
-median_of() {
-    local count="$1" command="$2" before="${3:-}" times=() start end
-    for ((i = 0; i < count; i++)); do
-        [ -z "$before" ] || bash -c "$before"
-        start=$(date +%s%N)
-        bash -c "$command" >/dev/null
-        end=$(date +%s%N)
-        times+=($((end - start)))
-    done
-    printf '%s\n' "${times[@]}" | sort -n | awk '{ a[NR] = $1 } END {
-        m = (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2; printf "%.4f\n", m / 1e9 }'
-}
+# shellcheck source=timing.sh
+source "$here/timing.sh"
 
 # Prints "du-median ours-median" for the measure, and "rm-median ours-median" for removal.
 if [ "$use_hyperfine" -eq 1 ] && command -v hyperfine >/dev/null; then
     json="$work/measure.json"
     hyperfine --style basic --warmup 3 --runs "$runs" --export-json "$json" \
         "du -sB1 '$master'" "'$bench' measure '$master'"
-    measure=$(python3 -c 'import json,sys; r=json.load(open(sys.argv[1]))["results"]; print(r[0]["median"], r[1]["median"])' "$json")
+    measure=$(hyperfine_medians "$json" | paste -sd' ')
     json="$work/remove.json"
     hyperfine --style basic --runs "$remove_runs" --prepare "$prepare" --export-json "$json" \
         "rm -rf '$copy'" "'$bench' remove '$copy'"
-    removal=$(python3 -c 'import json,sys; r=json.load(open(sys.argv[1]))["results"]; print(r[0]["median"], r[1]["median"])' "$json")
+    removal=$(hyperfine_medians "$json" | paste -sd' ')
 else
     echo "Without hyperfine: $runs runs each (removal $remove_runs), medians"
-    du -sB1 "$master" >/dev/null
-    "$bench" measure "$master" >/dev/null
     measure="$(median_of "$runs" "du -sB1 '$master'") $(median_of "$runs" "'$bench' measure '$master'")"
     removal="$(median_of "$remove_runs" "rm -rf '$copy'" "$prepare") $(median_of "$remove_runs" "'$bench' remove '$copy'" "$prepare")"
 fi

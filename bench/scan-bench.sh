@@ -106,31 +106,9 @@ commands=("$large_ours" "$large_find" "$large_pruned" "$projects_ours" "$project
 labels=("LargeFileScanner::scan" "find -type f -size" "find -size with the policy's prunes"
     "ProjectScanner (node_modules)" "find -name node_modules -prune + du -sB1" "find with the same limits + du -sB1")
 
-# Prints the median wall time in seconds of running "$2" $1 times.
-median_of() {
-    local count="$1" command="$2" times=() start end
-    bash -c "$command" >/dev/null 2>&1
-    for ((i = 0; i < count; i++)); do
-        start=$(date +%s%N)
-        bash -c "$command" >/dev/null 2>&1
-        end=$(date +%s%N)
-        times+=($((end - start)))
-    done
-    printf '%s\n' "${times[@]}" | sort -n | awk '{ a[NR] = $1 } END {
-        m = (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2; printf "%.4f\n", m / 1e9 }'
-}
-
-medians=()
-if command -v hyperfine >/dev/null; then
-    json="$out/times.json"
-    hyperfine --style basic --warmup 3 --runs "$runs" --export-json "$json" "${commands[@]}" >"$out/hyperfine.txt"
-    mapfile -t medians < <(python3 -c 'import json,sys; [print(r["median"]) for r in json.load(open(sys.argv[1]))["results"]]' "$json")
-else
-    echo "hyperfine not found: $runs runs each, medians"
-    for command in "${commands[@]}"; do
-        medians+=("$(median_of "$runs" "$command")")
-    done
-fi
+# shellcheck source=timing.sh
+source "$here/timing.sh"
+time_commands "$out" "$runs" -- "${commands[@]}"
 
 echo "== Medians of $runs warm runs"
 for i in "${!commands[@]}"; do
