@@ -1,9 +1,9 @@
 // Scans a home folder with the scan engine the way the Clean screen does (every category of
 // the catalog, six at a time on a small pool of threads), or runs the ".DS_Store" search
 // alone, printing what was found, for timing against du and find.
-#include "core/CategoryCatalog.h"
-#include "core/ScanEngine.h"
+#include "core/model/CategoryCatalog.h"
 #include "core/platform/LocalFileManager.h"
+#include "core/scan/ScanEngine.h"
 
 #include <atomic>
 #include <cstdio>

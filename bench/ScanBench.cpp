@@ -1,8 +1,8 @@
 // Runs the large-file and build-folder scanners over one tree the way the screens and the
 // scan engine do, printing what they find, for timing against find and du.
-#include "core/LargeFileScanner.h"
-#include "core/ProjectScanner.h"
 #include "core/platform/LocalFileManager.h"
+#include "core/scan/LargeFileScanner.h"
+#include "core/scan/ProjectScanner.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,14 +1,14 @@
-#include "BrimvaleDevApp.h"
+#include "app/BrimvaleDevApp.h"
 
-#include "AppCapabilities.h"
-#include "DesktopUrlOpener.h"
-#include "HelpCommands.h"
-#include "Motion.h"
-#include "RootController.h"
-#include "UiSetup.h"
-#include "WindowCapture.h"
-#include "WindowTitle.h"
-#include "core/ProcessCapability.h"
+#include "core/process/ProcessCapability.h"
+#include "ui/shell/AppCapabilities.h"
+#include "ui/shell/DesktopUrlOpener.h"
+#include "ui/shell/HelpCommands.h"
+#include "ui/shell/Motion.h"
+#include "ui/shell/RootController.h"
+#include "ui/shell/UiSetup.h"
+#include "ui/shell/WindowCapture.h"
+#include "ui/shell/WindowTitle.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -88,7 +88,7 @@ int BrimvaleDevApp::run(int argc, char **argv)
         {QStringLiteral("helpCommands"), QVariant::fromValue(&helpCommands)},
         {QStringLiteral("title"), windowTitle(nullptr)},
     });
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Brimvale/UI/qml/Main.qml")));
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Brimvale/UI/shell/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());

@@ -1,4 +1,4 @@
-#include "BrimvaleDevApp.h"
+#include "app/BrimvaleDevApp.h"
 
 int main(int argc, char **argv)
 {

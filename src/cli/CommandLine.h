@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/CleanTarget.h"
-#include "core/Result.h"
+#include "core/console/CleanTarget.h"
+#include "core/text/Result.h"
 
 #include <set>
 #include <string>

@@ -1,5 +1,5 @@
-#include "CommandLine.h"
-#include "core/Cleaner.h"
+#include "cli/CommandLine.h"
+#include "core/console/Cleaner.h"
 #include "core/platform/LocalFileManager.h"
 
 #include <iostream>

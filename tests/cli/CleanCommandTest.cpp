@@ -1,5 +1,5 @@
-#include "core/ByteCountFormatter.h"
 #include "core/platform/Subprocess.h"
+#include "core/text/ByteCountFormatter.h"
 #include "support/FileTreeTools.h"
 #include "support/TempHome.h"
 

@@ -1,4 +1,4 @@
-#include "FailingFileManager.h"
+#include "support/FailingFileManager.h"
 
 namespace brimvale::testing {
 

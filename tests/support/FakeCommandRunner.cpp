@@ -1,4 +1,4 @@
-#include "FakeCommandRunner.h"
+#include "support/FakeCommandRunner.h"
 
 namespace brimvale::testing {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CommandExecuting.h"
+#include "core/process/CommandExecuting.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,4 +1,4 @@
-#include "FileTreeTools.h"
+#include "support/FileTreeTools.h"
 
 #include <cerrno>
 #include <cstring>

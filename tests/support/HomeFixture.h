@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/Location.h"
-#include "core/SafetyPolicy.h"
+#include "core/model/SafetyPolicy.h"
 #include "core/platform/LocalFileManager.h"
+#include "core/text/Location.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>

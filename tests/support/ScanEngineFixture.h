@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/CategoryCatalog.h"
-#include "core/ScanEngine.h"
+#include "core/model/CategoryCatalog.h"
 #include "core/platform/ForwardingFileManager.h"
+#include "core/scan/ScanEngine.h"
 #include "support/HomeFixture.h"
 
 #include <fcntl.h>

@@ -1,13 +1,12 @@
-#include "TempHome.h"
-
-#include <fcntl.h>
-#include <unistd.h>
+#include "support/TempHome.h"
 
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace brimvale::testing {

@@ -1,4 +1,4 @@
-#include "UiSetup.h"
+#include "ui/shell/UiSetup.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -6,6 +6,7 @@
 #include <QtQuickTest/quicktest.h>
 
 Q_IMPORT_QML_PLUGIN(Brimvale_UIPlugin)
+Q_IMPORT_QML_PLUGIN(Brimvale_UITestPlugin)
 
 // Sets the tests up as the application sets itself up.
 class QuickTestSetup : public QObject

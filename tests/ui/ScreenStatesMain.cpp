@@ -1,8 +1,8 @@
-#include "AdminFixture.h"
-#include "LargeFilesFixture.h"
-#include "Motion.h"
-#include "UiSetup.h"
-#include "WindowCapture.h"
+#include "support/ui/AdminFixture.h"
+#include "support/ui/LargeFilesFixture.h"
+#include "ui/shell/Motion.h"
+#include "ui/shell/UiSetup.h"
+#include "ui/shell/WindowCapture.h"
 
 #include <QDir>
 #include <QElapsedTimer>

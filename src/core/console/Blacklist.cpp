@@ -1,4 +1,4 @@
-#include "Blacklist.h"
+#include "core/console/Blacklist.h"
 
 namespace brimvale::Blacklist {
 

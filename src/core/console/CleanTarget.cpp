@@ -1,6 +1,6 @@
-#include "CleanTarget.h"
+#include "core/console/CleanTarget.h"
 
-#include "CategoryCatalog.h"
+#include "core/model/CategoryCatalog.h"
 
 #include <cassert>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CategoryID.h"
-#include "CleanCategory.h"
-#include "RawValue.h"
+#include "core/model/CategoryID.h"
+#include "core/model/CleanCategory.h"
+#include "core/text/RawValue.h"
 
 #include <optional>
 #include <string_view>

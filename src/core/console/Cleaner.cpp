@@ -1,9 +1,9 @@
-#include "Cleaner.h"
+#include "core/console/Cleaner.h"
 
-#include "ByteCountFormatter.h"
-#include "FileRemover.h"
-#include "FileScanner.h"
-#include "platform/ForwardingFileManager.h"
+#include "core/console/FileScanner.h"
+#include "core/platform/ForwardingFileManager.h"
+#include "core/removal/FileRemover.h"
+#include "core/text/ByteCountFormatter.h"
 
 #include <limits>
 #include <ostream>

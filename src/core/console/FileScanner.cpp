@@ -1,6 +1,6 @@
-#include "FileScanner.h"
+#include "core/console/FileScanner.h"
 
-#include "Blacklist.h"
+#include "core/console/Blacklist.h"
 
 #include <unordered_map>
 

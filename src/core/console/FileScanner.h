@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CleanTarget.h"
-#include "Location.h"
-#include "platform/FileManager.h"
+#include "core/console/CleanTarget.h"
+#include "core/platform/FileManager.h"
+#include "core/text/Location.h"
 
 #include <functional>
 #include <string>

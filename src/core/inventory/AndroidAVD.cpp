@@ -1,6 +1,6 @@
-#include "AndroidAVD.h"
+#include "core/inventory/AndroidAVD.h"
 
-#include "ByteCountFormatter.h"
+#include "core/text/ByteCountFormatter.h"
 
 namespace brimvale {
 

@@ -1,6 +1,6 @@
-#include "AndroidStudioVersion.h"
+#include "core/inventory/AndroidStudioVersion.h"
 
-#include "ByteCountFormatter.h"
+#include "core/text/ByteCountFormatter.h"
 
 namespace brimvale {
 

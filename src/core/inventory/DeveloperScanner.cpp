@@ -1,8 +1,8 @@
-#include "DeveloperScanner.h"
+#include "core/inventory/DeveloperScanner.h"
 
-#include "AsciiText.h"
-#include "FileRemover.h"
-#include "Utf8.h"
+#include "core/removal/FileRemover.h"
+#include "core/text/AsciiText.h"
+#include "core/text/Utf8.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "AndroidAVD.h"
-#include "AndroidStudioVersion.h"
-#include "Location.h"
-#include "SimulatorDevice.h"
-#include "platform/FileManager.h"
+#include "core/inventory/AndroidAVD.h"
+#include "core/inventory/AndroidStudioVersion.h"
+#include "core/inventory/SimulatorDevice.h"
+#include "core/platform/FileManager.h"
+#include "core/text/Location.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "NullSnapshotChecker.h"
+#include "core/inventory/NullSnapshotChecker.h"
 
 namespace brimvale {
 

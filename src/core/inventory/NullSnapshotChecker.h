@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SnapshotChecking.h"
+#include "core/inventory/SnapshotChecking.h"
 
 namespace brimvale {
 

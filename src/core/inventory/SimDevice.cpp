@@ -1,6 +1,6 @@
-#include "SimDevice.h"
+#include "core/inventory/SimDevice.h"
 
-#include "AsciiText.h"
+#include "core/text/AsciiText.h"
 
 namespace brimvale {
 

@@ -1,6 +1,6 @@
-#include "SimctlParser.h"
+#include "core/inventory/SimctlParser.h"
 
-#include "DateText.h"
+#include "core/text/DateText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SimDevice.h"
-#include "SimulatorRuntime.h"
+#include "core/inventory/SimDevice.h"
+#include "core/inventory/SimulatorRuntime.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "SimulatorDevice.h"
+#include "core/inventory/SimulatorDevice.h"
 
-#include "ByteCountFormatter.h"
+#include "core/text/ByteCountFormatter.h"
 
 namespace brimvale {
 

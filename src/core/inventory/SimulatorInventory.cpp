@@ -1,6 +1,6 @@
-#include "SimulatorInventory.h"
+#include "core/inventory/SimulatorInventory.h"
 
-#include "SimctlParser.h"
+#include "core/inventory/SimctlParser.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "CommandExecuting.h"
-#include "Result.h"
-#include "SimDevice.h"
-#include "SimulatorRuntime.h"
-#include "StaleSimulatorRecord.h"
-#include "platform/FileManager.h"
+#include "core/inventory/SimDevice.h"
+#include "core/inventory/SimulatorRuntime.h"
+#include "core/inventory/StaleSimulatorRecord.h"
+#include "core/platform/FileManager.h"
+#include "core/process/CommandExecuting.h"
+#include "core/text/Result.h"
 
 #include <stop_token>
 #include <vector>

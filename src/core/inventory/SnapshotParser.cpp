@@ -1,7 +1,7 @@
-#include "SnapshotParser.h"
+#include "core/inventory/SnapshotParser.h"
 
-#include "AsciiText.h"
-#include "DateText.h"
+#include "core/text/AsciiText.h"
+#include "core/text/DateText.h"
 
 namespace brimvale::SnapshotParser {
 

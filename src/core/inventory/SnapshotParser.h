@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SnapshotReport.h"
+#include "core/inventory/SnapshotReport.h"
 
 #include <string_view>
 

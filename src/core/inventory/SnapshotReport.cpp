@@ -1,4 +1,4 @@
-#include "SnapshotReport.h"
+#include "core/inventory/SnapshotReport.h"
 
 namespace brimvale {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LocalSnapshot.h"
+#include "core/inventory/LocalSnapshot.h"
 
 #include <string>
 #include <type_traits>

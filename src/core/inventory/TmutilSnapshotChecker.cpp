@@ -1,6 +1,6 @@
-#include "TmutilSnapshotChecker.h"
+#include "core/inventory/TmutilSnapshotChecker.h"
 
-#include "SnapshotParser.h"
+#include "core/inventory/SnapshotParser.h"
 
 #include <cassert>
 

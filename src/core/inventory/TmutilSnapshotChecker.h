@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CommandExecuting.h"
-#include "SnapshotChecking.h"
+#include "core/inventory/SnapshotChecking.h"
+#include "core/process/CommandExecuting.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CleanCategory.h"
-#include "ScanCapabilities.h"
+#include "core/model/CleanCategory.h"
+#include "core/model/ScanCapabilities.h"
 
 #include <optional>
 #include <vector>

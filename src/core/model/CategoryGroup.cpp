@@ -1,4 +1,4 @@
-#include "CategoryGroup.h"
+#include "core/model/CategoryGroup.h"
 
 namespace brimvale {
 

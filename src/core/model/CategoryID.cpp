@@ -1,12 +1,12 @@
-#include "CategoryID.h"
+#include "core/model/CategoryID.h"
 
 namespace brimvale {
 
-#define BRIMVALE_CATEGORY_ID(member, raw)                                                         \
-    const CategoryID &CategoryID::member()                                                        \
-    {                                                                                             \
-        static const CategoryID id(raw);                                                          \
-        return id;                                                                                \
+#define BRIMVALE_CATEGORY_ID(member, raw) \
+    const CategoryID &CategoryID::member() \
+    { \
+        static const CategoryID id(raw); \
+        return id; \
     }
 
 BRIMVALE_CATEGORY_ID(cache, "cache")

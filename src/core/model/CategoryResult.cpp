@@ -1,15 +1,15 @@
-#include "CategoryResult.h"
+#include "core/model/CategoryResult.h"
 
 namespace brimvale {
 
 CategoryResult::CategoryResult(CategoryID id, std::vector<Finding> found,
-    std::vector<std::string> warningLines, std::optional<std::string> reason)
+                               std::vector<std::string> warningLines,
+                               std::optional<std::string> reason)
     : categoryID(std::move(id))
     , findings(std::move(found))
     , warnings(std::move(warningLines))
     , unavailableReason(std::move(reason))
-{
-}
+{ }
 
 std::int64_t CategoryResult::totalBytes() const
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CategoryID.h"
-#include "Finding.h"
+#include "core/model/CategoryID.h"
+#include "core/model/Finding.h"
 
 #include <cstdint>
 #include <optional>
@@ -19,7 +19,8 @@ struct CategoryResult
     std::optional<std::string> unavailableReason;
 
     explicit CategoryResult(CategoryID id, std::vector<Finding> findings = {},
-        std::vector<std::string> warnings = {}, std::optional<std::string> unavailableReason = std::nullopt);
+                            std::vector<std::string> warnings = {},
+                            std::optional<std::string> unavailableReason = std::nullopt);
 
     std::int64_t totalBytes() const;
     // No findings, whatever the warnings and the reason.

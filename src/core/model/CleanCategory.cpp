@@ -1,10 +1,11 @@
-#include "CleanCategory.h"
+#include "core/model/CleanCategory.h"
 
 namespace brimvale {
 
 CleanCategory::CleanCategory(CategoryID categoryID, CategoryGroup categoryGroup, std::string icon,
-    RiskLevel riskLevel, std::optional<bool> enabled, DiscoveryStrategy discoveryStrategy,
-    RemovalStrategy removalStrategy, std::int64_t weight)
+                             RiskLevel riskLevel, std::optional<bool> enabled,
+                             DiscoveryStrategy discoveryStrategy, RemovalStrategy removalStrategy,
+                             std::int64_t weight)
     : id(std::move(categoryID))
     , group(categoryGroup)
     , iconName(std::move(icon))
@@ -13,8 +14,7 @@ CleanCategory::CleanCategory(CategoryID categoryID, CategoryGroup categoryGroup,
     , discovery(std::move(discoveryStrategy))
     , removal(std::move(removalStrategy))
     , sortWeight(weight)
-{
-}
+{ }
 
 bool CleanCategory::isReachableInsideHome() const
 {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "CategoryGroup.h"
-#include "CategoryID.h"
-#include "DiscoveryStrategy.h"
-#include "RemovalStrategy.h"
-#include "RiskLevel.h"
+#include "core/model/CategoryGroup.h"
+#include "core/model/CategoryID.h"
+#include "core/model/DiscoveryStrategy.h"
+#include "core/model/RemovalStrategy.h"
+#include "core/model/RiskLevel.h"
 
 #include <cstdint>
 #include <optional>
@@ -28,10 +28,13 @@ struct CleanCategory
 
     // Without `defaultEnabled` the category starts enabled exactly when its risk is safeAuto.
     CleanCategory(CategoryID id, CategoryGroup group, std::string iconName, RiskLevel risk,
-        std::optional<bool> defaultEnabled, DiscoveryStrategy discovery, RemovalStrategy removal,
-        std::int64_t sortWeight);
+                  std::optional<bool> defaultEnabled, DiscoveryStrategy discovery,
+                  RemovalStrategy removal, std::int64_t sortWeight);
 
-    bool requiresProcess() const { return discovery.requiresProcess() || removal.requiresProcess(); }
+    bool requiresProcess() const
+    {
+        return discovery.requiresProcess() || removal.requiresProcess();
+    }
     // No root is a path or glob relative to the file-system root.
     bool isReachableInsideHome() const;
     std::vector<RootSpec> roots() const { return discovery.roots(); }

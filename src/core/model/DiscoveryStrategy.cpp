@@ -1,4 +1,4 @@
-#include "DiscoveryStrategy.h"
+#include "core/model/DiscoveryStrategy.h"
 
 namespace brimvale {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RootSpec.h"
+#include "core/model/RootSpec.h"
 
 #include <cstdint>
 #include <set>
@@ -36,7 +36,10 @@ struct VersionPattern
 
     static VersionPattern prefixed(std::string text) { return {Prefixed{std::move(text)}}; }
     static VersionPattern trailingVersion() { return {TrailingVersion{}}; }
-    static VersionPattern gluedToPrefix(std::string text) { return {GluedToPrefix{std::move(text)}}; }
+    static VersionPattern gluedToPrefix(std::string text)
+    {
+        return {GluedToPrefix{std::move(text)}};
+    }
 
     bool operator==(const VersionPattern &) const = default;
 };
@@ -103,15 +106,13 @@ struct DiscoveryStrategy
     };
 
     using Value = std::variant<DirectoryContents, WholeDirectory, FileNameMatch, BfsSized,
-        VersionedTail, BuildFolders, SimulatorRuntimes>;
+                               VersionedTail, BuildFolders, SimulatorRuntimes>;
     Value value;
 
     template<class Case>
-        requires std::is_constructible_v<Value, Case>
-    DiscoveryStrategy(Case c)
+    requires std::is_constructible_v<Value, Case> DiscoveryStrategy(Case c)
         : value(std::move(c))
-    {
-    }
+    { }
 
     // The payload's roots; the project roots for build folders; the absolute folder
     // "/Library/Developer/CoreSimulator" for simulator runtimes.

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CategoryID.h"
-#include "Location.h"
-#include "RiskLevel.h"
-#include "Uuid.h"
+#include "core/model/CategoryID.h"
+#include "core/model/RiskLevel.h"
+#include "core/model/Uuid.h"
+#include "core/text/Location.h"
 
 #include <cstdint>
 #include <optional>
@@ -25,7 +25,7 @@ struct Finding
     std::optional<std::string> vendorID;
 
     Finding(CategoryID categoryID, Location url, std::string displayName, std::int64_t bytes,
-        RiskLevel risk, std::optional<std::string> detail, std::optional<std::string> vendorID);
+            RiskLevel risk, std::optional<std::string> detail, std::optional<std::string> vendorID);
 
     // The vendor id when present (even empty), else the path without a trailing separator.
     const std::string &stableKey() const { return vendorID ? *vendorID : url.path(); }

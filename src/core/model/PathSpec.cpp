@@ -1,6 +1,6 @@
-#include "PathSpec.h"
+#include "core/model/PathSpec.h"
 
-#include "platform/UserHome.h"
+#include "core/platform/UserHome.h"
 
 namespace brimvale {
 
@@ -23,14 +23,15 @@ std::optional<PathBase> fromRawValue<PathBase>(std::string_view raw)
     return caseWithRawValue<PathBase>(raw);
 }
 
-PathContext::PathContext(Location homeFolder, std::optional<Location> picked, std::vector<Location> roots)
+PathContext::PathContext(Location homeFolder, std::optional<Location> picked,
+                         std::vector<Location> roots)
     : home(std::move(homeFolder))
     , pickedRoot(std::move(picked))
     , projectRoots(std::move(roots))
-{
-}
+{ }
 
-PathContext PathContext::current(std::optional<Location> pickedRoot, std::vector<Location> projectRoots)
+PathContext PathContext::current(std::optional<Location> pickedRoot,
+                                 std::vector<Location> projectRoots)
 {
     const std::optional<std::string> homePath = platform::userHomePath();
     Location home = homePath ? Location::fromPath(*homePath, true) : Location();
@@ -40,8 +41,7 @@ PathContext PathContext::current(std::optional<Location> pickedRoot, std::vector
 PathSpec::PathSpec(PathBase pathBase, std::string relativePath)
     : base(pathBase)
     , relative(std::move(relativePath))
-{
-}
+{ }
 
 PathSpec PathSpec::home(std::string relative)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Location.h"
-#include "RawValue.h"
+#include "core/text/Location.h"
+#include "core/text/RawValue.h"
 
 #include <optional>
 #include <string>
@@ -13,8 +13,8 @@ namespace brimvale {
 enum class PathBase { home, absolute, pickedRoot };
 
 template<>
-inline constexpr std::array<PathBase, 3> allCases<PathBase>{
-    PathBase::home, PathBase::absolute, PathBase::pickedRoot};
+inline constexpr std::array<PathBase, 3> allCases<PathBase>{PathBase::home, PathBase::absolute,
+                                                            PathBase::pickedRoot};
 
 std::string_view rawValue(PathBase base);
 template<>
@@ -28,12 +28,14 @@ struct PathContext
     std::vector<Location> projectRoots;
 
     // Stores the values unchanged.
-    PathContext(Location home, std::optional<Location> pickedRoot, std::vector<Location> projectRoots);
+    PathContext(Location home, std::optional<Location> pickedRoot,
+                std::vector<Location> projectRoots);
 
     // The current user's home folder as the platform reports it. When the platform gives
     // no usable home (not an absolute path), the home is "/", which the safety policy
     // refuses as a root.
-    static PathContext current(std::optional<Location> pickedRoot, std::vector<Location> projectRoots);
+    static PathContext current(std::optional<Location> pickedRoot,
+                               std::vector<Location> projectRoots);
 };
 
 // A path relative to the home folder, the file-system root or the picked folder.

@@ -1,4 +1,4 @@
-#include "RemovalPlan.h"
+#include "core/model/RemovalPlan.h"
 
 namespace brimvale {
 

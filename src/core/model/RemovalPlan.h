@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CategoryID.h"
-#include "Location.h"
-#include "RemovalStrategy.h"
+#include "core/model/CategoryID.h"
+#include "core/model/RemovalStrategy.h"
+#include "core/text/Location.h"
 
 #include <cstdint>
 #include <string>
@@ -35,8 +35,8 @@ struct RemovalPlan
     // The strategy takes no part.
     bool operator==(const RemovalPlan &other) const
     {
-        return categoryID == other.categoryID && urls == other.urls && vendorItems == other.vendorItems
-            && estimatedBytes == other.estimatedBytes;
+        return categoryID == other.categoryID && urls == other.urls
+            && vendorItems == other.vendorItems && estimatedBytes == other.estimatedBytes;
     }
 };
 

@@ -1,4 +1,4 @@
-#include "RemovalPlanner.h"
+#include "core/model/RemovalPlanner.h"
 
 #include <algorithm>
 
@@ -11,14 +11,15 @@ namespace {
 bool belongsTo(const std::vector<ExpandedChild> &children, const Finding &finding)
 {
     return std::all_of(children.begin(), children.end(), [&](const ExpandedChild &child) {
-        return !child.url.isRoot() && child.url.deletingLastPathComponent().path() == finding.url.path();
+        return !child.url.isRoot()
+            && child.url.deletingLastPathComponent().path() == finding.url.path();
     });
 }
 
 } // namespace
 
 RemovalPlan plan(const CleanCategory &category, const std::vector<Finding> &findings,
-    const ExcludedKeys &excludedKeys, const Expansions &expansions)
+                 const ExcludedKeys &excludedKeys, const Expansions &expansions)
 {
     RemovalPlan result{category.id, category.removal, {}, {}, 0};
     const bool vendor = category.removal.requiresProcess();
@@ -31,7 +32,8 @@ RemovalPlan plan(const CleanCategory &category, const std::vector<Finding> &find
         if (vendor) {
             if (!finding.vendorID)
                 continue;
-            result.vendorItems.push_back(VendorItem{*finding.vendorID, finding.bytes, finding.displayName});
+            result.vendorItems.push_back(
+                VendorItem{*finding.vendorID, finding.bytes, finding.displayName});
             result.estimatedBytes += finding.bytes;
             continue;
         }
@@ -62,7 +64,7 @@ RemovalPlan plan(const CleanCategory &category, const std::vector<Finding> &find
 }
 
 std::int64_t selectedBytes(const CleanCategory &category, const std::vector<Finding> &findings,
-    const ExcludedKeys &excludedKeys, const Expansions &expansions)
+                           const ExcludedKeys &excludedKeys, const Expansions &expansions)
 {
     return plan(category, findings, excludedKeys, expansions).estimatedBytes;
 }

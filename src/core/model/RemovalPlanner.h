@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CleanCategory.h"
-#include "ExpandedChild.h"
-#include "Finding.h"
-#include "RemovalPlan.h"
+#include "core/model/CleanCategory.h"
+#include "core/model/ExpandedChild.h"
+#include "core/model/Finding.h"
+#include "core/model/RemovalPlan.h"
 
 #include <cstdint>
 #include <map>
@@ -20,10 +20,10 @@ using ExcludedKeys = std::set<std::string>;
 using Expansions = std::map<std::string, std::vector<ExpandedChild>>;
 
 RemovalPlan plan(const CleanCategory &category, const std::vector<Finding> &findings,
-    const ExcludedKeys &excludedKeys, const Expansions &expansions);
+                 const ExcludedKeys &excludedKeys, const Expansions &expansions);
 
 // The estimate of the plan built from the same arguments.
 std::int64_t selectedBytes(const CleanCategory &category, const std::vector<Finding> &findings,
-    const ExcludedKeys &excludedKeys, const Expansions &expansions);
+                           const ExcludedKeys &excludedKeys, const Expansions &expansions);
 
 } // namespace brimvale::RemovalPlanner

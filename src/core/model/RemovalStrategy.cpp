@@ -1,17 +1,17 @@
-#include "RemovalStrategy.h"
+#include "core/model/RemovalStrategy.h"
 
 namespace brimvale {
 
 VendorCommand::VendorCommand(ToolID t, std::vector<std::string> args,
-    std::optional<std::string> placeholder, double seconds)
+                             std::optional<std::string> placeholder, double seconds)
     : tool(t)
     , arguments(std::move(args))
     , idPlaceholder(std::move(placeholder))
     , timeout(seconds)
-{
-}
+{ }
 
-std::vector<std::string> VendorCommand::resolvedArguments(const std::optional<std::string> &id) const
+std::vector<std::string>
+VendorCommand::resolvedArguments(const std::optional<std::string> &id) const
 {
     if (!idPlaceholder || !id)
         return arguments;

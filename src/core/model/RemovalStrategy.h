@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ToolID.h"
+#include "core/model/ToolID.h"
 
 #include <optional>
 #include <string>
@@ -21,7 +21,7 @@ struct VendorCommand
     double timeout = 0;
 
     VendorCommand(ToolID tool, std::vector<std::string> arguments,
-        std::optional<std::string> idPlaceholder, double timeout);
+                  std::optional<std::string> idPlaceholder, double timeout);
 
     // Every argument equal to the placeholder (whole, case-sensitive) replaced by `id`,
     // when both are present; otherwise the arguments unchanged.
@@ -52,11 +52,9 @@ struct RemovalStrategy
     Value value;
 
     template<class Case>
-        requires std::is_constructible_v<Value, Case>
-    RemovalStrategy(Case c)
+    requires std::is_constructible_v<Value, Case> RemovalStrategy(Case c)
         : value(std::move(c))
-    {
-    }
+    { }
 
     static RemovalStrategy vendorCommand(brimvale::VendorCommand command, VendorFallback fallback)
     {

@@ -1,4 +1,4 @@
-#include "RiskLevel.h"
+#include "core/model/RiskLevel.h"
 
 namespace brimvale {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RawValue.h"
+#include "core/text/RawValue.h"
 
 #include <string_view>
 
@@ -16,7 +16,10 @@ inline constexpr std::array<RiskLevel, 3> allCases<RiskLevel>{
 template<>
 std::optional<RiskLevel> fromRawValue<RiskLevel>(std::int64_t raw);
 
-constexpr int rawValue(RiskLevel risk) { return static_cast<int>(risk); }
+constexpr int rawValue(RiskLevel risk)
+{
+    return static_cast<int>(risk);
+}
 
 std::string_view caseName(RiskLevel risk);
 

@@ -1,4 +1,4 @@
-#include "RootSpec.h"
+#include "core/model/RootSpec.h"
 
 namespace brimvale {
 

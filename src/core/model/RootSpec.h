@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PathSpec.h"
+#include "core/model/PathSpec.h"
 
 #include <variant>
 
@@ -37,24 +37,19 @@ struct RootSpec
 
     RootSpec(Value v)
         : value(std::move(v))
-    {
-    }
+    { }
     RootSpec(Path v)
         : value(std::move(v))
-    {
-    }
+    { }
     RootSpec(Glob v)
         : value(std::move(v))
-    {
-    }
+    { }
     RootSpec(TrashDirectory v)
         : value(v)
-    {
-    }
+    { }
     RootSpec(ProjectRoots v)
         : value(v)
-    {
-    }
+    { }
 
     static RootSpec home(std::string relative) { return Path{PathSpec::home(std::move(relative))}; }
     static RootSpec absolute(std::string path) { return Path{PathSpec::absolute(std::move(path))}; }

@@ -1,4 +1,4 @@
-#include "SafetyPolicy.h"
+#include "core/model/SafetyPolicy.h"
 
 namespace brimvale {
 
@@ -25,38 +25,54 @@ std::string asciiLowercased(std::string_view text)
 
 const std::set<std::string> &SafetyPolicy::protectedComponents()
 {
-    static const std::set<std::string> entries{".git", ".ssh", ".gnupg", "keychains", "mobile documents"};
+    static const std::set<std::string> entries{".git", ".ssh", ".gnupg", "keychains",
+                                               "mobile documents"};
     return entries;
 }
 
 const std::array<std::string_view, 8> &SafetyPolicy::protectedBundleSuffixes()
 {
-    static constexpr std::array<std::string_view, 8> entries{".photoslibrary", ".musiclibrary",
-        ".tvlibrary", ".aplibrary", ".imovielibrary", ".fcpbundle", ".logicx", ".band"};
+    static constexpr std::array<std::string_view, 8> entries{
+        ".photoslibrary", ".musiclibrary", ".tvlibrary", ".aplibrary",
+        ".imovielibrary", ".fcpbundle",    ".logicx",    ".band"};
     return entries;
 }
 
 const std::array<std::string_view, 10> &SafetyPolicy::protectedAbsolute()
 {
-    static constexpr std::array<std::string_view, 10> entries{"/system", "/bin", "/sbin", "/usr/bin",
-        "/usr/lib", "/usr/sbin", "/private/var/db", "/private/var/folders", "/library/keychains",
-        "/volumes"};
+    static constexpr std::array<std::string_view, 10> entries{"/system",
+                                                              "/bin",
+                                                              "/sbin",
+                                                              "/usr/bin",
+                                                              "/usr/lib",
+                                                              "/usr/sbin",
+                                                              "/private/var/db",
+                                                              "/private/var/folders",
+                                                              "/library/keychains",
+                                                              "/volumes"};
     return entries;
 }
 
 const std::array<std::string_view, 10> &SafetyPolicy::protectedHomeRelative()
 {
-    static constexpr std::array<std::string_view, 10> entries{"library/mail", "library/messages",
-        "library/safari", "library/keychains", "library/mobile documents", "library/cloudstorage",
-        "library/application support/mobilesync", "library/application support/addressbook",
-        "library/calendars", "library/containers/com.apple.mail"};
+    static constexpr std::array<std::string_view, 10> entries{
+        "library/mail",
+        "library/messages",
+        "library/safari",
+        "library/keychains",
+        "library/mobile documents",
+        "library/cloudstorage",
+        "library/application support/mobilesync",
+        "library/application support/addressbook",
+        "library/calendars",
+        "library/containers/com.apple.mail"};
     return entries;
 }
 
 const std::array<std::string_view, 6> &SafetyPolicy::userContentHomeRelative()
 {
-    static constexpr std::array<std::string_view, 6> entries{
-        "documents", "desktop", "downloads", "pictures", "movies", "music"};
+    static constexpr std::array<std::string_view, 6> entries{"documents", "desktop", "downloads",
+                                                             "pictures",  "movies",  "music"};
     return entries;
 }
 
@@ -157,7 +173,8 @@ std::optional<std::string> SafetyPolicy::protectionReason(const Location &locati
 
 std::optional<std::string> SafetyPolicy::userContentReason(const Location &location) const
 {
-    const std::optional<std::string> relative = homeRelativeLowered(asciiLowercased(location.path()));
+    const std::optional<std::string> relative =
+        homeRelativeLowered(asciiLowercased(location.path()));
     if (!relative)
         return std::nullopt;
     for (std::string_view entry : userContentHomeRelative()) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Location.h"
-#include "PathSpec.h"
+#include "core/model/PathSpec.h"
+#include "core/text/Location.h"
 
 #include <array>
 #include <optional>
@@ -65,7 +65,10 @@ public:
 
     // The matching list entry (lower case), never a sentence.
     std::optional<std::string> protectionReason(const Location &location) const;
-    bool isProtected(const Location &location) const { return protectionReason(location).has_value(); }
+    bool isProtected(const Location &location) const
+    {
+        return protectionReason(location).has_value();
+    }
     std::optional<std::string> userContentReason(const Location &location) const;
     bool isWithinAllowedRoots(const Location &location) const;
     bool isRoot(const Location &location) const;

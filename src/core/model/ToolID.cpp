@@ -1,4 +1,4 @@
-#include "ToolID.h"
+#include "core/model/ToolID.h"
 
 namespace brimvale {
 

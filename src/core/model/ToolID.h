@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RawValue.h"
+#include "core/text/RawValue.h"
 
 #include <string_view>
 
@@ -10,8 +10,9 @@ namespace brimvale {
 enum class ToolID { xcrun, tmutil, flutter, npm, pod, gradle, swift, xcodebuild };
 
 template<>
-inline constexpr std::array<ToolID, 8> allCases<ToolID>{ToolID::xcrun, ToolID::tmutil,
-    ToolID::flutter, ToolID::npm, ToolID::pod, ToolID::gradle, ToolID::swift, ToolID::xcodebuild};
+inline constexpr std::array<ToolID, 8> allCases<ToolID>{
+    ToolID::xcrun, ToolID::tmutil, ToolID::flutter, ToolID::npm,
+    ToolID::pod,   ToolID::gradle, ToolID::swift,   ToolID::xcodebuild};
 
 std::string_view rawValue(ToolID tool);
 

@@ -1,6 +1,6 @@
-#include "Uuid.h"
+#include "core/model/Uuid.h"
 
-#include "platform/Random.h"
+#include "core/platform/Random.h"
 
 namespace brimvale {
 

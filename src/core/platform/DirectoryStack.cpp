@@ -1,4 +1,4 @@
-#include "DirectoryStack.h"
+#include "core/platform/DirectoryStack.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "Environment.h"
+#include "core/platform/Environment.h"
 
 #include <unistd.h>
 

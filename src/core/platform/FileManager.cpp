@@ -1,4 +1,4 @@
-#include "FileManager.h"
+#include "core/platform/FileManager.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Location.h"
-#include "core/Result.h"
+#include "core/text/Location.h"
+#include "core/text/Result.h"
 
 #include <chrono>
 #include <cstdint>
@@ -113,16 +113,17 @@ public:
     // The user's Trash folder: the trash's "files" folder. It may not exist yet.
     virtual std::optional<Location> trashDirectory() const = 0;
 
-    virtual Result<FileAttributes, FileError> attributes(
-        const Location &item, const std::optional<Location> &anchor = std::nullopt) const
-        = 0;
+    virtual Result<FileAttributes, FileError>
+    attributes(const Location &item,
+               const std::optional<Location> &anchor = std::nullopt) const = 0;
     // A link exists as itself, dangling or not.
     bool exists(const Location &item, const std::optional<Location> &anchor = std::nullopt) const
     {
         return attributes(item, anchor).ok();
     }
     // A link to a folder is not a folder.
-    bool isDirectory(const Location &item, const std::optional<Location> &anchor = std::nullopt) const;
+    bool isDirectory(const Location &item,
+                     const std::optional<Location> &anchor = std::nullopt) const;
 
     // A regular file (links followed) that the user may execute.
     virtual bool isExecutableFile(const Location &item) const = 0;
@@ -130,41 +131,40 @@ public:
     // The entries directly inside a folder, in the order the file system gives them,
     // hidden entries included; the first `maxEntries` of them. A folder that is a link is not
     // listed (ENOTDIR, or ELOOP below an anchor), unless it is the anchor itself.
-    virtual Result<std::vector<DirectoryEntry>, FileError> contentsOfDirectory(const Location &folder,
-        const std::optional<Location> &anchor = std::nullopt,
-        std::size_t maxEntries = std::numeric_limits<std::size_t>::max()) const
-        = 0;
+    virtual Result<std::vector<DirectoryEntry>, FileError>
+    contentsOfDirectory(const Location &folder,
+                        const std::optional<Location> &anchor = std::nullopt,
+                        std::size_t maxEntries = std::numeric_limits<std::size_t>::max()) const = 0;
 
     // Walks the tree below `root` depth first, never following links, and calls `visit` for
     // every entry (not for the root), each folder's entries in file-system order. Unreadable
     // entries go to `onError` and the walk goes on. Fails only when the root itself cannot
     // be opened or read as a folder. Stops early when `stop` is requested. Copes with trees
     // of any depth: neither the call stack nor the open descriptors grow with it.
-    virtual Result<Done, FileError> walk(const Location &root, const WalkOptions &options,
-        const WalkVisitor &visit, const WalkErrorHandler &onError, std::stop_token stop = {},
-        const std::optional<Location> &anchor = std::nullopt) const
-        = 0;
+    virtual Result<Done, FileError>
+    walk(const Location &root, const WalkOptions &options, const WalkVisitor &visit,
+         const WalkErrorHandler &onError, std::stop_token stop = {},
+         const std::optional<Location> &anchor = std::nullopt) const = 0;
 
     // A small file read whole: opened without blocking, refused unless it is a regular file,
     // and refused (EFBIG) when it holds more than `maxBytes`.
-    virtual Result<std::string, FileError> readFile(const Location &file, std::size_t maxBytes) const = 0;
+    virtual Result<std::string, FileError> readFile(const Location &file,
+                                                    std::size_t maxBytes) const = 0;
 
     virtual Result<VolumeCapacity, FileError> volumeCapacity(const Location &item) const = 0;
 
     // Moves an item to the Trash; the new location when the trash reports one. If no trash
     // can take it, the item stays where it was and the call fails. A link is trashed as
     // itself.
-    virtual Result<std::optional<Location>, FileError> trashItem(
-        const Location &item, const std::optional<Location> &anchor = std::nullopt)
-        = 0;
+    virtual Result<std::optional<Location>, FileError>
+    trashItem(const Location &item, const std::optional<Location> &anchor = std::nullopt) = 0;
 
     // Removes an item at once, a folder with everything below it; links are removed as
     // themselves and never followed, and the removal does not enter another file system.
     // What can be removed is removed; the first error met is reported. Removing an item
     // directly inside the Trash folder also removes its trash information.
-    virtual Result<Done, FileError> removeItem(
-        const Location &item, const std::optional<Location> &anchor = std::nullopt)
-        = 0;
+    virtual Result<Done, FileError>
+    removeItem(const Location &item, const std::optional<Location> &anchor = std::nullopt) = 0;
 };
 
 } // namespace brimvale

@@ -1,4 +1,4 @@
-#include "LocalFileManager.h"
+#include "core/platform/LocalFileManager.h"
 
 #include "core/platform/DirectoryStack.h"
 #include "core/platform/Package.h"

@@ -1,4 +1,4 @@
-#include "Package.h"
+#include "core/platform/Package.h"
 
 namespace brimvale::platform {
 

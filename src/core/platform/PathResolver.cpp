@@ -1,4 +1,4 @@
-#include "PathResolver.h"
+#include "core/platform/PathResolver.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/Location.h"
-#include "core/Result.h"
 #include "core/platform/FileManager.h"
 #include "core/platform/UniqueFd.h"
+#include "core/text/Location.h"
+#include "core/text/Result.h"
 
 #include <optional>
 #include <string>

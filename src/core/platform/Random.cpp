@@ -1,9 +1,8 @@
-#include "Random.h"
-
-#include <sys/random.h>
+#include "core/platform/Random.h"
 
 #include <cerrno>
 #include <cstdlib>
+#include <sys/random.h>
 
 namespace brimvale::platform {
 

@@ -1,4 +1,4 @@
-#include "RawDirectory.h"
+#include "core/platform/RawDirectory.h"
 
 #include <cerrno>
 #include <cstring>

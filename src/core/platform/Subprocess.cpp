@@ -1,7 +1,7 @@
-#include "Subprocess.h"
+#include "core/platform/Subprocess.h"
 
-#include "FileManager.h"
-#include "UniqueFd.h"
+#include "core/platform/FileManager.h"
+#include "core/platform/UniqueFd.h"
 
 #include <algorithm>
 #include <array>

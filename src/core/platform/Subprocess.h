@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Result.h"
+#include "core/text/Result.h"
 
 #include <cstddef>
 #include <optional>

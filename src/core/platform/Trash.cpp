@@ -1,4 +1,4 @@
-#include "Trash.h"
+#include "core/platform/Trash.h"
 
 #include "core/platform/PathResolver.h"
 

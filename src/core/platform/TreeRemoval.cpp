@@ -1,4 +1,4 @@
-#include "TreeRemoval.h"
+#include "core/platform/TreeRemoval.h"
 
 #include "core/platform/DirectoryStack.h"
 

@@ -1,10 +1,9 @@
-#include "UserHome.h"
-
-#include <pwd.h>
-#include <unistd.h>
+#include "core/platform/UserHome.h"
 
 #include <cerrno>
 #include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
 #include <vector>
 
 namespace brimvale::platform {
@@ -16,7 +15,7 @@ std::optional<std::string> userHomePath()
 
     long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 16384);
-    passwd entry {};
+    passwd entry{};
     passwd *found = nullptr;
     while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE)
         buffer.resize(buffer.size() * 2);

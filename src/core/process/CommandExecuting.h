@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Location.h"
-#include "ProcessError.h"
-#include "ProcessResult.h"
-#include "Result.h"
-#include "ToolID.h"
+#include "core/model/ToolID.h"
+#include "core/process/ProcessError.h"
+#include "core/process/ProcessResult.h"
+#include "core/text/Location.h"
+#include "core/text/Result.h"
 
 #include <optional>
 #include <stop_token>

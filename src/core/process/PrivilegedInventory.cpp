@@ -1,7 +1,7 @@
-#include "PrivilegedInventory.h"
+#include "core/process/PrivilegedInventory.h"
 
-#include "AsciiText.h"
-#include "SafetyPolicy.h"
+#include "core/model/SafetyPolicy.h"
+#include "core/text/AsciiText.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Location.h"
-#include "PrivilegedEntry.h"
-#include "RawValue.h"
+#include "core/process/PrivilegedEntry.h"
+#include "core/text/Location.h"
+#include "core/text/RawValue.h"
 
 #include <optional>
 #include <string>

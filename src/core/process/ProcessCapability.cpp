@@ -1,7 +1,7 @@
-#include "ProcessCapability.h"
+#include "core/process/ProcessCapability.h"
 
-#include "platform/Environment.h"
-#include "platform/UserHome.h"
+#include "core/platform/Environment.h"
+#include "core/platform/UserHome.h"
 
 #include <mutex>
 
@@ -40,7 +40,8 @@ std::optional<SubprocessDenialReason> fromRawValue<SubprocessDenialReason>(std::
     return caseWithRawValue<SubprocessDenialReason>(raw);
 }
 
-bool ProcessCapability::detectSandbox(const std::map<std::string, std::string> &environment, std::string_view homePath)
+bool ProcessCapability::detectSandbox(const std::map<std::string, std::string> &environment,
+                                      std::string_view homePath)
 {
     if (environment.count("APP_SANDBOX_CONTAINER_ID") != 0)
         return true;
@@ -58,8 +59,8 @@ ProcessCapability ProcessCapability::resolve(bool hostAllowsSubprocess, bool san
 
 void ProcessCapability::configure(bool hostAllowsSubprocess)
 {
-    const bool sandboxed
-        = detectSandbox(platform::processEnvironment(), platform::userHomePath().value_or(std::string()));
+    const bool sandboxed = detectSandbox(platform::processEnvironment(),
+                                         platform::userHomePath().value_or(std::string()));
     const ProcessCapability value = resolve(hostAllowsSubprocess, sandboxed);
     Stored &s = stored();
     std::lock_guard guard(s.lock);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RawValue.h"
+#include "core/text/RawValue.h"
 
 #include <map>
 #include <optional>
@@ -34,7 +34,8 @@ struct ProcessCapability
 
     // The variable "APP_SANDBOX_CONTAINER_ID" (any value), else a home path containing
     // "/Library/Containers/".
-    static bool detectSandbox(const std::map<std::string, std::string> &environment, std::string_view homePath);
+    static bool detectSandbox(const std::map<std::string, std::string> &environment,
+                              std::string_view homePath);
     static ProcessCapability resolve(bool hostAllowsSubprocess, bool sandboxed);
 };
 

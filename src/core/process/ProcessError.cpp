@@ -1,4 +1,4 @@
-#include "ProcessError.h"
+#include "core/process/ProcessError.h"
 
 #include <charconv>
 #include <cmath>

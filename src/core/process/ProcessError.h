@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ProcessCapability.h"
-#include "ToolID.h"
+#include "core/model/ToolID.h"
+#include "core/process/ProcessCapability.h"
 
 #include <string>
 #include <type_traits>

@@ -1,6 +1,6 @@
-#include "ProcessResult.h"
+#include "core/process/ProcessResult.h"
 
-#include "Utf8.h"
+#include "core/text/Utf8.h"
 
 namespace brimvale {
 

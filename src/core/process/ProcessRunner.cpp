@@ -1,8 +1,8 @@
-#include "ProcessRunner.h"
+#include "core/process/ProcessRunner.h"
 
-#include "platform/LocalFileManager.h"
-#include "platform/Subprocess.h"
-#include "platform/UserHome.h"
+#include "core/platform/LocalFileManager.h"
+#include "core/platform/Subprocess.h"
+#include "core/platform/UserHome.h"
 
 namespace brimvale {
 

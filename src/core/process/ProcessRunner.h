@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CommandExecuting.h"
-#include "ProcessCapability.h"
-#include "ToolLocator.h"
-#include "platform/FileManager.h"
+#include "core/platform/FileManager.h"
+#include "core/process/CommandExecuting.h"
+#include "core/process/ProcessCapability.h"
+#include "core/process/ToolLocator.h"
 
 #include <cstddef>
 #include <optional>

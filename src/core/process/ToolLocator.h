@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Location.h"
-#include "ToolID.h"
-#include "platform/FileManager.h"
+#include "core/model/ToolID.h"
+#include "core/platform/FileManager.h"
+#include "core/text/Location.h"
 
 #include <optional>
 #include <string>

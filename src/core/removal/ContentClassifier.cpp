@@ -1,6 +1,6 @@
-#include "ContentClassifier.h"
+#include "core/removal/ContentClassifier.h"
 
-#include "SafetyPolicy.h"
+#include "core/model/SafetyPolicy.h"
 
 #include <vector>
 

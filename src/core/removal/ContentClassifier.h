@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Location.h"
-#include "RawValue.h"
-#include "RiskLevel.h"
-#include "platform/FileManager.h"
+#include "core/model/RiskLevel.h"
+#include "core/platform/FileManager.h"
+#include "core/text/Location.h"
+#include "core/text/RawValue.h"
 
 #include <array>
 #include <cstddef>

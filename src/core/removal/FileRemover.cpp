@@ -1,4 +1,4 @@
-#include "FileRemover.h"
+#include "core/removal/FileRemover.h"
 
 #include <algorithm>
 #include <cerrno>

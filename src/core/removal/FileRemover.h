@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Location.h"
-#include "RemovalStrategy.h"
-#include "SafetyPolicy.h"
-#include "platform/FileManager.h"
+#include "core/model/RemovalStrategy.h"
+#include "core/model/SafetyPolicy.h"
+#include "core/platform/FileManager.h"
+#include "core/text/Location.h"
 
 #include <cstdint>
 #include <functional>

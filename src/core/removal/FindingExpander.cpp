@@ -1,6 +1,6 @@
-#include "FindingExpander.h"
+#include "core/removal/FindingExpander.h"
 
-#include "FileRemover.h"
+#include "core/removal/FileRemover.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ExpandedChild.h"
-#include "Finding.h"
-#include "RemovalStrategy.h"
-#include "SafetyPolicy.h"
-#include "platform/FileManager.h"
+#include "core/model/ExpandedChild.h"
+#include "core/model/Finding.h"
+#include "core/model/RemovalStrategy.h"
+#include "core/model/SafetyPolicy.h"
+#include "core/platform/FileManager.h"
 
 #include <optional>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "BuildArtifact.h"
+#include "core/scan/BuildArtifact.h"
 
 namespace brimvale {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Location.h"
-#include "ProjectKind.h"
-#include "Uuid.h"
+#include "core/model/Uuid.h"
+#include "core/scan/ProjectKind.h"
+#include "core/text/Location.h"
 
 #include <cstdint>
 #include <string>

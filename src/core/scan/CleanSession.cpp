@@ -1,4 +1,4 @@
-#include "CleanSession.h"
+#include "core/scan/CleanSession.h"
 
 #include <cmath>
 

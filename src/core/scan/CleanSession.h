@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VolumeSpace.h"
+#include "core/scan/VolumeSpace.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "LargeFileItem.h"
+#include "core/scan/LargeFileItem.h"
 
-#include "ByteCountFormatter.h"
+#include "core/text/ByteCountFormatter.h"
 
 namespace brimvale {
 

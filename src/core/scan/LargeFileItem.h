@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Location.h"
-#include "Uuid.h"
+#include "core/model/Uuid.h"
+#include "core/text/Location.h"
 
 #include <cstdint>
 #include <string>

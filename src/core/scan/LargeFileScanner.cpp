@@ -1,4 +1,4 @@
-#include "LargeFileScanner.h"
+#include "core/scan/LargeFileScanner.h"
 
 #include <algorithm>
 

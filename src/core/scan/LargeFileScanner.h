@@ -1,9 +1,9 @@
 #pragma once
 
-#include "LargeFileItem.h"
-#include "Location.h"
-#include "SafetyPolicy.h"
-#include "platform/FileManager.h"
+#include "core/model/SafetyPolicy.h"
+#include "core/platform/FileManager.h"
+#include "core/scan/LargeFileItem.h"
+#include "core/text/Location.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "ProjectKind.h"
+#include "core/scan/ProjectKind.h"
 
 namespace brimvale {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RawValue.h"
-#include "RemovalStrategy.h"
+#include "core/model/RemovalStrategy.h"
+#include "core/text/RawValue.h"
 
 #include <array>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "ProjectScanner.h"
+#include "core/scan/ProjectScanner.h"
 
-#include "FileRemover.h"
-#include "platform/LocalFileManager.h"
+#include "core/platform/LocalFileManager.h"
+#include "core/removal/FileRemover.h"
 
 #include <algorithm>
 #include <deque>

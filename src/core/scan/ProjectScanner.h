@@ -1,10 +1,10 @@
 #pragma once
 
-#include "BuildArtifact.h"
-#include "Location.h"
-#include "ProjectKind.h"
-#include "SafetyPolicy.h"
-#include "platform/FileManager.h"
+#include "core/model/SafetyPolicy.h"
+#include "core/platform/FileManager.h"
+#include "core/scan/BuildArtifact.h"
+#include "core/scan/ProjectKind.h"
+#include "core/text/Location.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,14 +1,14 @@
-#include "ScanEngine.h"
+#include "core/scan/ScanEngine.h"
 
-#include "AsciiText.h"
-#include "ContentClassifier.h"
-#include "FileRemover.h"
-#include "ProjectScanner.h"
-#include "SimulatorInventory.h"
-#include "Utf8.h"
-#include "VersionUsageDetector.h"
-#include "VersionedName.h"
-#include "VolumeProbe.h"
+#include "core/inventory/SimulatorInventory.h"
+#include "core/removal/ContentClassifier.h"
+#include "core/removal/FileRemover.h"
+#include "core/scan/ProjectScanner.h"
+#include "core/scan/VersionUsageDetector.h"
+#include "core/scan/VersionedName.h"
+#include "core/scan/VolumeProbe.h"
+#include "core/text/AsciiText.h"
+#include "core/text/Utf8.h"
 
 #include <algorithm>
 #include <cerrno>

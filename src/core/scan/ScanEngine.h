@@ -1,14 +1,14 @@
 #pragma once
 
-#include "CategoryResult.h"
-#include "CleanCategory.h"
-#include "CommandExecuting.h"
-#include "Location.h"
-#include "PathSpec.h"
-#include "RootSpec.h"
-#include "SafetyPolicy.h"
-#include "ScanCapabilities.h"
-#include "platform/FileManager.h"
+#include "core/model/CategoryResult.h"
+#include "core/model/CleanCategory.h"
+#include "core/model/PathSpec.h"
+#include "core/model/RootSpec.h"
+#include "core/model/SafetyPolicy.h"
+#include "core/model/ScanCapabilities.h"
+#include "core/platform/FileManager.h"
+#include "core/process/CommandExecuting.h"
+#include "core/text/Location.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "SemanticVersion.h"
+#include "core/scan/SemanticVersion.h"
 
 #include <algorithm>
 #include <charconv>

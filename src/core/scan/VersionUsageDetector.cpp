@@ -1,7 +1,7 @@
-#include "VersionUsageDetector.h"
+#include "core/scan/VersionUsageDetector.h"
 
-#include "AsciiText.h"
-#include "Utf8.h"
+#include "core/text/AsciiText.h"
+#include "core/text/Utf8.h"
 
 namespace brimvale::VersionUsageDetector {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Location.h"
-#include "SemanticVersion.h"
-#include "platform/FileManager.h"
+#include "core/platform/FileManager.h"
+#include "core/scan/SemanticVersion.h"
+#include "core/text/Location.h"
 
 #include <cstddef>
 #include <cstdint>

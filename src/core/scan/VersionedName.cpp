@@ -1,4 +1,4 @@
-#include "VersionedName.h"
+#include "core/scan/VersionedName.h"
 
 namespace brimvale::VersionedName {
 

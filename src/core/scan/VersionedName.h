@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DiscoveryStrategy.h"
-#include "SemanticVersion.h"
+#include "core/model/DiscoveryStrategy.h"
+#include "core/scan/SemanticVersion.h"
 
 #include <optional>
 #include <string_view>

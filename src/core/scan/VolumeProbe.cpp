@@ -1,6 +1,6 @@
-#include "VolumeProbe.h"
+#include "core/scan/VolumeProbe.h"
 
-#include "platform/LocalFileManager.h"
+#include "core/platform/LocalFileManager.h"
 
 #include <chrono>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Location.h"
-#include "Result.h"
-#include "VolumeSpace.h"
-#include "platform/FileManager.h"
+#include "core/platform/FileManager.h"
+#include "core/scan/VolumeSpace.h"
+#include "core/text/Location.h"
+#include "core/text/Result.h"
 
 // Measures the capacity and free space of volumes.
 namespace brimvale::VolumeProbe {

@@ -1,4 +1,4 @@
-#include "VolumeSpace.h"
+#include "core/scan/VolumeSpace.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Location.h"
+#include "core/text/Location.h"
 
 #include <chrono>
 #include <cstdint>

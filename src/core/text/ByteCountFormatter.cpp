@@ -1,4 +1,4 @@
-#include "ByteCountFormatter.h"
+#include "core/text/ByteCountFormatter.h"
 
 #include <array>
 #include <string_view>

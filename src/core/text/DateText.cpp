@@ -1,6 +1,6 @@
-#include "DateText.h"
+#include "core/text/DateText.h"
 
-#include "AsciiText.h"
+#include "core/text/AsciiText.h"
 
 #include <cerrno>
 #include <ctime>

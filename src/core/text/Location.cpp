@@ -1,10 +1,8 @@
-#include "Location.h"
-
-#include <unistd.h>
+#include "core/text/Location.h"
 
 #include <cerrno>
-
 #include <memory>
+#include <unistd.h>
 
 namespace brimvale {
 
@@ -70,14 +68,12 @@ std::string_view parentPath(std::string_view path)
 
 Location::Location()
     : m_path("/")
-{
-}
+{ }
 
 Location::Location(std::string path, bool isDirectory)
     : m_path(std::move(path))
     , m_isDirectory(isDirectory)
-{
-}
+{ }
 
 Location Location::fromPath(std::string_view path, bool isDirectory)
 {

@@ -1,10 +1,10 @@
-#include "AdminViewModel.h"
+#include "ui/admin/AdminViewModel.h"
 
-#include "AdministratorScriptRunner.h"
-#include "DesktopFileRevealer.h"
-#include "PkexecScriptRunner.h"
-#include "SizeColorScale.h"
-#include "core/ByteCountFormatter.h"
+#include "core/text/ByteCountFormatter.h"
+#include "ui/admin/AdministratorScriptRunner.h"
+#include "ui/admin/PkexecScriptRunner.h"
+#include "ui/shell/DesktopFileRevealer.h"
+#include "ui/shell/SizeColorScale.h"
 
 #include <QPointer>
 #include <QThreadPool>

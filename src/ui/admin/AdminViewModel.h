@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/PrivilegedEntry.h"
-#include "core/PrivilegedInventory.h"
+#include "core/process/PrivilegedEntry.h"
+#include "core/process/PrivilegedInventory.h"
 
 #include <QColor>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "PkexecScriptRunner.h"
+#include "ui/admin/PkexecScriptRunner.h"
 
 #include "core/platform/Environment.h"
 #include "core/platform/Subprocess.h"

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "AppCapabilities.h"
-#include "FolderPanel.h"
-#include "core/AndroidAVD.h"
-#include "core/AndroidStudioVersion.h"
-#include "core/CommandExecuting.h"
-#include "core/Location.h"
-#include "core/SafetyPolicy.h"
-#include "core/SimulatorDevice.h"
-#include "core/SimulatorRuntime.h"
-#include "core/StaleSimulatorRecord.h"
-#include "core/Uuid.h"
+#include "core/inventory/AndroidAVD.h"
+#include "core/inventory/AndroidStudioVersion.h"
+#include "core/inventory/SimulatorDevice.h"
+#include "core/inventory/SimulatorRuntime.h"
+#include "core/inventory/StaleSimulatorRecord.h"
+#include "core/model/SafetyPolicy.h"
+#include "core/model/Uuid.h"
+#include "core/process/CommandExecuting.h"
+#include "core/text/Location.h"
+#include "ui/shell/AppCapabilities.h"
+#include "ui/shell/FolderPanel.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "LargeFileListModel.h"
+#include "ui/largefiles/LargeFileListModel.h"
 
 namespace brimvale {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/LargeFileItem.h"
+#include "core/scan/LargeFileItem.h"
 
 #include <QAbstractListModel>
 #include <QSet>

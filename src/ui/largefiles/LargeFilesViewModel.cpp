@@ -1,15 +1,15 @@
-#include "LargeFilesViewModel.h"
+#include "ui/largefiles/LargeFilesViewModel.h"
 
-#include "DesktopFileRevealer.h"
-#include "FolderAccess.h"
-#include "FolderPanel.h"
-#include "L10n.h"
-#include "LargeFileListModel.h"
-#include "core/ByteCountFormatter.h"
-#include "core/FileRemover.h"
-#include "core/LargeFileScanner.h"
-#include "core/PathSpec.h"
+#include "core/model/PathSpec.h"
 #include "core/platform/LocalFileManager.h"
+#include "core/removal/FileRemover.h"
+#include "core/scan/LargeFileScanner.h"
+#include "core/text/ByteCountFormatter.h"
+#include "ui/largefiles/LargeFileListModel.h"
+#include "ui/shell/DesktopFileRevealer.h"
+#include "ui/shell/FolderAccess.h"
+#include "ui/shell/FolderPanel.h"
+#include "ui/shell/L10n.h"
 
 #include <QPointer>
 #include <QThreadPool>

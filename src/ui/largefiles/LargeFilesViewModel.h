@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AppCapabilities.h"
-#include "core/LargeFileItem.h"
-#include "core/Location.h"
-#include "core/SafetyPolicy.h"
+#include "core/model/SafetyPolicy.h"
+#include "core/scan/LargeFileItem.h"
+#include "core/text/Location.h"
+#include "ui/shell/AppCapabilities.h"
 
 #include <QObject>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "AppCapabilities.h"
+#include "ui/shell/AppCapabilities.h"
 
 #include "core/platform/Environment.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ScanCapabilities.h"
+#include "core/model/ScanCapabilities.h"
 
 #include <map>
 #include <string>

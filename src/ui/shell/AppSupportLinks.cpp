@@ -1,4 +1,4 @@
-#include "AppSupportLinks.h"
+#include "ui/shell/AppSupportLinks.h"
 
 namespace brimvale::AppSupportLinks {
 

@@ -1,6 +1,6 @@
-#include "CategoryDisplay.h"
+#include "ui/shell/CategoryDisplay.h"
 
-#include "L10n.h"
+#include "ui/shell/L10n.h"
 
 namespace brimvale {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/CategoryGroup.h"
-#include "core/CleanCategory.h"
-#include "core/RiskLevel.h"
+#include "core/model/CategoryGroup.h"
+#include "core/model/CleanCategory.h"
+#include "core/model/RiskLevel.h"
 
 #include <QString>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "DS.h"
+#include "ui/shell/DS.h"
 
 namespace brimvale {
 

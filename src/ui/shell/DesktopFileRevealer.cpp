@@ -1,7 +1,7 @@
-#include "DesktopFileRevealer.h"
+#include "ui/shell/DesktopFileRevealer.h"
 
-#include "DesktopUrlOpener.h"
-#include "core/Location.h"
+#include "core/text/Location.h"
+#include "ui/shell/DesktopUrlOpener.h"
 
 #include <QUrl>
 

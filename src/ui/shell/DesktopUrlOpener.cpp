@@ -1,4 +1,4 @@
-#include "DesktopUrlOpener.h"
+#include "ui/shell/DesktopUrlOpener.h"
 
 #include <QDesktopServices>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UrlOpener.h"
+#include "ui/shell/UrlOpener.h"
 
 namespace brimvale {
 

@@ -1,4 +1,4 @@
-#include "FolderAccess.h"
+#include "ui/shell/FolderAccess.h"
 
 #include <QFileInfo>
 

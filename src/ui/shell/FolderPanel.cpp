@@ -1,4 +1,4 @@
-#include "FolderPanel.h"
+#include "ui/shell/FolderPanel.h"
 
 namespace brimvale {
 

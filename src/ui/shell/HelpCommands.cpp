@@ -1,7 +1,7 @@
-#include "HelpCommands.h"
+#include "ui/shell/HelpCommands.h"
 
-#include "AppSupportLinks.h"
-#include "UrlOpener.h"
+#include "ui/shell/AppSupportLinks.h"
+#include "ui/shell/UrlOpener.h"
 
 #include <QVariantMap>
 

@@ -1,4 +1,4 @@
-#include "L10n.h"
+#include "ui/shell/L10n.h"
 
 #include <QCoreApplication>
 #include <QLocale>

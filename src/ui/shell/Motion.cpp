@@ -1,4 +1,4 @@
-#include "Motion.h"
+#include "ui/shell/Motion.h"
 
 #include <QQmlEngine>
 

@@ -1,4 +1,4 @@
-#include "NavSection.h"
+#include "ui/shell/NavSection.h"
 
 namespace brimvale {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/RawValue.h"
+#include "core/text/RawValue.h"
 
 #include <QString>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "RootController.h"
+#include "ui/shell/RootController.h"
 
 #include <QVariantMap>
 #include <algorithm>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "AdminViewModel.h"
-#include "AppCapabilities.h"
-#include "CleanerViewModel.h"
-#include "DeveloperViewModel.h"
-#include "LargeFilesViewModel.h"
-#include "NavSection.h"
+#include "ui/admin/AdminViewModel.h"
+#include "ui/clean/CleanerViewModel.h"
+#include "ui/developer/DeveloperViewModel.h"
+#include "ui/largefiles/LargeFilesViewModel.h"
+#include "ui/shell/AppCapabilities.h"
+#include "ui/shell/NavSection.h"
 
 #include <QObject>
 #include <QVariantList>

@@ -16,10 +16,10 @@ Item {
     // Each screen gets its model when it is made; the screens observe it and never own it.
     function showSelectedScreen() {
         const screens = {
-            clean: ["CleanView.qml", controller.cleanVM],
-            largeFiles: ["LargeFilesView.qml", controller.largeFilesVM],
-            developer: ["DeveloperView.qml", controller.developerVM],
-            admin: ["AdminView.qml", controller.adminVM]
+            clean: ["../clean/CleanView.qml", controller.cleanVM],
+            largeFiles: ["../largefiles/LargeFilesView.qml", controller.largeFilesVM],
+            developer: ["../developer/DeveloperView.qml", controller.developerVM],
+            admin: ["../admin/AdminView.qml", controller.adminVM]
         };
         const screen = screens[controller.selection] || screens.clean;
         screenLoader.setSource(Qt.resolvedUrl(screen[0]), {

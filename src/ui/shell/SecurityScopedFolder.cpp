@@ -1,6 +1,6 @@
-#include "SecurityScopedFolder.h"
+#include "ui/shell/SecurityScopedFolder.h"
 
-#include "FolderAccess.h"
+#include "ui/shell/FolderAccess.h"
 
 namespace brimvale {
 

@@ -1,6 +1,6 @@
-#include "SizeColorScale.h"
+#include "ui/shell/SizeColorScale.h"
 
-#include "SystemColors.h"
+#include "ui/shell/SystemColors.h"
 
 namespace brimvale::SizeColorScale {
 

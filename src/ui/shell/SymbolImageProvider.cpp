@@ -1,6 +1,6 @@
-#include "SymbolImageProvider.h"
+#include "ui/shell/SymbolImageProvider.h"
 
-#include "SymbolTable.h"
+#include "ui/shell/SymbolTable.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "SymbolTable.h"
+#include "ui/shell/SymbolTable.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "SystemColors.h"
+#include "ui/shell/SystemColors.h"
 
 namespace brimvale {
 

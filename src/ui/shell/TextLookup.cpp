@@ -1,7 +1,7 @@
-#include "TextLookup.h"
+#include "ui/shell/TextLookup.h"
 
-#include "CategoryDisplay.h"
-#include "L10n.h"
+#include "ui/shell/CategoryDisplay.h"
+#include "ui/shell/L10n.h"
 
 namespace brimvale {
 

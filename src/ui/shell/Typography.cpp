@@ -1,4 +1,4 @@
-#include "Typography.h"
+#include "ui/shell/Typography.h"
 
 #include <QGuiApplication>
 #include <QScreen>

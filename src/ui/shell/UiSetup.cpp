@@ -1,8 +1,8 @@
-#include "UiSetup.h"
+#include "ui/shell/UiSetup.h"
 
-#include "L10n.h"
-#include "SymbolImageProvider.h"
-#include "Typography.h"
+#include "ui/shell/L10n.h"
+#include "ui/shell/SymbolImageProvider.h"
+#include "ui/shell/Typography.h"
 
 #include <QFont>
 #include <QGuiApplication>

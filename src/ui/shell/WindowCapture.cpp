@@ -1,4 +1,4 @@
-#include "WindowCapture.h"
+#include "ui/shell/WindowCapture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "WindowTitle.h"
+#include "ui/shell/WindowTitle.h"
 
 #include <QTranslator>
 

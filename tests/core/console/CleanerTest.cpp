@@ -1,8 +1,8 @@
-#include "core/Cleaner.h"
+#include "core/console/Cleaner.h"
 
-#include "core/ByteCountFormatter.h"
-#include "core/FileScanner.h"
+#include "core/console/FileScanner.h"
 #include "core/platform/ForwardingFileManager.h"
+#include "core/text/ByteCountFormatter.h"
 #include "support/FailingFileManager.h"
 #include "support/FileTreeTools.h"
 #include "support/HomeFixture.h"

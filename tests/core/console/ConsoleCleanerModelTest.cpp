@@ -1,5 +1,5 @@
-#include "core/Blacklist.h"
-#include "core/CleanTarget.h"
+#include "core/console/Blacklist.h"
+#include "core/console/CleanTarget.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/DeveloperScanner.h"
+#include "core/inventory/DeveloperScanner.h"
 
-#include "core/ByteCountFormatter.h"
+#include "core/text/ByteCountFormatter.h"
 #include "support/FailingFileManager.h"
 #include "support/FileTreeTools.h"
 #include "support/HomeFixture.h"

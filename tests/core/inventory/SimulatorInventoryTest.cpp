@@ -1,8 +1,8 @@
-#include "core/SimulatorInventory.h"
+#include "core/inventory/SimulatorInventory.h"
 
-#include "core/ProcessRunner.h"
-#include "core/SimctlParser.h"
+#include "core/inventory/SimctlParser.h"
 #include "core/platform/LocalFileManager.h"
+#include "core/process/ProcessRunner.h"
 #include "support/FailingFileManager.h"
 #include "support/FakeCommandRunner.h"
 #include "support/TempHome.h"

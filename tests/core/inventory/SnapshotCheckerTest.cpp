@@ -1,7 +1,7 @@
-#include "core/NullSnapshotChecker.h"
-#include "core/ProcessRunner.h"
-#include "core/SnapshotParser.h"
-#include "core/TmutilSnapshotChecker.h"
+#include "core/inventory/NullSnapshotChecker.h"
+#include "core/inventory/SnapshotParser.h"
+#include "core/inventory/TmutilSnapshotChecker.h"
+#include "core/process/ProcessRunner.h"
 #include "support/FakeCommandRunner.h"
 #include "support/ZoneOverride.h"
 

@@ -1,7 +1,6 @@
-#include "core/CategoryCatalog.h"
+#include "core/model/CategoryCatalog.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 #include <thread>
 
@@ -90,7 +89,7 @@ TEST(CategoryCatalogTest, DiscoveryAndRemoval)
     struct Expect
     {
         const char *id;
-        std::size_t strategy;  // index into DiscoveryStrategy::Value
+        std::size_t strategy; // index into DiscoveryStrategy::Value
         const char *root;
         Removal removal;
     };
@@ -134,17 +133,21 @@ TEST(CategoryCatalogTest, DiscoveryAndRemoval)
     EXPECT_EQ(trashContents.roots, std::vector<RootSpec>{RootSpec::trashDirectory()});
     EXPECT_EQ(trashContents.depth, 1);
 
-    const auto &dsstore = std::get<DS::FileNameMatch>(CategoryCatalog::find("dsstore")->discovery.value);
+    const auto &dsstore =
+        std::get<DS::FileNameMatch>(CategoryCatalog::find("dsstore")->discovery.value);
     EXPECT_EQ(dsstore.name, ".DS_Store");
     EXPECT_EQ(dsstore.maxDepth, 12);
 
-    const auto &studio = std::get<DS::VersionedTail>(CategoryCatalog::find("android.studioOldConfigs")->discovery.value);
+    const auto &studio = std::get<DS::VersionedTail>(
+        CategoryCatalog::find("android.studioOldConfigs")->discovery.value);
     EXPECT_EQ(studio.pattern, VersionPattern::gluedToPrefix("AndroidStudio"));
     EXPECT_EQ(studio.keep, KeepPolicy::keepLatest(1));
-    const auto &dists = std::get<DS::VersionedTail>(CategoryCatalog::find("gradle.wrapperDists")->discovery.value);
+    const auto &dists =
+        std::get<DS::VersionedTail>(CategoryCatalog::find("gradle.wrapperDists")->discovery.value);
     EXPECT_EQ(dists.pattern, VersionPattern::prefixed("gradle-"));
     EXPECT_EQ(dists.keep, KeepPolicy::keepInUse());
-    const auto &konan = std::get<DS::VersionedTail>(CategoryCatalog::find("konan.prebuilt")->discovery.value);
+    const auto &konan =
+        std::get<DS::VersionedTail>(CategoryCatalog::find("konan.prebuilt")->discovery.value);
     EXPECT_EQ(konan.pattern, VersionPattern::trailingVersion());
     EXPECT_EQ(konan.keep, KeepPolicy::keepLatest(1));
 
@@ -154,18 +157,22 @@ TEST(CategoryCatalogTest, DiscoveryAndRemoval)
         EXPECT_DOUBLE_EQ(sized.minFraction, 0.005) << id;
     }
 
-    const auto &builds = std::get<DS::BuildFolders>(CategoryCatalog::find("projects.buildFolders")->discovery.value);
+    const auto &builds =
+        std::get<DS::BuildFolders>(CategoryCatalog::find("projects.buildFolders")->discovery.value);
     EXPECT_EQ(builds.maxDepth, 6);
-    EXPECT_EQ(builds.names, (std::set<std::string>{"node_modules", ".next", ".dart_tool", "build", "Pods",
-                                "dist", "target", ".build", ".gradle", "DerivedData"}));
+    EXPECT_EQ(builds.names,
+              (std::set<std::string>{"node_modules", ".next", ".dart_tool", "build", "Pods", "dist",
+                                     "target", ".build", ".gradle", "DerivedData"}));
     EXPECT_TRUE(CategoryCatalog::find("projects.buildFolders")->removal.isMoveToTrash());
 
     const CleanCategory &runtimes = *CategoryCatalog::find(CategoryID::simulatorRuntimes());
     EXPECT_TRUE(std::holds_alternative<DS::SimulatorRuntimes>(runtimes.discovery.value));
     const VendorCommand *command = runtimes.removal.command();
     ASSERT_NE(command, nullptr);
-    EXPECT_EQ(*command, VendorCommand(ToolID::xcrun, {"simctl", "runtime", "delete", "$ID"}, "$ID", 300));
-    EXPECT_EQ(std::get<RemovalStrategy::VendorCommand>(runtimes.removal.value).fallback, VendorFallback::unavailable);
+    EXPECT_EQ(*command,
+              VendorCommand(ToolID::xcrun, {"simctl", "runtime", "delete", "$ID"}, "$ID", 300));
+    EXPECT_EQ(std::get<RemovalStrategy::VendorCommand>(runtimes.removal.value).fallback,
+              VendorFallback::unavailable);
 }
 
 TEST(CategoryCatalogTest, OnlySimulatorRuntimesNeedToolsOrOutsideRoots)
@@ -206,14 +213,17 @@ TEST(CategoryCatalogTest, AvailableUnderCapabilities)
 TEST(CategoryCatalogTest, GroupsSortByWeight)
 {
     using V = std::vector<std::string>;
-    EXPECT_EQ(ids(CategoryCatalog::group(CategoryGroup::androidDev)),
+    EXPECT_EQ(
+        ids(CategoryCatalog::group(CategoryGroup::androidDev)),
         (V{"android.systemImages", "android.ndk", "android.emulator", "android.studioOldConfigs"}));
-    EXPECT_EQ(ids(CategoryCatalog::androidDev()),
+    EXPECT_EQ(
+        ids(CategoryCatalog::androidDev()),
         (V{"android.systemImages", "android.ndk", "android.studioOldConfigs", "android.emulator"}));
     EXPECT_EQ(ids(CategoryCatalog::group(CategoryGroup::projects)), (V{"projects.buildFolders"}));
     EXPECT_EQ(ids(CategoryCatalog::group(CategoryGroup::containers)),
-        (V{"containers.apps", "containers.groups", "containers.appSupport"}));
-    EXPECT_EQ(ids(CategoryCatalog::group(CategoryGroup::system)), (V{"cache", "logs", "trash", "dsstore"}));
+              (V{"containers.apps", "containers.groups", "containers.appSupport"}));
+    EXPECT_EQ(ids(CategoryCatalog::group(CategoryGroup::system)),
+              (V{"cache", "logs", "trash", "dsstore"}));
 
     std::size_t total = 0;
     for (CategoryGroup group : allCases<CategoryGroup>)

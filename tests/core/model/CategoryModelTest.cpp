@@ -1,4 +1,4 @@
-#include "core/CleanCategory.h"
+#include "core/model/CleanCategory.h"
 
 #include <gtest/gtest.h>
 
@@ -6,15 +6,17 @@ using namespace brimvale;
 
 namespace {
 
-CleanCategory makeCategory(RiskLevel risk, std::optional<bool> enabled,
-    DiscoveryStrategy discovery = DiscoveryStrategy::WholeDirectory{{RootSpec::home("x")}},
-    RemovalStrategy removal = RemovalStrategy::moveToTrash())
+CleanCategory
+makeCategory(RiskLevel risk, std::optional<bool> enabled,
+             DiscoveryStrategy discovery = DiscoveryStrategy::WholeDirectory{{RootSpec::home("x")}},
+             RemovalStrategy removal = RemovalStrategy::moveToTrash())
 {
     return CleanCategory("test", CategoryGroup::system, "star", risk, enabled, std::move(discovery),
-        std::move(removal), 0);
+                         std::move(removal), 0);
 }
 
-const VendorCommand deleteRuntime(ToolID::xcrun, {"simctl", "runtime", "delete", "$ID"}, "$ID", 300);
+const VendorCommand deleteRuntime(ToolID::xcrun, {"simctl", "runtime", "delete", "$ID"}, "$ID",
+                                  300);
 
 } // namespace
 
@@ -44,8 +46,10 @@ TEST(CategoryModelTest, LocalizationKeys)
     EXPECT_EQ(safe.nameKey(), "category.test.name");
     EXPECT_EQ(safe.tooltipKey(), "category.test.tooltip");
     EXPECT_FALSE(safe.consequenceKey());
-    EXPECT_EQ(makeCategory(RiskLevel::reviewRecommended, std::nullopt).consequenceKey(), "category.test.consequence");
-    EXPECT_EQ(makeCategory(RiskLevel::userData, std::nullopt).consequenceKey(), "category.test.consequence");
+    EXPECT_EQ(makeCategory(RiskLevel::reviewRecommended, std::nullopt).consequenceKey(),
+              "category.test.consequence");
+    EXPECT_EQ(makeCategory(RiskLevel::userData, std::nullopt).consequenceKey(),
+              "category.test.consequence");
 
     EXPECT_EQ(localizationKey(CategoryGroup::system), "group.system");
     EXPECT_EQ(localizationKey(CategoryGroup::appleDev), "group.appleDev");
@@ -55,8 +59,10 @@ TEST(CategoryModelTest, LocalizationKeys)
 TEST(CategoryModelTest, ResolvedArgumentsReplaceWholeArgumentsOnly)
 {
     using Args = std::vector<std::string>;
-    EXPECT_EQ(deleteRuntime.resolvedArguments("ABC-1"), (Args{"simctl", "runtime", "delete", "ABC-1"}));
-    EXPECT_EQ(deleteRuntime.resolvedArguments(std::nullopt), (Args{"simctl", "runtime", "delete", "$ID"}));
+    EXPECT_EQ(deleteRuntime.resolvedArguments("ABC-1"),
+              (Args{"simctl", "runtime", "delete", "ABC-1"}));
+    EXPECT_EQ(deleteRuntime.resolvedArguments(std::nullopt),
+              (Args{"simctl", "runtime", "delete", "$ID"}));
 
     const VendorCommand noPlaceholder(ToolID::xcrun, {"a", "$ID"}, std::nullopt, 1);
     EXPECT_EQ(noPlaceholder.resolvedArguments("x"), (Args{"a", "$ID"}));
@@ -67,41 +73,48 @@ TEST(CategoryModelTest, ResolvedArgumentsReplaceWholeArgumentsOnly)
 
 TEST(CategoryModelTest, RequiresProcessAndReachability)
 {
-    const CleanCategory runtimes = makeCategory(RiskLevel::reviewRecommended, std::nullopt,
-        DiscoveryStrategy::SimulatorRuntimes{}, RemovalStrategy::moveToTrash());
+    const CleanCategory runtimes =
+        makeCategory(RiskLevel::reviewRecommended, std::nullopt,
+                     DiscoveryStrategy::SimulatorRuntimes{}, RemovalStrategy::moveToTrash());
     EXPECT_TRUE(runtimes.requiresProcess());
     EXPECT_FALSE(runtimes.isReachableInsideHome());
     ASSERT_EQ(runtimes.roots().size(), 1u);
-    EXPECT_EQ(*runtimes.roots()[0].pathSpec(), PathSpec::absolute("/Library/Developer/CoreSimulator"));
+    EXPECT_EQ(*runtimes.roots()[0].pathSpec(),
+              PathSpec::absolute("/Library/Developer/CoreSimulator"));
 
-    const CleanCategory vendor = makeCategory(RiskLevel::reviewRecommended, std::nullopt,
-        DiscoveryStrategy::WholeDirectory{{RootSpec::home("x")}},
-        RemovalStrategy::vendorCommand(deleteRuntime, VendorFallback::unavailable));
+    const CleanCategory vendor =
+        makeCategory(RiskLevel::reviewRecommended, std::nullopt,
+                     DiscoveryStrategy::WholeDirectory{{RootSpec::home("x")}},
+                     RemovalStrategy::vendorCommand(deleteRuntime, VendorFallback::unavailable));
     EXPECT_TRUE(vendor.requiresProcess());
     EXPECT_TRUE(vendor.isReachableInsideHome());
 
     const CleanCategory builds = makeCategory(RiskLevel::reviewRecommended, std::nullopt,
-        DiscoveryStrategy::BuildFolders{{"build"}, 6});
+                                              DiscoveryStrategy::BuildFolders{{"build"}, 6});
     EXPECT_FALSE(builds.requiresProcess());
     EXPECT_TRUE(builds.isReachableInsideHome());
     EXPECT_EQ(builds.roots(), std::vector<RootSpec>{RootSpec::projectRoots()});
 
-    const CleanCategory mixed = makeCategory(RiskLevel::safeAuto, std::nullopt,
+    const CleanCategory mixed = makeCategory(
+        RiskLevel::safeAuto, std::nullopt,
         DiscoveryStrategy::DirectoryContents{
-            {RootSpec::home("a"), RootSpec::trashDirectory(), RootSpec::absolute("/Library/Logs")}, 1});
+            {RootSpec::home("a"), RootSpec::trashDirectory(), RootSpec::absolute("/Library/Logs")},
+            1});
     EXPECT_FALSE(mixed.isReachableInsideHome());
 
-    const CleanCategory absoluteGlob = makeCategory(RiskLevel::safeAuto, std::nullopt,
+    const CleanCategory absoluteGlob = makeCategory(
+        RiskLevel::safeAuto, std::nullopt,
         DiscoveryStrategy::WholeDirectory{{RootSpec::Glob{PathSpec::absolute("/opt/*")}}});
     EXPECT_FALSE(absoluteGlob.isReachableInsideHome());
 
-    const CleanCategory inside = makeCategory(RiskLevel::safeAuto, std::nullopt,
-        DiscoveryStrategy::WholeDirectory{
-            {RootSpec::home("a"), RootSpec::trashDirectory(), RootSpec::Path{PathSpec::picked("p")}}});
+    const CleanCategory inside = makeCategory(
+        RiskLevel::safeAuto, std::nullopt,
+        DiscoveryStrategy::WholeDirectory{{RootSpec::home("a"), RootSpec::trashDirectory(),
+                                           RootSpec::Path{PathSpec::picked("p")}}});
     EXPECT_TRUE(inside.isReachableInsideHome());
 
-    const CleanCategory noRoots
-        = makeCategory(RiskLevel::safeAuto, std::nullopt, DiscoveryStrategy::WholeDirectory{{}});
+    const CleanCategory noRoots =
+        makeCategory(RiskLevel::safeAuto, std::nullopt, DiscoveryStrategy::WholeDirectory{{}});
     EXPECT_TRUE(noRoots.isReachableInsideHome());
 }
 
@@ -115,7 +128,8 @@ TEST(CategoryModelTest, RawValuesAndRisk)
     EXPECT_FALSE(fromRawValue<RiskLevel>(3));
 
     EXPECT_EQ(raised(RiskLevel::userData, RiskLevel::reviewRecommended), RiskLevel::userData);
-    EXPECT_EQ(raised(RiskLevel::safeAuto, RiskLevel::reviewRecommended), RiskLevel::reviewRecommended);
+    EXPECT_EQ(raised(RiskLevel::safeAuto, RiskLevel::reviewRecommended),
+              RiskLevel::reviewRecommended);
     EXPECT_LT(RiskLevel::safeAuto, RiskLevel::reviewRecommended);
     EXPECT_LT(RiskLevel::reviewRecommended, RiskLevel::userData);
 
@@ -134,5 +148,6 @@ TEST(CategoryModelTest, CategoryIDIsItsText)
     EXPECT_EQ(CategoryID::buildFolders().rawValue, "projects.buildFolders");
     EXPECT_EQ(CategoryID(std::string("x")).description(), "x");
     EXPECT_NE(CategoryID("Trash"), CategoryID::trash());
-    EXPECT_EQ(std::hash<CategoryID>{}(CategoryID("cache")), std::hash<CategoryID>{}(CategoryID::cache()));
+    EXPECT_EQ(std::hash<CategoryID>{}(CategoryID("cache")),
+              std::hash<CategoryID>{}(CategoryID::cache()));
 }

@@ -1,18 +1,19 @@
-#include "core/CategoryResult.h"
-#include "core/Finding.h"
+#include "core/model/Finding.h"
+
+#include "core/model/CategoryResult.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 
 using namespace brimvale;
 
 namespace {
 
-Finding finding(const char *path, bool folder, std::int64_t bytes, std::optional<std::string> vendor = std::nullopt)
+Finding finding(const char *path, bool folder, std::int64_t bytes,
+                std::optional<std::string> vendor = std::nullopt)
 {
-    return Finding("cache", Location::fromPath(path, folder), "name", bytes, RiskLevel::safeAuto, std::nullopt,
-        std::move(vendor));
+    return Finding("cache", Location::fromPath(path, folder), "name", bytes, RiskLevel::safeAuto,
+                   std::nullopt, std::move(vendor));
 }
 
 } // namespace
@@ -33,10 +34,13 @@ TEST(FindingTest, EveryConstructionIsANewItem)
 
 TEST(FindingTest, StableKey)
 {
-    EXPECT_EQ(finding("/Users/u/Library/Caches/C", true, 1).stableKey(), "/Users/u/Library/Caches/C");
-    EXPECT_EQ(finding("/Users/u/Library/Caches/C", false, 1).stableKey(), "/Users/u/Library/Caches/C");
+    EXPECT_EQ(finding("/Users/u/Library/Caches/C", true, 1).stableKey(),
+              "/Users/u/Library/Caches/C");
+    EXPECT_EQ(finding("/Users/u/Library/Caches/C", false, 1).stableKey(),
+              "/Users/u/Library/Caches/C");
     EXPECT_EQ(finding("/x", true, 1, "com.apple.runtime.1").stableKey(), "com.apple.runtime.1");
-    EXPECT_EQ(finding("/elsewhere", true, 1, "com.apple.runtime.1").stableKey(), "com.apple.runtime.1");
+    EXPECT_EQ(finding("/elsewhere", true, 1, "com.apple.runtime.1").stableKey(),
+              "com.apple.runtime.1");
     EXPECT_EQ(finding("/x", true, 1, "").stableKey(), "");
 }
 

@@ -1,8 +1,7 @@
-#include "core/PathSpec.h"
-
-#include <gtest/gtest.h>
+#include "core/model/PathSpec.h"
 
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <unordered_set>
 
 using namespace brimvale;
@@ -28,7 +27,7 @@ TEST(PathSpecTest, ResolvesHomeRelativePaths)
         {"Library/Caches", "/Users/u/Library/Caches", true},
         {"/Library/Caches/", "/Users/u/Library/Caches", true},
         {"//Library//Caches//", "/Users/u/Library/Caches", true},
-        {"", "/Users/u", true},  // the home folder as it is
+        {"", "/Users/u", true}, // the home folder as it is
         {"///", "/Users/u", true},
         {"Library/x/../Caches", "/Users/u/Library/Caches", true},
         {"a/./b", "/Users/u/a/b", true},
@@ -52,8 +51,9 @@ TEST(PathSpecTest, EmptyRelativePathKeepsTheBaseAsGiven)
 TEST(PathSpecTest, ResolvesAbsoluteAndPickedPaths)
 {
     EXPECT_EQ(PathSpec::absolute("/Library/Developer/CoreSimulator").resolve(context())->path(),
-        "/Library/Developer/CoreSimulator");
-    EXPECT_EQ(PathSpec::absolute("/Library/./Caches/../Logs").resolve(context())->path(), "/Library/Logs");
+              "/Library/Developer/CoreSimulator");
+    EXPECT_EQ(PathSpec::absolute("/Library/./Caches/../Logs").resolve(context())->path(),
+              "/Library/Logs");
 
     EXPECT_FALSE(PathSpec::picked("anything").resolve(context()));
     EXPECT_FALSE(PathSpec::picked("").resolve(context()));
@@ -68,7 +68,8 @@ TEST(PathSpecTest, EqualityAndHashing)
     EXPECT_EQ(PathSpec::home("a"), PathSpec::home("a"));
     EXPECT_NE(PathSpec::home("a"), PathSpec::absolute("a"));
     EXPECT_NE(PathSpec::home("a"), PathSpec::picked("a"));
-    std::unordered_set<PathSpec> set{PathSpec::home("a"), PathSpec::home("a"), PathSpec::picked("a")};
+    std::unordered_set<PathSpec> set{PathSpec::home("a"), PathSpec::home("a"),
+                                     PathSpec::picked("a")};
     EXPECT_EQ(set.size(), 2u);
 }
 

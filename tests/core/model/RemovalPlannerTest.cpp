@@ -1,11 +1,12 @@
-#include "core/CategoryCatalog.h"
-#include "core/RemovalPlanner.h"
+#include "core/model/RemovalPlanner.h"
+
+#include "core/model/CategoryCatalog.h"
 
 #include <gtest/gtest.h>
 
 using namespace brimvale;
-using RemovalPlanner::Expansions;
 using RemovalPlanner::ExcludedKeys;
+using RemovalPlanner::Expansions;
 
 namespace {
 
@@ -14,10 +15,12 @@ const CleanCategory &caches()
     return *CategoryCatalog::find(CategoryID::cache());
 }
 
-Finding folder(const std::string &path, std::int64_t bytes, std::optional<std::string> vendor = std::nullopt)
+Finding folder(const std::string &path, std::int64_t bytes,
+               std::optional<std::string> vendor = std::nullopt)
 {
-    return Finding("cache", Location::fromPath(path, true), Location::fromPath(path).lastPathComponent(), bytes,
-        RiskLevel::safeAuto, std::nullopt, std::move(vendor));
+    return Finding("cache", Location::fromPath(path, true),
+                   Location::fromPath(path).lastPathComponent(), bytes, RiskLevel::safeAuto,
+                   std::nullopt, std::move(vendor));
 }
 
 ExpandedChild child(const std::string &path, std::int64_t bytes)
@@ -41,7 +44,8 @@ using Paths = std::vector<std::string>;
 TEST(RemovalPlannerTest, PlanShapes)
 {
     const std::vector<Finding> findings{folder("/h/C/a", 100), folder("/h/C/b", 50)};
-    const std::vector<ExpandedChild> children{child("/h/C/a/x", 60), child("/h/C/a/y", 30), child("/h/C/a/z", 5)};
+    const std::vector<ExpandedChild> children{child("/h/C/a/x", 60), child("/h/C/a/y", 30),
+                                              child("/h/C/a/z", 5)};
 
     struct Case
     {
@@ -53,19 +57,37 @@ TEST(RemovalPlannerTest, PlanShapes)
     };
     const Case cases[] = {
         {"no entry", {}, {}, {"/h/C/a", "/h/C/b"}, 150},
-        {"entry, nothing excluded: the finding's own bytes", {}, {{"/h/C/a", children}}, {"/h/C/a", "/h/C/b"}, 150},
+        {"entry, nothing excluded: the finding's own bytes",
+         {},
+         {{"/h/C/a", children}},
+         {"/h/C/a", "/h/C/b"},
+         150},
         {"empty entry", {}, {{"/h/C/a", {}}}, {"/h/C/a", "/h/C/b"}, 150},
-        {"one child excluded", {"/h/C/a/y"}, {{"/h/C/a", children}}, {"/h/C/a/x", "/h/C/a/z", "/h/C/b"}, 115},
-        {"every child excluded", {"/h/C/a/x", "/h/C/a/y", "/h/C/a/z"}, {{"/h/C/a", children}}, {"/h/C/b"}, 50},
+        {"one child excluded",
+         {"/h/C/a/y"},
+         {{"/h/C/a", children}},
+         {"/h/C/a/x", "/h/C/a/z", "/h/C/b"},
+         115},
+        {"every child excluded",
+         {"/h/C/a/x", "/h/C/a/y", "/h/C/a/z"},
+         {{"/h/C/a", children}},
+         {"/h/C/b"},
+         50},
         {"finding excluded", {"/h/C/a"}, {{"/h/C/a", children}}, {"/h/C/b"}, 50},
-        {"finding excluded with a child excluded", {"/h/C/a", "/h/C/a/x"}, {{"/h/C/a", children}}, {"/h/C/b"}, 50},
+        {"finding excluded with a child excluded",
+         {"/h/C/a", "/h/C/a/x"},
+         {{"/h/C/a", children}},
+         {"/h/C/b"},
+         50},
         {"everything excluded", {"/h/C/a", "/h/C/b"}, {}, {}, 0},
     };
     for (const Case &c : cases) {
         const RemovalPlan plan = RemovalPlanner::plan(caches(), findings, c.excluded, c.expansions);
         EXPECT_EQ(paths(plan), c.paths) << c.name;
         EXPECT_EQ(plan.estimatedBytes, c.estimate) << c.name;
-        EXPECT_EQ(RemovalPlanner::selectedBytes(caches(), findings, c.excluded, c.expansions), c.estimate) << c.name;
+        EXPECT_EQ(RemovalPlanner::selectedBytes(caches(), findings, c.excluded, c.expansions),
+                  c.estimate)
+            << c.name;
         EXPECT_EQ(plan.categoryID, CategoryID::cache()) << c.name;
         EXPECT_TRUE(plan.vendorItems.empty()) << c.name;
     }
@@ -91,7 +113,8 @@ TEST(RemovalPlannerTest, VendorCommandPlansItemsNotPaths)
         folder("/rt/4", 7, "R-4"),
     };
     const Expansions expansions{{"R-1", {child("/rt/1/x", 1)}}};
-    const RemovalPlan plan = RemovalPlanner::plan(runtimes, findings, {"R-4", "/rt/1/x"}, expansions);
+    const RemovalPlan plan =
+        RemovalPlanner::plan(runtimes, findings, {"R-4", "/rt/1/x"}, expansions);
     EXPECT_TRUE(plan.urls.empty());
     ASSERT_EQ(plan.vendorItems.size(), 2u);
     EXPECT_EQ(plan.vendorItems[0], (VendorItem{"R-1", 300, "1"}));
@@ -123,20 +146,26 @@ TEST(RemovalPlannerTest, ExpansionAppliesOnlyToTheFolderItWasListedFor)
         folder("/p/app/node_modules", 500, "/p/app"),
         folder("/p/app/build", 200, "/p/app"),
     };
-    const Expansions expansions{{"/p/app",
-        {child("/p/app/node_modules/react", 300), child("/p/app/node_modules/lodash", 150),
-            child("/p/app/node_modules/tiny", 50)}}};
-    const RemovalPlan plan = RemovalPlanner::plan(builds, findings, {"/p/app/node_modules/lodash"}, expansions);
-    EXPECT_EQ(paths(plan), (Paths{"/p/app/node_modules/react", "/p/app/node_modules/tiny", "/p/app/build"}));
+    const Expansions expansions{
+        {"/p/app",
+         {child("/p/app/node_modules/react", 300), child("/p/app/node_modules/lodash", 150),
+          child("/p/app/node_modules/tiny", 50)}}};
+    const RemovalPlan plan =
+        RemovalPlanner::plan(builds, findings, {"/p/app/node_modules/lodash"}, expansions);
+    EXPECT_EQ(paths(plan),
+              (Paths{"/p/app/node_modules/react", "/p/app/node_modules/tiny", "/p/app/build"}));
     EXPECT_EQ(plan.estimatedBytes, 550);
 }
 
 TEST(RemovalPlannerTest, EqualityIgnoresStrategy)
 {
     const RemovalPlan a{"x", RemovalStrategy::moveToTrash(), {Location::fromPath("/a")}, {}, 5};
-    const RemovalPlan b{"x", RemovalStrategy::deleteImmediately(), {Location::fromPath("/a")}, {}, 5};
-    const RemovalPlan c{"x", RemovalStrategy::deleteImmediately(), {Location::fromPath("/a")}, {}, 6};
-    const RemovalPlan d{"y", RemovalStrategy::deleteImmediately(), {Location::fromPath("/a")}, {}, 5};
+    const RemovalPlan b{
+        "x", RemovalStrategy::deleteImmediately(), {Location::fromPath("/a")}, {}, 5};
+    const RemovalPlan c{
+        "x", RemovalStrategy::deleteImmediately(), {Location::fromPath("/a")}, {}, 6};
+    const RemovalPlan d{
+        "y", RemovalStrategy::deleteImmediately(), {Location::fromPath("/a")}, {}, 5};
     const RemovalPlan e{"x", RemovalStrategy::moveToTrash(), {Location::fromPath("/b")}, {}, 5};
     EXPECT_EQ(a, b);
     EXPECT_NE(b, c);

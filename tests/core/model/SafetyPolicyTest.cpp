@@ -1,4 +1,4 @@
-#include "core/SafetyPolicy.h"
+#include "core/model/SafetyPolicy.h"
 
 #include <gtest/gtest.h>
 
@@ -65,17 +65,20 @@ TEST(SafetyPolicyTest, VerdictsUnderTheStandardRoots)
         {"/Volumes/Backup/x", "protected(/volumes)"},
         {"/usr/bin", "protected(/usr/bin)"},
         {"/private/var/folders/ab", "protected(/private/var/folders)"},
-        {"/Library/Keychains", "protected(keychains)"},  // the component test comes first
+        {"/Library/Keychains", "protected(keychains)"}, // the component test comes first
         {"/private/var/db/x", "protected(/private/var/db)"},
         {"/Users/u/Library/Mail", "protected(library/mail)"},
         {"/Users/u/library/mail/V10", "protected(library/mail)"},
         {"/Users/u/Library/Messages/chat.db", "protected(library/messages)"},
         {"/Users/u/Library/Safari", "protected(library/safari)"},
         {"/Users/u/Library/CloudStorage/Drive", "protected(library/cloudstorage)"},
-        {"/Users/u/Library/Application Support/MobileSync/Backup", "protected(library/application support/mobilesync)"},
-        {"/Users/u/Library/Application Support/AddressBook", "protected(library/application support/addressbook)"},
+        {"/Users/u/Library/Application Support/MobileSync/Backup",
+         "protected(library/application support/mobilesync)"},
+        {"/Users/u/Library/Application Support/AddressBook",
+         "protected(library/application support/addressbook)"},
         {"/Users/u/Library/Calendars", "protected(library/calendars)"},
-        {"/Users/u/Library/Containers/com.apple.mail/Data", "protected(library/containers/com.apple.mail)"},
+        {"/Users/u/Library/Containers/com.apple.mail/Data",
+         "protected(library/containers/com.apple.mail)"},
         {"/USERS/U/Library/Mail", "protected(library/mail)"},
         // Near misses.
         {"/Users/u/Library/Mailbox", "allowed"},
@@ -187,7 +190,8 @@ TEST(SafetyPolicyTest, EmptyPolicyAdmitsNothing)
 TEST(SafetyPolicyTest, HomeAtFileSystemRootGivesNoRoots)
 {
     for (bool outside : {false, true}) {
-        const SafetyPolicy policy = SafetyPolicy::standard(PathContext(Location(), std::nullopt, {}), outside);
+        const SafetyPolicy policy =
+            SafetyPolicy::standard(PathContext(Location(), std::nullopt, {}), outside);
         EXPECT_TRUE(policy.allowedRoots().empty());
         EXPECT_FALSE(policy.canScan(loc("/etc")));
         EXPECT_FALSE(policy.canDelete(loc("/home/u/.cache"), true));
@@ -245,7 +249,7 @@ TEST(SafetyPolicyTest, IntersectionKeepsRepeats)
 TEST(SafetyPolicyTest, ComponentsHelper)
 {
     EXPECT_EQ(SafetyPolicy::components(loc("/Library/Caches/../Logs/x/")),
-        (std::vector<std::string>{"Library", "Logs", "x"}));
+              (std::vector<std::string>{"Library", "Logs", "x"}));
     EXPECT_TRUE(SafetyPolicy::components(loc("/")).empty());
     EXPECT_TRUE(SafetyPolicy::isDescendant(loc("/A/b/c"), loc("/a/B")));
     EXPECT_FALSE(SafetyPolicy::isDescendant(loc("/a/b"), loc("/a/b")));

@@ -1,4 +1,4 @@
-#include "core/PrivilegedInventory.h"
+#include "core/process/PrivilegedInventory.h"
 
 #include <gtest/gtest.h>
 

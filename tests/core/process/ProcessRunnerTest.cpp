@@ -1,4 +1,4 @@
-#include "core/ProcessRunner.h"
+#include "core/process/ProcessRunner.h"
 
 #include "core/platform/LocalFileManager.h"
 #include "support/FailingFileManager.h"

@@ -1,4 +1,4 @@
-#include "core/ContentClassifier.h"
+#include "core/removal/ContentClassifier.h"
 
 #include "core/platform/LocalFileManager.h"
 #include "support/FailingFileManager.h"

@@ -1,4 +1,4 @@
-#include "core/FileRemover.h"
+#include "core/removal/FileRemover.h"
 
 #include "core/platform/LocalFileManager.h"
 #include "support/FailingFileManager.h"

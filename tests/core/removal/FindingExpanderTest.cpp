@@ -1,4 +1,4 @@
-#include "core/FindingExpander.h"
+#include "core/removal/FindingExpander.h"
 
 #include "core/platform/LocalFileManager.h"
 #include "support/FailingFileManager.h"

@@ -1,8 +1,8 @@
-#include "core/LargeFileScanner.h"
+#include "core/scan/LargeFileScanner.h"
 
+#include "core/platform/ForwardingFileManager.h"
 #include "core/platform/LocalFileManager.h"
 #include "support/FileTreeTools.h"
-#include "core/platform/ForwardingFileManager.h"
 #include "support/TempHome.h"
 
 #include <fcntl.h>
@@ -11,9 +11,9 @@
 #include <unistd.h>
 
 using namespace brimvale;
+using brimvale::ForwardingFileManager;
 using brimvale::testing::allocatedBytes;
 using brimvale::testing::fileSystemOrder;
-using brimvale::ForwardingFileManager;
 using brimvale::testing::makeLink;
 using brimvale::testing::TempHome;
 

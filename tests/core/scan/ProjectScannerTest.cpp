@@ -1,19 +1,19 @@
-#include "core/ProjectScanner.h"
+#include "core/scan/ProjectScanner.h"
 
+#include "core/platform/ForwardingFileManager.h"
 #include "core/platform/LocalFileManager.h"
 #include "support/FailingFileManager.h"
 #include "support/FileTreeTools.h"
-#include "core/platform/ForwardingFileManager.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 #include <map>
 
 using namespace brimvale;
+using brimvale::ForwardingFileManager;
 using brimvale::testing::allocatedBytes;
 using brimvale::testing::FailingFileManager;
 using brimvale::testing::fileSystemOrder;
-using brimvale::ForwardingFileManager;
 using brimvale::testing::makeLink;
 using brimvale::testing::TempHome;
 

@@ -1,6 +1,6 @@
 // The container strategy: a size threshold from the start-up volume, markers of user data and
 // readable names.
-#include "core/ScanEngine.h"
+#include "core/scan/ScanEngine.h"
 #include "support/FailingFileManager.h"
 #include "support/FileTreeTools.h"
 #include "support/ScanEngineFixture.h"

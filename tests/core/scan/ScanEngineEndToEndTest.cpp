@@ -1,8 +1,8 @@
 // The whole catalog scanned over one home folder, planned and cleaned; and the same engine
 // serving several scans at once.
-#include "core/FileRemover.h"
-#include "core/RemovalPlanner.h"
-#include "core/ScanEngine.h"
+#include "core/model/RemovalPlanner.h"
+#include "core/removal/FileRemover.h"
+#include "core/scan/ScanEngine.h"
 #include "support/FakeCommandRunner.h"
 #include "support/FileTreeTools.h"
 #include "support/ScanEngineFixture.h"

@@ -1,6 +1,6 @@
 // The folder-contents, whole-folder and name-match strategies.
-#include "core/ScanEngine.h"
 #include "core/platform/ForwardingFileManager.h"
+#include "core/scan/ScanEngine.h"
 #include "support/FailingFileManager.h"
 #include "support/FileTreeTools.h"
 #include "support/ScanEngineFixture.h"

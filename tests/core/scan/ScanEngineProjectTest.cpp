@@ -1,5 +1,5 @@
 // The build-folder and simulator-runtime strategies: findings from another component.
-#include "core/ScanEngine.h"
+#include "core/scan/ScanEngine.h"
 #include "support/FakeCommandRunner.h"
 #include "support/FileTreeTools.h"
 #include "support/ScanEngineFixture.h"

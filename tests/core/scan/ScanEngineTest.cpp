@@ -1,4 +1,4 @@
-#include "core/ScanEngine.h"
+#include "core/scan/ScanEngine.h"
 
 #include "core/platform/ForwardingFileManager.h"
 #include "support/FailingFileManager.h"

@@ -1,6 +1,6 @@
 // The versioned-tail strategy: keep the newest versions or those a project uses, offer the
 // rest.
-#include "core/ScanEngine.h"
+#include "core/scan/ScanEngine.h"
 #include "support/FileTreeTools.h"
 #include "support/ScanEngineFixture.h"
 

@@ -1,6 +1,6 @@
-#include "core/SemanticVersion.h"
+#include "core/scan/SemanticVersion.h"
 
-#include "core/VersionedName.h"
+#include "core/scan/VersionedName.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

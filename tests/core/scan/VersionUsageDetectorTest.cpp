@@ -1,4 +1,4 @@
-#include "core/VersionUsageDetector.h"
+#include "core/scan/VersionUsageDetector.h"
 
 #include "core/platform/LocalFileManager.h"
 #include "support/FailingFileManager.h"

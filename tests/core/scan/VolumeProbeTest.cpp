@@ -1,9 +1,9 @@
-#include "core/VolumeProbe.h"
+#include "core/scan/VolumeProbe.h"
 
-#include "core/CleanSession.h"
-#include "core/platform/LocalFileManager.h"
-#include "support/FileTreeTools.h"
 #include "core/platform/ForwardingFileManager.h"
+#include "core/platform/LocalFileManager.h"
+#include "core/scan/CleanSession.h"
+#include "support/FileTreeTools.h"
 #include "support/TempHome.h"
 
 #include <deque>

@@ -1,4 +1,4 @@
-#include "core/ByteCountFormatter.h"
+#include "core/text/ByteCountFormatter.h"
 
 #include <gtest/gtest.h>
 #include <limits>

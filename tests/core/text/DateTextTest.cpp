@@ -1,4 +1,4 @@
-#include "core/DateText.h"
+#include "core/text/DateText.h"
 
 #include "support/ZoneOverride.h"
 

@@ -1,4 +1,4 @@
-#include "core/Location.h"
+#include "core/text/Location.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "AdminFixture.h"
+#include "support/ui/AdminFixture.h"
 
 namespace brimvale::test {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AdminViewModel.h"
-#include "FakeScriptRunner.h"
-#include "RecordingFileRevealer.h"
+#include "support/ui/FakeScriptRunner.h"
+#include "support/ui/RecordingFileRevealer.h"
+#include "ui/admin/AdminViewModel.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "CleanFixture.h"
+#include "support/ui/CleanFixture.h"
 
-#include "core/FileRemover.h"
+#include "core/removal/FileRemover.h"
 
 #include <QTimer>
 #include <QUrl>

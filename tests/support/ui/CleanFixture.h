@@ -1,15 +1,15 @@
 #pragma once
 
-#include "CleanerViewModel.h"
-#include "FakeFolderPicker.h"
-#include "RecordingFileRevealer.h"
-#include "RecordingFolderAccess.h"
-#include "RecordingUrlOpener.h"
-#include "ScriptedFileManager.h"
 #include "core/platform/LocalFileManager.h"
 #include "support/FailingFileManager.h"
 #include "support/FakeCommandRunner.h"
 #include "support/TempHome.h"
+#include "support/ui/FakeFolderPicker.h"
+#include "support/ui/RecordingFileRevealer.h"
+#include "support/ui/RecordingFolderAccess.h"
+#include "support/ui/RecordingUrlOpener.h"
+#include "support/ui/ScriptedFileManager.h"
+#include "ui/clean/CleanerViewModel.h"
 
 #include <QObject>
 #include <QQmlParserStatus>

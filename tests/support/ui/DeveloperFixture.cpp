@@ -1,6 +1,6 @@
-#include "DeveloperFixture.h"
+#include "support/ui/DeveloperFixture.h"
 
-#include "core/Uuid.h"
+#include "core/model/Uuid.h"
 
 #include <QFileInfo>
 #include <cerrno>

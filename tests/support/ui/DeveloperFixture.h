@@ -1,14 +1,14 @@
 #pragma once
 
-#include "DeveloperViewModel.h"
-#include "FakeFolderPicker.h"
-#include "RecordingFileRevealer.h"
-#include "RecordingFolderAccess.h"
-#include "ScriptedFileManager.h"
 #include "core/platform/LocalFileManager.h"
 #include "support/FailingFileManager.h"
 #include "support/FakeCommandRunner.h"
 #include "support/TempHome.h"
+#include "support/ui/FakeFolderPicker.h"
+#include "support/ui/RecordingFileRevealer.h"
+#include "support/ui/RecordingFolderAccess.h"
+#include "support/ui/ScriptedFileManager.h"
+#include "ui/developer/DeveloperViewModel.h"
 
 #include <QObject>
 #include <QQmlParserStatus>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FolderPicker.h"
+#include "ui/shell/FolderPicker.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "FakeScriptRunner.h"
+#include "support/ui/FakeScriptRunner.h"
 
 namespace brimvale::test {
 

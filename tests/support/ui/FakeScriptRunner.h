@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AdministratorScriptRunner.h"
+#include "ui/admin/AdministratorScriptRunner.h"
 
 #include <condition_variable>
 #include <deque>

@@ -1,4 +1,4 @@
-#include "LargeFilesFixture.h"
+#include "support/ui/LargeFilesFixture.h"
 
 #include <cerrno>
 

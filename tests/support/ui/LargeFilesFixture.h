@@ -1,13 +1,13 @@
 #pragma once
 
-#include "FakeFolderPicker.h"
-#include "LargeFilesViewModel.h"
-#include "RecordingFileRevealer.h"
-#include "RecordingFolderAccess.h"
-#include "ScriptedFileManager.h"
 #include "core/platform/LocalFileManager.h"
 #include "support/FailingFileManager.h"
 #include "support/TempHome.h"
+#include "support/ui/FakeFolderPicker.h"
+#include "support/ui/RecordingFileRevealer.h"
+#include "support/ui/RecordingFolderAccess.h"
+#include "support/ui/ScriptedFileManager.h"
+#include "ui/largefiles/LargeFilesViewModel.h"
 
 #include <QObject>
 #include <QQmlParserStatus>

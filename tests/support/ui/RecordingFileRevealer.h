@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileRevealer.h"
+#include "ui/shell/FileRevealer.h"
 
 #include <QStringList>
 

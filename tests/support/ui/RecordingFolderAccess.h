@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FolderAccess.h"
+#include "ui/shell/FolderAccess.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "ScriptedFileManager.h"
+#include "support/ui/ScriptedFileManager.h"
 
 #include <cerrno>
 

@@ -1,4 +1,4 @@
-#include "ShellFixture.h"
+#include "support/ui/ShellFixture.h"
 
 namespace brimvale::test {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "HelpCommands.h"
-#include "RecordingUrlOpener.h"
-#include "RootController.h"
+#include "support/ui/RecordingUrlOpener.h"
+#include "ui/shell/HelpCommands.h"
+#include "ui/shell/RootController.h"
 
 #include <QObject>
 #include <QQmlParserStatus>

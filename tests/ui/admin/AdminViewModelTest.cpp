@@ -1,10 +1,10 @@
-#include "AdminViewModel.h"
+#include "ui/admin/AdminViewModel.h"
 
-#include "FakeScriptRunner.h"
-#include "RecordingFileRevealer.h"
-#include "SizeColorScale.h"
-#include "SystemColors.h"
-#include "core/PrivilegedInventory.h"
+#include "core/process/PrivilegedInventory.h"
+#include "support/ui/FakeScriptRunner.h"
+#include "support/ui/RecordingFileRevealer.h"
+#include "ui/shell/SizeColorScale.h"
+#include "ui/shell/SystemColors.h"
 
 #include <QSignalSpy>
 #include <QTest>

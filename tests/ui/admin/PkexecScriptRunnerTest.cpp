@@ -1,4 +1,4 @@
-#include "PkexecScriptRunner.h"
+#include "ui/admin/PkexecScriptRunner.h"
 
 #include <QTemporaryDir>
 #include <QTest>

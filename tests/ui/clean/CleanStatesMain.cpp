@@ -1,8 +1,8 @@
-#include "CleanFixture.h"
-#include "Motion.h"
-#include "UiSetup.h"
-#include "WindowCapture.h"
-#include "core/ProcessCapability.h"
+#include "core/process/ProcessCapability.h"
+#include "support/ui/CleanFixture.h"
+#include "ui/shell/Motion.h"
+#include "ui/shell/UiSetup.h"
+#include "ui/shell/WindowCapture.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,11 +1,11 @@
-#include "CleanFixture.h"
-#include "DS.h"
-#include "L10n.h"
-#include "SizeColorScale.h"
-#include "SystemColors.h"
-#include "core/CategoryCatalog.h"
-#include "core/ProcessCapability.h"
+#include "core/model/CategoryCatalog.h"
 #include "core/platform/ForwardingFileManager.h"
+#include "core/process/ProcessCapability.h"
+#include "support/ui/CleanFixture.h"
+#include "ui/shell/DS.h"
+#include "ui/shell/L10n.h"
+#include "ui/shell/SizeColorScale.h"
+#include "ui/shell/SystemColors.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@ import QtQuick
 import QtTest
 import Brimvale.UI
 import Brimvale.UITest
-import "TestUtils.js" as TestUtils
+import "../TestUtils.js" as TestUtils
 
 TestCase {
     id: testCase

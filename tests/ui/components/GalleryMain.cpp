@@ -1,6 +1,6 @@
-#include "Motion.h"
-#include "UiSetup.h"
-#include "WindowCapture.h"
+#include "ui/shell/Motion.h"
+#include "ui/shell/UiSetup.h"
+#include "ui/shell/WindowCapture.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>

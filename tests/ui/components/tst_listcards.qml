@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
 import Brimvale.UI
-import "TestUtils.js" as TestUtils
+import "../TestUtils.js" as TestUtils
 
 TestCase {
     id: testCase

@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
 import Brimvale.UI
-import "TestUtils.js" as Utils
+import "../TestUtils.js" as Utils
 
 TestCase {
     id: testCase

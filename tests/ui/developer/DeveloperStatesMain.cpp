@@ -1,7 +1,7 @@
-#include "DeveloperFixture.h"
-#include "Motion.h"
-#include "UiSetup.h"
-#include "WindowCapture.h"
+#include "support/ui/DeveloperFixture.h"
+#include "ui/shell/Motion.h"
+#include "ui/shell/UiSetup.h"
+#include "ui/shell/WindowCapture.h"
 
 #include <QDir>
 #include <QElapsedTimer>

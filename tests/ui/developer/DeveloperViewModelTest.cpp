@@ -1,8 +1,8 @@
-#include "DeveloperFixture.h"
-#include "L10n.h"
-#include "SystemColors.h"
-#include "core/ByteCountFormatter.h"
-#include "core/ProcessError.h"
+#include "core/process/ProcessError.h"
+#include "core/text/ByteCountFormatter.h"
+#include "support/ui/DeveloperFixture.h"
+#include "ui/shell/L10n.h"
+#include "ui/shell/SystemColors.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

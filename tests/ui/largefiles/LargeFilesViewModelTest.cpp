@@ -1,15 +1,15 @@
-#include "LargeFilesViewModel.h"
+#include "ui/largefiles/LargeFilesViewModel.h"
 
-#include "FakeFolderPicker.h"
-#include "FolderPanel.h"
-#include "L10n.h"
-#include "LargeFileListModel.h"
-#include "RecordingFileRevealer.h"
-#include "RecordingFolderAccess.h"
-#include "ScriptedFileManager.h"
 #include "core/platform/LocalFileManager.h"
 #include "support/FailingFileManager.h"
 #include "support/TempHome.h"
+#include "support/ui/FakeFolderPicker.h"
+#include "support/ui/RecordingFileRevealer.h"
+#include "support/ui/RecordingFolderAccess.h"
+#include "support/ui/ScriptedFileManager.h"
+#include "ui/largefiles/LargeFileListModel.h"
+#include "ui/shell/FolderPanel.h"
+#include "ui/shell/L10n.h"
 
 #include <QLocale>
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
-#include "AppCapabilities.h"
-#include "AppSupportLinks.h"
-#include "HelpCommands.h"
-#include "RecordingUrlOpener.h"
-#include "WindowTitle.h"
+#include "support/ui/RecordingUrlOpener.h"
+#include "ui/shell/AppCapabilities.h"
+#include "ui/shell/AppSupportLinks.h"
+#include "ui/shell/HelpCommands.h"
+#include "ui/shell/WindowTitle.h"
 
 #include <QTest>
 #include <QTranslator>

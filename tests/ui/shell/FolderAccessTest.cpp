@@ -1,6 +1,6 @@
-#include "FolderAccess.h"
+#include "ui/shell/FolderAccess.h"
 
-#include "SecurityScopedFolder.h"
+#include "ui/shell/SecurityScopedFolder.h"
 
 #include <QTemporaryDir>
 #include <QTest>

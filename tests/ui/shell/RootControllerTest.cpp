@@ -1,7 +1,7 @@
-#include "RootController.h"
+#include "ui/shell/RootController.h"
 
-#include "core/CategoryCatalog.h"
-#include "core/ProcessCapability.h"
+#include "core/model/CategoryCatalog.h"
+#include "core/process/ProcessCapability.h"
 
 #include <QSignalSpy>
 #include <QTest>

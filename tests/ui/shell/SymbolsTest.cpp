@@ -1,5 +1,5 @@
-#include "SymbolImageProvider.h"
-#include "SymbolTable.h"
+#include "ui/shell/SymbolImageProvider.h"
+#include "ui/shell/SymbolTable.h"
 
 #include <QFile>
 #include <QImage>

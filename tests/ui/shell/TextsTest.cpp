@@ -1,8 +1,8 @@
-#include "CategoryDisplay.h"
-#include "HelpCommands.h"
-#include "L10n.h"
-#include "NavSection.h"
-#include "core/CategoryCatalog.h"
+#include "core/model/CategoryCatalog.h"
+#include "ui/shell/CategoryDisplay.h"
+#include "ui/shell/HelpCommands.h"
+#include "ui/shell/L10n.h"
+#include "ui/shell/NavSection.h"
 
 #include <QDirIterator>
 #include <QFile>
