@@ -1,6 +1,6 @@
 #include "core/model/CategoryCatalog.h"
 
-#include "core/scan/ProjectScanner.h"
+#include "core/model/BuildFolderNames.h"
 
 #include <algorithm>
 

@@ -32,14 +32,6 @@ std::optional<Location> anchorFor(const Location &root, const std::optional<Safe
 
 } // namespace
 
-const std::set<std::string> &defaultBuildFolderNames()
-{
-    static const std::set<std::string> names{"node_modules", ".next",      ".dart_tool", "build",
-                                             "Pods",         "dist",       "target",     ".build",
-                                             ".gradle",      "DerivedData"};
-    return names;
-}
-
 std::vector<BuildArtifact> findBuildFolders(const std::vector<Location> &roots,
                                             const std::set<std::string> &names,
                                             std::int64_t maxDepth,

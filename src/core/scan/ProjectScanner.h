@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/model/BuildFolderNames.h"
 #include "core/model/SafetyPolicy.h"
 #include "core/platform/FileManager.h"
 #include "core/scan/BuildArtifact.h"
@@ -16,9 +17,6 @@
 // Finds the build and dependency folders of the user's projects, measures them and tells
 // the project each belongs to. Reports nothing: what cannot be read counts as empty.
 namespace brimvale::ProjectScanner {
-
-// The folder names that count as build output of a software project.
-const std::set<std::string> &defaultBuildFolderNames();
 
 // A breadth-first walk below the roots (depth 0) that lists folders down to `maxDepth`, so
 // matches are found down to maxDepth + 1. A folder whose name is in `names` is measured
