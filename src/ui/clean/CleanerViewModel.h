@@ -20,7 +20,9 @@
 
 #include <QColor>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
+#include <QThreadPool>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -358,5 +360,22 @@ private:
     FolderPanel *m_panel;
     FolderPicker &m_picker;
 };
+
+template<class Work, class Apply>
+void CleanerViewModel::inBackground(Work work, Apply apply)
+{
+    const QPointer<CleanerViewModel> guard(this);
+    CleanerViewModel *self = this;
+    m_pool->start([work, apply, guard, self]() mutable {
+        auto outcome = work();
+        QMetaObject::invokeMethod(
+            self,
+            [guard, apply, outcome = std::move(outcome)]() mutable {
+                if (guard)
+                    apply(std::move(outcome));
+            },
+            Qt::QueuedConnection);
+    });
+}
 
 } // namespace brimvale

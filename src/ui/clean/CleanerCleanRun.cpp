@@ -1,0 +1,205 @@
+#include "core/removal/FileRemover.h"
+#include "ui/clean/CleanerViewModel.h"
+
+#include <QPointer>
+
+// The clean run of the Clean screen.
+namespace brimvale {
+
+// One clean run: its plans and the figures it collects before publishing them.
+struct CleanerViewModel::CleanRun
+{
+    std::vector<std::pair<CleanCategory, RemovalPlan>> plans;
+    SafetyPolicy policy;
+    std::shared_ptr<const CommandExecuting> runner;
+    Location home;
+    std::stop_token token;
+    std::size_t next = 0;
+    std::optional<CleanSession> session;
+    bool firstReadingFailed = false;
+    std::optional<VolumeSpace> secondReading;
+    qint64 freed = 0;
+    qint64 trashed = 0;
+    QStringList errors;
+};
+
+void CleanerViewModel::clean()
+{
+    if (m_phase.kind != Phase::Kind::scanDone || !hasScanResults())
+        return;
+    std::vector<std::pair<CleanCategory, RemovalPlan>> plans;
+    for (const CleanCategory &category : selectedCategories()) {
+        RemovalPlan removal = plan(category);
+        if (!removal.isEmpty())
+            plans.emplace_back(category, std::move(removal));
+    }
+    if (plans.empty())
+        return;
+
+    const Location root = runRoot();
+    PathContext context(home(),
+                        m_capabilities.requiresFolderGrant ? std::optional(root) : std::nullopt,
+                        projectRoots());
+    auto run = std::make_shared<CleanRun>(
+        CleanRun{std::move(plans),
+                 SafetyPolicy::standard(context, m_capabilities.allowsAbsoluteRoots),
+                 makeRunner(),
+                 home(),
+                 {},
+                 0,
+                 std::nullopt,
+                 false,
+                 std::nullopt,
+                 0,
+                 0,
+                 {}});
+    // The finished scan's slot is replaced, not stopped.
+    m_slot = std::stop_source();
+    run->token = m_slot.get_token();
+    QMetaObject::invokeMethod(
+        this, [this, run] { beginClean(run); }, Qt::QueuedConnection);
+}
+
+void CleanerViewModel::beginClean(const std::shared_ptr<CleanRun> &run)
+{
+    if (run->token.stop_requested())
+        return;
+    assignPhase(Phase::cleaning());
+    Result<VolumeSpace, FileError> before = m_measureVolume();
+    if (before) {
+        run->session.emplace(std::move(before).value());
+    } else {
+        run->firstReadingFailed = true;
+        run->session.emplace(
+            VolumeSpace{run->home, 0, std::nullopt, 0, std::chrono::system_clock::now()});
+    }
+    runNextPlan(run);
+}
+
+void CleanerViewModel::runNextPlan(const std::shared_ptr<CleanRun> &run)
+{
+    if (run->token.stop_requested())
+        return;
+    if (run->next == run->plans.size()) {
+        afterRemovals(run);
+        return;
+    }
+    const auto &[category, removal] = run->plans.at(run->next++);
+
+    struct Outcome
+    {
+        qint64 freed = 0;
+        qint64 trashed = 0;
+        QStringList errors;
+    };
+    const auto apply = [this, run](Outcome outcome) {
+        run->freed += outcome.freed;
+        run->session->estimatedBytes = run->freed;
+        run->trashed += outcome.trashed;
+        run->session->trashPendingBytes = run->trashed;
+        run->errors.append(outcome.errors);
+        runNextPlan(run);
+    };
+
+    if (const VendorCommand *command = category.removal.command()) {
+        if (!run->runner || removal.vendorItems.empty()) {
+            runNextPlan(run);
+            return;
+        }
+        const std::shared_ptr<const CommandExecuting> runner = run->runner;
+        const VendorCommand vendor = *command;
+        const std::vector<VendorItem> items = removal.vendorItems;
+        const std::stop_token token = run->token;
+        inBackground(
+            [runner, vendor, items, token] {
+                Outcome outcome;
+                for (const VendorItem &item : items) {
+                    const Result<ProcessResult, RunError> ran =
+                        runner->run(vendor.tool, vendor.resolvedArguments(item.id), std::nullopt,
+                                    vendor.timeout, token);
+                    const QString prefix =
+                        QString::fromStdString(item.displayName) + QStringLiteral(": ");
+                    if (!ran)
+                        outcome.errors.append(prefix
+                                              + QString::fromStdString(describe(ran.error())));
+                    else if (ran.value().succeeded())
+                        outcome.freed += item.bytes;
+                    else
+                        outcome.errors.append(prefix
+                                              + QString::fromStdString(ran.value().stderrText()));
+                }
+                return outcome;
+            },
+            apply);
+        return;
+    }
+
+    if (removal.urls.empty()) {
+        runNextPlan(run);
+        return;
+    }
+    const std::shared_ptr<FileManager> files = m_files;
+    const std::vector<Location> urls = removal.urls;
+    const RemovalStrategy strategy = category.removal;
+    const SafetyPolicy policy = run->policy;
+    // Not stopped with the run: a plan that has started is carried out to its end.
+    inBackground(
+        [files, urls, strategy, policy] {
+            const RemovalResult result =
+                FileRemover::remove(urls, false, strategy, policy, false, *files);
+            Outcome outcome{result.freedBytes, result.trashedBytes, {}};
+            for (const std::string &line : result.errors)
+                outcome.errors.append(QString::fromStdString(line));
+            return outcome;
+        },
+        apply);
+}
+
+void CleanerViewModel::afterRemovals(const std::shared_ptr<CleanRun> &run)
+{
+    const QPointer<CleanerViewModel> guard(this);
+    m_pause(firstSettleDelay, [this, guard, run] {
+        if (guard)
+            takeSecondReading(run);
+    });
+}
+
+void CleanerViewModel::takeSecondReading(const std::shared_ptr<CleanRun> &run)
+{
+    if (run->token.stop_requested())
+        return;
+    Result<VolumeSpace, FileError> second = m_measureVolume();
+    if (second)
+        run->secondReading = std::move(second).value();
+    const QPointer<CleanerViewModel> guard(this);
+    m_pause(secondSettleDelay, [this, guard, run] {
+        if (guard && !run->token.stop_requested())
+            finishClean(run);
+    });
+}
+
+void CleanerViewModel::finishClean(const std::shared_ptr<CleanRun> &run)
+{
+    Result<VolumeSpace, FileError> third = m_measureVolume();
+    std::optional<VolumeSpace> after;
+    if (!run->firstReadingFailed) {
+        after = run->secondReading;
+        if (third) {
+            const VolumeSpace &reading = third.value();
+            if (after ? reading.available() > after->available() : reading.available() >= 1)
+                after = reading;
+        }
+    }
+    CleanSession session = *run->session;
+    session.spaceAfter = after;
+    const qint64 freed = session.actualFreedBytes().value_or(run->freed);
+
+    assignSession(session);
+    assignCleanErrors(run->errors);
+    assignResults({});
+    assignExcluded({});
+    assignExpansions({});
+    assignPhase(Phase::cleanDone(freed, run->trashed));
+}
+
+} // namespace brimvale

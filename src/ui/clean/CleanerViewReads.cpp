@@ -1,0 +1,349 @@
+#include "core/text/ByteCountFormatter.h"
+#include "ui/clean/CleanerViewModel.h"
+#include "ui/shell/CategoryDisplay.h"
+#include "ui/shell/DS.h"
+#include "ui/shell/FileRevealer.h"
+#include "ui/shell/L10n.h"
+#include "ui/shell/SizeColorScale.h"
+#include "ui/shell/SystemColors.h"
+#include "ui/shell/UrlOpener.h"
+
+#include <algorithm>
+#include <cmath>
+
+// What the Clean screen's views read and call.
+namespace brimvale {
+
+namespace {
+
+CategoryID idOf(const QString &text)
+{
+    return CategoryID(text.toStdString());
+}
+
+QString bytesText(qint64 bytes)
+{
+    return QString::fromStdString(formatByteCount(bytes));
+}
+
+// Byte figures come back from the views as numbers; every one of them is whole.
+qint64 toBytes(double figure)
+{
+    if (!(figure > -9.2e18 && figure < 9.2e18))
+        return 0;
+    return static_cast<qint64>(std::llround(figure));
+}
+
+} // namespace
+
+QString CleanerViewModel::phaseName() const
+{
+    switch (m_phase.kind) {
+    case Phase::Kind::idle:
+        return QStringLiteral("idle");
+    case Phase::Kind::scanning:
+        return QStringLiteral("scanning");
+    case Phase::Kind::scanDone:
+        return QStringLiteral("scanDone");
+    case Phase::Kind::cleaning:
+        return QStringLiteral("cleaning");
+    case Phase::Kind::cleanDone:
+        return QStringLiteral("cleanDone");
+    }
+    return {};
+}
+
+QStringList CleanerViewModel::warningTexts() const
+{
+    QStringList out;
+    out.reserve(static_cast<qsizetype>(m_warnings.size()));
+    for (const WarningLine &line : m_warnings)
+        out.append(line.text);
+    return out;
+}
+
+QVariantList CleanerViewModel::groupItems() const
+{
+    QVariantList out;
+    for (const auto &[group, members] : groups()) {
+        QStringList ids;
+        for (const CleanCategory &category : members)
+            ids.append(QString::fromStdString(category.id.rawValue));
+        out.append(QVariantMap{
+            {QStringLiteral("group"), rawValue(group)},
+            {QStringLiteral("categories"), ids},
+        });
+    }
+    return out;
+}
+
+QString CleanerViewModel::byteText(double bytes) const
+{
+    return bytesText(toBytes(bytes));
+}
+
+QColor CleanerViewModel::sizeColor(double bytes) const
+{
+    return SizeColorScale::color(toBytes(bytes));
+}
+
+QVariantMap CleanerViewModel::categoryInfo(const QString &categoryId) const
+{
+    const CleanCategory *found = category(idOf(categoryId));
+    if (found == nullptr)
+        return {};
+    const std::optional<QString> consequence = localizedConsequence(*found);
+    return QVariantMap{
+        {QStringLiteral("id"), categoryId},
+        {QStringLiteral("group"), rawValue(found->group)},
+        {QStringLiteral("iconName"), QString::fromStdString(found->iconName)},
+        {QStringLiteral("risk"), rawValue(found->risk)},
+        {QStringLiteral("nameKey"), QString::fromStdString(found->nameKey())},
+        {QStringLiteral("tooltipKey"), QString::fromStdString(found->tooltipKey())},
+        {QStringLiteral("hasConsequence"), consequence.has_value()},
+        {QStringLiteral("consequence"), consequence.value_or(QString())},
+        {QStringLiteral("pathSubtitle"), pathSubtitle(*found)},
+    };
+}
+
+QVariantMap CleanerViewModel::categoryRow(const CleanCategory &category) const
+{
+    const bool isOn = m_enabled.count(category.id) != 0;
+    const auto entry = m_results.find(category.id);
+    const CategoryResult *result = entry == m_results.end() ? nullptr : &entry->second;
+    const bool scanning = m_phase.kind == Phase::Kind::scanning;
+    const bool busy = scanning || m_phase.kind == Phase::Kind::cleaning;
+    const bool isScanning = scanning && result == nullptr && isOn;
+    const bool narrowed = result != nullptr && isNarrowed(category.id);
+
+    QString sizeText = QStringLiteral("\u2014");
+    QString status;
+    QColor statusColor = DS::darkSecondary();
+    if (!isOn) {
+    } else if (isScanning) {
+        sizeText = QStringLiteral("\u2026");
+        status = L10n::text(QStringLiteral("clean.card.scanning"));
+    } else if (result != nullptr) {
+        sizeText = bytesText(narrowed ? selectedBytes(category.id) : result->totalBytes());
+        if (result->unavailableReason) {
+            status = L10n::format(QStringLiteral("clean.card.unavailable"),
+                                  {QString::fromStdString(*result->unavailableReason)});
+            statusColor = SystemColors::orange();
+        } else if (result->isEmpty()) {
+            status = L10n::text(QStringLiteral("clean.card.noFiles"));
+            statusColor = DS::accentGreen();
+        } else if (narrowed) {
+            status = L10n::format(QStringLiteral("clean.row.partial"),
+                                  {static_cast<qint64>(includedFindings(category.id).size()),
+                                   static_cast<qint64>(result->findings.size())});
+        } else {
+            status = L10n::format(QStringLiteral("clean.card.found"),
+                                  {static_cast<qint64>(result->findings.size())});
+        }
+    }
+    const bool coloured = isOn && !isScanning && result != nullptr && result->totalBytes() >= 1;
+    return QVariantMap{
+        {QStringLiteral("isOn"), isOn},
+        {QStringLiteral("isScanning"), isScanning},
+        {QStringLiteral("disabled"), busy},
+        {QStringLiteral("canOpenDetail"), !busy && result != nullptr && !result->isEmpty()},
+        {QStringLiteral("sizeText"), sizeText},
+        {QStringLiteral("sizeColor"),
+         coloured ? SizeColorScale::color(result->totalBytes()) : DS::darkSecondary()},
+        {QStringLiteral("hasStatus"), !status.isEmpty()},
+        {QStringLiteral("statusText"), status},
+        {QStringLiteral("statusColor"), statusColor},
+    };
+}
+
+QVariantMap CleanerViewModel::categoryRowState(const QString &categoryId) const
+{
+    const CleanCategory *found = category(idOf(categoryId));
+    return found == nullptr ? QVariantMap{} : categoryRow(*found);
+}
+
+bool CleanerViewModel::isEnabledId(const QString &categoryId) const
+{
+    return m_enabled.count(idOf(categoryId)) != 0;
+}
+
+void CleanerViewModel::setEnabledId(const QString &categoryId, bool on)
+{
+    setEnabled(idOf(categoryId), on);
+}
+
+double CleanerViewModel::groupBytes(int group) const
+{
+    qint64 sum = 0;
+    for (const CleanCategory &category : m_categories) {
+        if (rawValue(category.group) != group)
+            continue;
+        const auto result = m_results.find(category.id);
+        if (result != m_results.end())
+            sum += result->second.totalBytes();
+    }
+    return static_cast<double>(sum);
+}
+
+bool CleanerViewModel::groupHasSafeCategories(int group) const
+{
+    return std::any_of(m_categories.begin(), m_categories.end(), [group](const CleanCategory &c) {
+        return rawValue(c.group) == group && c.risk == RiskLevel::safeAuto;
+    });
+}
+
+void CleanerViewModel::toggleSafeInGroup(int group)
+{
+    if (const std::optional<CategoryGroup> value = fromRawValue<CategoryGroup>(group))
+        toggleSafe(*value);
+}
+
+bool CleanerViewModel::hasResult(const QString &categoryId) const
+{
+    return m_results.count(idOf(categoryId)) != 0;
+}
+
+double CleanerViewModel::resultBytes(const QString &categoryId) const
+{
+    const auto result = m_results.find(idOf(categoryId));
+    return result == m_results.end() ? 0 : static_cast<double>(result->second.totalBytes());
+}
+
+int CleanerViewModel::findingCount(const QString &categoryId) const
+{
+    const auto result = m_results.find(idOf(categoryId));
+    return result == m_results.end() ? 0 : static_cast<int>(result->second.findings.size());
+}
+
+int CleanerViewModel::includedCount(const QString &categoryId) const
+{
+    return static_cast<int>(includedFindings(idOf(categoryId)).size());
+}
+
+double CleanerViewModel::selectedBytesIn(const QString &categoryId) const
+{
+    return static_cast<double>(selectedBytes(idOf(categoryId)));
+}
+
+void CleanerViewModel::toggleAllFindingsIn(const QString &categoryId)
+{
+    toggleAllFindings(idOf(categoryId));
+}
+
+const Finding *CleanerViewModel::findingAtIndex(const CategoryID &category, int index) const
+{
+    const auto result = m_results.find(category);
+    if (result == m_results.end() || index < 0
+        || static_cast<std::size_t>(index) >= result->second.findings.size())
+        return nullptr;
+    return &result->second.findings[static_cast<std::size_t>(index)];
+}
+
+QVariantMap CleanerViewModel::findingAt(const QString &categoryId, int index) const
+{
+    const Finding *finding = findingAtIndex(idOf(categoryId), index);
+    if (finding == nullptr)
+        return {};
+    return QVariantMap{
+        {QStringLiteral("key"), QString::fromStdString(finding->stableKey())},
+        {QStringLiteral("categoryId"), QString::fromStdString(finding->categoryID.rawValue)},
+        {QStringLiteral("name"), QString::fromStdString(finding->displayName)},
+        {QStringLiteral("path"), QString::fromStdString(finding->url.path())},
+        {QStringLiteral("parentPath"),
+         QString::fromStdString(finding->url.deletingLastPathComponent().path())},
+        {QStringLiteral("hasDetail"), finding->detail.has_value()},
+        {QStringLiteral("detail"), QString::fromStdString(finding->detail.value_or(std::string()))},
+        {QStringLiteral("detailColor"),
+         finding->risk == RiskLevel::userData ? SystemColors::destructiveRed()
+                                              : DS::darkSecondary()},
+        {QStringLiteral("sizeText"), bytesText(finding->bytes)},
+        {QStringLiteral("sizeColor"), SizeColorScale::color(finding->bytes)},
+    };
+}
+
+bool CleanerViewModel::isFindingIncluded(const QString &categoryId, int index) const
+{
+    const Finding *finding = findingAtIndex(idOf(categoryId), index);
+    return finding != nullptr && isIncluded(*finding);
+}
+
+void CleanerViewModel::setFindingIncluded(const QString &categoryId, int index, bool included)
+{
+    if (const Finding *finding = findingAtIndex(idOf(categoryId), index)) {
+        // Copies: publishing may replace what they point into.
+        const std::string key = finding->stableKey();
+        const CategoryID own = finding->categoryID;
+        setKey(key, own, included);
+    }
+}
+
+bool CleanerViewModel::canExpandFinding(const QString &categoryId, int index) const
+{
+    const CategoryID id = idOf(categoryId);
+    const CleanCategory *shown = category(id);
+    const Finding *finding = findingAtIndex(id, index);
+    if (shown == nullptr || finding == nullptr || shown->removal.requiresProcess())
+        return false;
+    return m_files->isDirectory(finding->url);
+}
+
+void CleanerViewModel::expandFinding(const QString &categoryId, int index)
+{
+    const CategoryID id = idOf(categoryId);
+    const CleanCategory *shown = category(id);
+    const Finding *finding = findingAtIndex(id, index);
+    if (shown != nullptr && finding != nullptr)
+        expand(Finding(*finding), CleanCategory(*shown));
+}
+
+bool CleanerViewModel::isExpanding(const QString &key) const
+{
+    return m_expanding.count(key.toStdString()) != 0;
+}
+
+bool CleanerViewModel::hasChildren(const QString &key) const
+{
+    const auto children = m_expansions.find(key.toStdString());
+    return children != m_expansions.end() && !children->second.empty();
+}
+
+QVariantList CleanerViewModel::childrenOf(const QString &key) const
+{
+    QVariantList out;
+    const auto children = m_expansions.find(key.toStdString());
+    if (children == m_expansions.end())
+        return out;
+    for (const ExpandedChild &child : children->second) {
+        out.append(QVariantMap{
+            {QStringLiteral("path"), QString::fromStdString(child.id())},
+            {QStringLiteral("name"), QString::fromStdString(child.displayName)},
+            {QStringLiteral("sizeText"), bytesText(child.bytes)},
+            {QStringLiteral("isDirectory"), child.isDirectory},
+        });
+    }
+    return out;
+}
+
+bool CleanerViewModel::isKeyExcluded(const QString &categoryId, const QString &key) const
+{
+    const auto entry = m_excluded.find(idOf(categoryId));
+    return entry != m_excluded.end() && entry->second.count(key.toStdString()) != 0;
+}
+
+void CleanerViewModel::setKeyIncluded(const QString &key, const QString &categoryId, bool included)
+{
+    setKey(key.toStdString(), idOf(categoryId), included);
+}
+
+void CleanerViewModel::reveal(const QString &path)
+{
+    if (path.startsWith(QLatin1Char('/')))
+        m_revealer.reveal(path);
+}
+
+void CleanerViewModel::openSettings(const QUrl &page)
+{
+    m_opener.open(page);
+}
+
+} // namespace brimvale
