@@ -3,7 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace brimvale {
 
@@ -13,6 +15,9 @@ struct Uuid
     std::array<std::uint8_t, 16> bytes{};
 
     static Uuid random();
+
+    // The 8-4-4-4-12 text form, hexadecimal digits in either case; nothing else.
+    static std::optional<Uuid> fromString(std::string_view text);
 
     // The canonical upper-case form with hyphens.
     std::string toString() const;
