@@ -1,21 +1,9 @@
 #include "support/ui/AdminFixture.h"
 #include "support/ui/LargeFilesFixture.h"
-#include "ui/shell/Motion.h"
-#include "ui/shell/UiSetup.h"
-#include "ui/shell/WindowCapture.h"
+#include "support/ui/StateShots.h"
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QQmlApplicationEngine>
-#include <QQmlComponent>
-#include <QQuickWindow>
-#include <QSGRendererInterface>
-#include <QThread>
 #include <QtQml/qqmlextensionplugin.h>
-#include <cstdio>
 #include <functional>
-#include <memory>
 
 Q_IMPORT_QML_PLUGIN(Brimvale_UIPlugin)
 
@@ -23,62 +11,12 @@ using namespace brimvale;
 
 namespace {
 
-bool waitFor(const std::function<bool()> &done, int timeoutMs = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
-class Shooter
-{
-public:
-    Shooter(QQmlEngine &engine, QString folder)
-        : m_engine(engine)
-        , m_folder(std::move(folder))
-    { }
-
-    // Shows the model in its screen, lets `prepare` change the view, and saves the window.
-    bool shoot(const QString &name, const QString &windowFile, QObject *vm,
-               const std::function<void(QObject &screen)> &prepare = {})
-    {
-        QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/states/") + windowFile));
-        std::unique_ptr<QObject> object(component.createWithInitialProperties(
-            {{QStringLiteral("vm"), QVariant::fromValue(vm)}}));
-        auto *window = qobject_cast<QQuickWindow *>(object.get());
-        if (window == nullptr) {
-            std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-            return false;
-        }
-        if (prepare) {
-            if (QObject *screen = window->findChild<QObject *>(QStringLiteral("screen")))
-                prepare(*screen);
-        }
-        const QString path = QDir(m_folder).filePath(name + QStringLiteral(".png"));
-        if (!captureWindow(*window, path)) {
-            std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-            return false;
-        }
-        return true;
-    }
-
-private:
-    QQmlEngine &m_engine;
-    QString m_folder;
-};
-
 QString idOf(const LargeFilesViewModel &vm, std::size_t index)
 {
     return QString::fromStdString(vm.items().at(index).id.toString());
 }
 
-bool largeFileStates(Shooter &shooter)
+bool largeFileStates(test::StateShooter &shooter)
 {
     bool ok = true;
     {
@@ -86,7 +24,7 @@ bool largeFileStates(Shooter &shooter)
         fixture.build();
         LargeFilesViewModel &vm = *fixture.vm();
         vm.scan();
-        ok = waitFor([&] { return !vm.isScanning(); }) && ok;
+        ok = test::waitFor([&] { return !vm.isScanning(); }) && ok;
         vm.setSelected(idOf(vm, 0), true);
         vm.setSelected(idOf(vm, 2), true);
         ok = shooter.shoot(QStringLiteral("largefiles-listed"),
@@ -104,7 +42,7 @@ bool largeFileStates(Shooter &shooter)
         fixture.failFoldersNamed(QStringLiteral("models"));
         vm.setMinSizeMB(1000);
         vm.scan();
-        ok = waitFor([&] { return !vm.isScanning(); }) && ok;
+        ok = test::waitFor([&] { return !vm.isScanning(); }) && ok;
         fixture.failToTrash(QStringLiteral("VirtualMachines/build-server/disk0.qcow2"));
         vm.setSelected(idOf(vm, 0), true);
         vm.setSelected(idOf(vm, 2), true);
@@ -139,7 +77,7 @@ bool largeFileStates(Shooter &shooter)
     return ok;
 }
 
-bool adminStates(Shooter &shooter)
+bool adminStates(test::StateShooter &shooter)
 {
     bool ok = true;
     {
@@ -147,7 +85,7 @@ bool adminStates(Shooter &shooter)
         AdminViewModel &vm = *fixture.vm();
         fixture.queueSampleListing();
         vm.scan();
-        ok = waitFor([&] { return !vm.isRunning(); }) && ok;
+        ok = test::waitFor([&] { return !vm.isRunning(); }) && ok;
         vm.toggle(QStringLiteral("/Library/Caches/com.example.render-cache"));
         vm.toggle(QStringLiteral("/Library/Logs/DiagnosticReports"));
         ok = shooter.shoot(QStringLiteral("admin-listed"), QStringLiteral("AdminWindow.qml"), &vm)
@@ -176,7 +114,7 @@ bool adminStates(Shooter &shooter)
         AdminViewModel &vm = *fixture.vm();
         fixture.queueFailure(QStringLiteral("The command exited with status 1."));
         vm.scan();
-        ok = waitFor([&] { return !vm.isRunning(); }) && ok;
+        ok = test::waitFor([&] { return !vm.isRunning(); }) && ok;
         ok = shooter.shoot(QStringLiteral("admin-error"), QStringLiteral("AdminWindow.qml"), &vm)
             && ok;
     }
@@ -189,21 +127,9 @@ bool adminStates(Shooter &shooter)
 // into PNG files in the folder given as the only argument.
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUT-FOLDER\n", argv[0]);
-        return 2;
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QGuiApplication app(argc, argv);
-    UiSetup::configureApplication(app);
-    QQmlApplicationEngine engine;
-    UiSetup::configureEngine(engine);
-    Motion::setEnabledFor(engine, false);
-
-    Shooter shooter(engine, QString::fromLocal8Bit(argv[1]));
-    const bool largeFiles = largeFileStates(shooter);
-    const bool admin = adminStates(shooter);
-    return largeFiles && admin ? 0 : 1;
+    return test::runStateRenderer(argc, argv, [](QQmlEngine &, test::StateShooter &shooter) {
+        const bool largeFiles = largeFileStates(shooter);
+        const bool admin = adminStates(shooter);
+        return largeFiles && admin;
+    });
 }

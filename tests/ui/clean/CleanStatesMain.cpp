@@ -1,22 +1,11 @@
 #include "core/process/ProcessCapability.h"
 #include "support/ui/CleanFixture.h"
-#include "ui/shell/Motion.h"
-#include "ui/shell/UiSetup.h"
-#include "ui/shell/WindowCapture.h"
+#include "support/ui/StateShots.h"
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QQmlApplicationEngine>
-#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSGRendererInterface>
-#include <QThread>
 #include <QtQml/qqmlextensionplugin.h>
-#include <cstdio>
 #include <functional>
-#include <memory>
 
 Q_IMPORT_QML_PLUGIN(Brimvale_UIPlugin)
 
@@ -28,6 +17,8 @@ namespace {
 // Files look this many times larger than they are, so the sizes span the colour scale.
 constexpr int sizeScale = 120'000;
 
+const QString windowFile = QStringLiteral("CleanWindow.qml");
+
 const QStringList scanned{"cache",
                           "logs",
                           "trash",
@@ -38,19 +29,6 @@ const QStringList scanned{"cache",
                           "npm.cacache",
                           "claude.jobs",
                           "projects.buildFolders"};
-
-bool waitFor(const std::function<bool()> &done, int timeoutMs = 15000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 // The items below `root` with that object name; list delegates have no object parent, so
 // the search follows the item tree.
@@ -73,38 +51,13 @@ bool scrolledToNotices(QObject &screen)
 {
     QElapsedTimer laidOut;
     laidOut.start();
-    waitFor([&] { return laidOut.elapsed() > 300; });
+    test::waitFor([&] { return laidOut.elapsed() > 300; });
     return QMetaObject::invokeMethod(&screen, "scrollToNotices");
 }
 
 bool inPhase(const CleanerViewModel &vm, Kind kind)
 {
-    return waitFor([&] { return vm.phase().kind == kind; });
-}
-
-// Shows the model in its screen, lets `prepare` change the view, and saves the window.
-bool shoot(QQmlEngine &engine, const QString &folder, const QString &name, CleanerViewModel &vm,
-           const std::function<bool(QObject &screen, QQuickWindow &window)> &prepare = {})
-{
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/states/CleanWindow.qml")));
-    std::unique_ptr<QObject> object(
-        component.createWithInitialProperties({{QStringLiteral("vm"), QVariant::fromValue(&vm)}}));
-    auto *window = qobject_cast<QQuickWindow *>(object.get());
-    if (window == nullptr) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-        return false;
-    }
-    QObject *screen = window->findChild<QObject *>(QStringLiteral("screen"));
-    if (screen == nullptr || (prepare && !prepare(*screen, *window))) {
-        std::fprintf(stderr, "could not prepare %s\n", qPrintable(name));
-        return false;
-    }
-    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
-    if (!captureWindow(*window, path)) {
-        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-        return false;
-    }
-    return true;
+    return test::waitFor([&] { return vm.phase().kind == kind; });
 }
 
 // A scanned sample home: the Trash cannot be listed, one cache is left out.
@@ -117,13 +70,13 @@ void scanSample(test::CleanFixture &fixture)
     fixture.vm()->scan();
 }
 
-bool cleanStates(QQmlEngine &engine, const QString &folder)
+bool cleanStates(test::StateShooter &shooter)
 {
     bool ok = true;
     {
         test::CleanFixture fixture;
         fixture.build();
-        ok = shoot(engine, folder, QStringLiteral("clean-idle"), *fixture.vm()) && ok;
+        ok = shooter.shoot(QStringLiteral("clean-idle"), windowFile, fixture.vm()) && ok;
     }
     {
         // Local snapshots are listed, and the search for ".DS_Store" files is still on.
@@ -139,9 +92,10 @@ bool cleanStates(QQmlEngine &engine, const QString &folder)
         fixture.enableOnly(scanned);
         CleanerViewModel &vm = *fixture.vm();
         vm.scan();
-        ok = waitFor([&] { return vm.phase().kind == Kind::scanning && vm.phase().completed >= 8; })
+        ok = test::waitFor(
+                 [&] { return vm.phase().kind == Kind::scanning && vm.phase().completed >= 8; })
             && ok;
-        ok = shoot(engine, folder, QStringLiteral("clean-scanning"), vm) && ok;
+        ok = shooter.shoot(QStringLiteral("clean-scanning"), windowFile, &vm) && ok;
         fixture.releaseWalks();
     }
     {
@@ -150,37 +104,39 @@ bool cleanStates(QQmlEngine &engine, const QString &folder)
         CleanerViewModel &vm = *fixture.vm();
         ok = inPhase(vm, Kind::scanDone) && ok;
         vm.setKey(fixture.path("Library/Caches/pip").toStdString(), CategoryID::cache(), false);
-        ok = shoot(engine, folder, QStringLiteral("clean-scanned"), vm) && ok;
-        ok = shoot(engine, folder, QStringLiteral("clean-scanned-notices"), vm,
-                   [](QObject &screen, QQuickWindow &) { return scrolledToNotices(screen); })
+        ok = shooter.shoot(QStringLiteral("clean-scanned"), windowFile, &vm) && ok;
+        ok =
+            shooter.shoot(QStringLiteral("clean-scanned-notices"), windowFile, &vm,
+                          [](QObject &screen, QQuickWindow &) { return scrolledToNotices(screen); })
             && ok;
-        ok = shoot(engine, folder, QStringLiteral("clean-confirm"), vm,
-                   [](QObject &screen, QQuickWindow &) {
-                       return screen.setProperty("showCleanAlert", true);
-                   })
+        ok = shooter.shoot(QStringLiteral("clean-confirm"), windowFile, &vm,
+                           [](QObject &screen, QQuickWindow &) {
+                               return screen.setProperty("showCleanAlert", true);
+                           })
             && ok;
-        ok = shoot(engine, folder, QStringLiteral("clean-detail"), vm,
-                   [&](QObject &screen, QQuickWindow &window) {
-                       screen.setProperty("detailCategory", QStringLiteral("cache"));
-                       const std::string browser =
-                           fixture.path("Library/Caches/com.example.browser").toStdString();
-                       QObject *row = nullptr;
-                       if (!waitFor([&] {
-                               for (QObject *found : itemsNamed(window.contentItem(),
-                                                                QStringLiteral("findingRow"))) {
-                                   if (found->property("key").toString().toStdString() == browser)
-                                       row = found;
-                               }
-                               return row != nullptr;
-                           }))
-                           return false;
-                       row->setProperty("isOpen", true);
-                       vm.expandFinding(QStringLiteral("cache"), 0);
-                       if (!waitFor([&] { return vm.expansions().count(browser) != 0; }))
-                           return false;
-                       vm.setKey(browser + "/Code Cache", CategoryID::cache(), false);
-                       return true;
-                   })
+        ok = shooter.shoot(
+                 QStringLiteral("clean-detail"), windowFile, &vm,
+                 [&](QObject &screen, QQuickWindow &window) {
+                     screen.setProperty("detailCategory", QStringLiteral("cache"));
+                     const std::string browser =
+                         fixture.path("Library/Caches/com.example.browser").toStdString();
+                     QObject *row = nullptr;
+                     if (!test::waitFor([&] {
+                             for (QObject *found :
+                                  itemsNamed(window.contentItem(), QStringLiteral("findingRow"))) {
+                                 if (found->property("key").toString().toStdString() == browser)
+                                     row = found;
+                             }
+                             return row != nullptr;
+                         }))
+                         return false;
+                     row->setProperty("isOpen", true);
+                     vm.expandFinding(QStringLiteral("cache"), 0);
+                     if (!test::waitFor([&] { return vm.expansions().count(browser) != 0; }))
+                         return false;
+                     vm.setKey(browser + "/Code Cache", CategoryID::cache(), false);
+                     return true;
+                 })
             && ok;
     }
     {
@@ -191,7 +147,7 @@ bool cleanStates(QQmlEngine &engine, const QString &folder)
         fixture.holdWalks();
         vm.clean();
         ok = inPhase(vm, Kind::cleaning) && ok;
-        ok = shoot(engine, folder, QStringLiteral("clean-cleaning"), vm) && ok;
+        ok = shooter.shoot(QStringLiteral("clean-cleaning"), windowFile, &vm) && ok;
         vm.cancel();
         fixture.releaseWalks();
     }
@@ -205,9 +161,10 @@ bool cleanStates(QQmlEngine &engine, const QString &folder)
         fixture.queueReadings({before, before + 9'100'000'000, before + 9'400'000'000});
         vm.clean();
         ok = inPhase(vm, Kind::cleanDone) && ok;
-        ok = shoot(engine, folder, QStringLiteral("clean-done"), vm) && ok;
-        ok = shoot(engine, folder, QStringLiteral("clean-done-notices"), vm,
-                   [](QObject &screen, QQuickWindow &) { return scrolledToNotices(screen); })
+        ok = shooter.shoot(QStringLiteral("clean-done"), windowFile, &vm) && ok;
+        ok =
+            shooter.shoot(QStringLiteral("clean-done-notices"), windowFile, &vm,
+                          [](QObject &screen, QQuickWindow &) { return scrolledToNotices(screen); })
             && ok;
     }
     return ok;
@@ -219,19 +176,8 @@ bool cleanStates(QQmlEngine &engine, const QString &folder)
 // into PNG files in the folder given as the only argument.
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUT-FOLDER\n", argv[0]);
-        return 2;
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     qunsetenv("APP_SANDBOX_CONTAINER_ID");
     ProcessCapability::configure(true);
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QGuiApplication app(argc, argv);
-    UiSetup::configureApplication(app);
-    QQmlApplicationEngine engine;
-    UiSetup::configureEngine(engine);
-    Motion::setEnabledFor(engine, false);
-    return cleanStates(engine, QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+    return test::runStateRenderer(
+        argc, argv, [](QQmlEngine &, test::StateShooter &shooter) { return cleanStates(shooter); });
 }

@@ -1,21 +1,9 @@
 #include "support/ui/DeveloperFixture.h"
-#include "ui/shell/Motion.h"
-#include "ui/shell/UiSetup.h"
-#include "ui/shell/WindowCapture.h"
+#include "support/ui/StateShots.h"
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QQmlApplicationEngine>
-#include <QQmlComponent>
 #include <QQuickItem>
-#include <QQuickWindow>
-#include <QSGRendererInterface>
-#include <QThread>
 #include <QtQml/qqmlextensionplugin.h>
-#include <cstdio>
 #include <functional>
-#include <memory>
 
 Q_IMPORT_QML_PLUGIN(Brimvale_UIPlugin)
 
@@ -28,20 +16,8 @@ namespace {
 constexpr int sizeScale = 100'000;
 const QString iOS17 = QStringLiteral("com.apple.CoreSimulator.SimRuntime.iOS-17-2");
 const QString iOS18 = QStringLiteral("com.apple.CoreSimulator.SimRuntime.iOS-18-1");
+const QString windowFile = QStringLiteral("DeveloperWindow.qml");
 const QString watchOS = QStringLiteral("com.apple.CoreSimulator.SimRuntime.watchOS-10-2");
-
-bool waitFor(const std::function<bool()> &done, int timeoutMs = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 // A home with a few of everything, the sizes scaled up.
 void fillHome(DeveloperFixture &fixture)
@@ -76,49 +52,12 @@ bool scanBoth(DeveloperFixture &fixture)
     DeveloperViewModel &vm = *fixture.vm();
     vm.scanXcode();
     const bool xcode =
-        waitFor([&] { return vm.scanPhase() == DeveloperViewModel::ScanPhase::idle; });
+        test::waitFor([&] { return vm.scanPhase() == DeveloperViewModel::ScanPhase::idle; });
     vm.scanAndroid();
     const bool android =
-        waitFor([&] { return vm.scanPhase() == DeveloperViewModel::ScanPhase::idle; });
+        test::waitFor([&] { return vm.scanPhase() == DeveloperViewModel::ScanPhase::idle; });
     return xcode && android;
 }
-
-class Shooter
-{
-public:
-    Shooter(QQmlEngine &engine, QString folder)
-        : m_engine(engine)
-        , m_folder(std::move(folder))
-    { }
-
-    // Shows the model in its screen, lets `prepare` change the view, and saves the window.
-    bool shoot(const QString &name, DeveloperViewModel *vm,
-               const std::function<void(QObject &screen)> &prepare = {})
-    {
-        QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/states/DeveloperWindow.qml")));
-        std::unique_ptr<QObject> object(component.createWithInitialProperties(
-            {{QStringLiteral("vm"), QVariant::fromValue(vm)}}));
-        auto *window = qobject_cast<QQuickWindow *>(object.get());
-        if (window == nullptr) {
-            std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-            return false;
-        }
-        if (prepare) {
-            if (QObject *screen = window->findChild<QObject *>(QStringLiteral("screen")))
-                prepare(*screen);
-        }
-        const QString path = QDir(m_folder).filePath(name + QStringLiteral(".png"));
-        if (!captureWindow(*window, path)) {
-            std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-            return false;
-        }
-        return true;
-    }
-
-private:
-    QQmlEngine &m_engine;
-    QString m_folder;
-};
 
 void scrollToEnd(QObject &screen)
 {
@@ -128,25 +67,8 @@ void scrollToEnd(QObject &screen)
     }
 }
 
-} // namespace
-
-// Draws the developer screen in its main states, each over a fixture model, into PNG files
-// in the folder given as the only argument.
-int main(int argc, char **argv)
+bool developerStates(test::StateShooter &shooter)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUT-FOLDER\n", argv[0]);
-        return 2;
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QGuiApplication app(argc, argv);
-    UiSetup::configureApplication(app);
-    QQmlApplicationEngine engine;
-    UiSetup::configureEngine(engine);
-    Motion::setEnabledFor(engine, false);
-    Shooter shooter(engine, QString::fromLocal8Bit(argv[1]));
     bool ok = true;
 
     {
@@ -155,7 +77,8 @@ int main(int argc, char **argv)
         fillHome(fixture);
         fixture.setToolDelay(60'000);
         fixture.vm()->scanXcode();
-        ok = shooter.shoot(QStringLiteral("developer-scanning-xcode"), fixture.vm()) && ok;
+        ok = shooter.shoot(QStringLiteral("developer-scanning-xcode"), windowFile, fixture.vm())
+            && ok;
         fixture.vm()->cancelScan();
     }
     {
@@ -169,18 +92,21 @@ int main(int argc, char **argv)
         vm.toggleRuntime(QString::fromStdString(vm.orphanedRuntimes().at(0).id));
         vm.toggleStaleRecord(QString::fromStdString(vm.staleRecords().at(1).udid));
         vm.toggleAVD(vm.avds().at(1).id);
-        ok = shooter.shoot(QStringLiteral("developer-listed"), &vm) && ok;
-        ok = shooter.shoot(QStringLiteral("developer-listed-end"), &vm, scrollToEnd) && ok;
-        ok = shooter.shoot(QStringLiteral("developer-confirm-runtime"), &vm, [](QObject &screen) {
-            screen.setProperty("showDeleteRuntimeAlert", true);
-        }) && ok;
+        ok = shooter.shoot(QStringLiteral("developer-listed"), windowFile, &vm) && ok;
+        ok = shooter.shoot(QStringLiteral("developer-listed-end"), windowFile, &vm, scrollToEnd)
+            && ok;
+        ok = shooter.shoot(
+                 QStringLiteral("developer-confirm-runtime"), windowFile, &vm,
+                 [](QObject &screen) { screen.setProperty("showDeleteRuntimeAlert", true); })
+            && ok;
 
         // The Android scan again, held, while the Xcode results stay listed.
         fixture.holdWalks();
         vm.scanAndroid();
-        ok = shooter.shoot(QStringLiteral("developer-rescanning-android"), &vm) && ok;
+        ok = shooter.shoot(QStringLiteral("developer-rescanning-android"), windowFile, &vm) && ok;
         fixture.releaseWalks();
-        ok = waitFor([&] { return vm.scanPhase() == DeveloperViewModel::ScanPhase::idle; }) && ok;
+        ok = test::waitFor([&] { return vm.scanPhase() == DeveloperViewModel::ScanPhase::idle; })
+            && ok;
     }
     {
         DeveloperFixture fixture;
@@ -195,17 +121,28 @@ int main(int argc, char **argv)
         vm.toggleSimulator(booted);
         vm.toggleSimulator(other);
         vm.deleteSelectedSimulators();
-        ok = waitFor([&] { return !vm.deleteErrors().isEmpty(); }) && ok;
-        ok = shooter.shoot(QStringLiteral("developer-delete-failed"), &vm) && ok;
+        ok = test::waitFor([&] { return !vm.deleteErrors().isEmpty(); }) && ok;
+        ok = shooter.shoot(QStringLiteral("developer-delete-failed"), windowFile, &vm) && ok;
     }
     {
         DeveloperFixture fixture;
         fixture.setProperty("storeBuild", true);
         fixture.setProperty("realPanel", true);
         fixture.build();
-        ok = shooter.shoot(QStringLiteral("developer-store-folder-panel"), fixture.vm(),
+        ok = shooter.shoot(QStringLiteral("developer-store-folder-panel"), windowFile, fixture.vm(),
                            [&fixture](QObject &) { fixture.vm()->scanXcode(); })
             && ok;
     }
-    return ok ? 0 : 1;
+    return ok;
+}
+
+} // namespace
+
+// Draws the developer screen in its main states, each over a fixture model, into PNG files
+// in the folder given as the only argument.
+int main(int argc, char **argv)
+{
+    return test::runStateRenderer(argc, argv, [](QQmlEngine &, test::StateShooter &shooter) {
+        return developerStates(shooter);
+    });
 }
