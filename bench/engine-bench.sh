@@ -6,7 +6,7 @@
 # Builds the release preset first. Uses hyperfine when installed, else repeated runs and
 # their medians. Warm runs only.
 #
-#   bench/engine-bench.sh [--work DIR] [--runs N] [--scale S] [--threads N] [--keep]
+#   bench/engine-bench.sh [--work DIR] [--generator FILE] [--runs N] [--scale S] [--threads N] [--keep]
 #
 # --keep leaves the generated tree (about 12 GB at the default scale) for the next run.
 set -euo pipefail
@@ -14,7 +14,6 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(dirname "$here")"
 generator="$repo/../shared/bench/gen-home.py"
-[ -f "$generator" ] || generator="/work/shared/bench/gen-home.py"
 work="${TMPDIR:-/tmp}/brimvale-engine-bench"
 runs=10
 scale=default
@@ -23,6 +22,7 @@ keep=0
 while [ $# -gt 0 ]; do
     case "$1" in
     --work) work="$2"; shift 2 ;;
+    --generator) generator="$2"; shift 2 ;;
     --runs) runs="$2"; shift 2 ;;
     --scale) scale="$2"; shift 2 ;;
     --threads) threads="$2"; shift 2 ;;
@@ -30,6 +30,11 @@ while [ $# -gt 0 ]; do
     *) echo "unknown option $1" >&2; exit 2 ;;
     esac
 done
+
+if [ ! -f "$generator" ]; then
+    echo "no home generator at $generator (pass --generator FILE)" >&2
+    exit 2
+fi
 
 cd "$repo"
 cmake --preset release >/dev/null

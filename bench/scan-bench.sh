@@ -4,7 +4,7 @@
 # sides find the same things before timing. Builds the release preset first. Uses hyperfine
 # when installed, else repeated runs and their medians. Warm runs only.
 #
-#   bench/scan-bench.sh [--work DIR] [--runs N] [--scale S] [--min-bytes N] [--keep]
+#   bench/scan-bench.sh [--work DIR] [--generator FILE] [--runs N] [--scale S] [--min-bytes N] [--keep]
 #
 # --keep leaves the generated tree (about 12 GB at the default scale) for the next run.
 set -euo pipefail
@@ -12,7 +12,6 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(dirname "$here")"
 generator="$repo/../shared/bench/gen-home.py"
-[ -f "$generator" ] || generator="/work/shared/bench/gen-home.py"
 work="${TMPDIR:-/tmp}/brimvale-scan-bench"
 runs=10
 scale=default
@@ -21,6 +20,7 @@ keep=0
 while [ $# -gt 0 ]; do
     case "$1" in
     --work) work="$2"; shift 2 ;;
+    --generator) generator="$2"; shift 2 ;;
     --runs) runs="$2"; shift 2 ;;
     --scale) scale="$2"; shift 2 ;;
     --min-bytes) min_bytes="$2"; shift 2 ;;
@@ -28,6 +28,11 @@ while [ $# -gt 0 ]; do
     *) echo "unknown option $1" >&2; exit 2 ;;
     esac
 done
+
+if [ ! -f "$generator" ]; then
+    echo "no home generator at $generator (pass --generator FILE)" >&2
+    exit 2
+fi
 
 cd "$repo"
 cmake --preset release >/dev/null
