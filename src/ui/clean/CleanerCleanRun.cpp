@@ -1,5 +1,7 @@
+#include "core/model/Uuid.h"
 #include "core/removal/FileRemover.h"
 #include "ui/clean/CleanerViewModel.h"
+#include "ui/shell/L10n.h"
 
 #include <QPointer>
 
@@ -110,15 +112,22 @@ void CleanerViewModel::runNextPlan(const std::shared_ptr<CleanRun> &run)
         const VendorCommand vendor = *command;
         const std::vector<VendorItem> items = removal.vendorItems;
         const std::stop_token token = run->token;
+        // The id becomes an argument of the tool: "all" or an option would reach far more
+        // than the one item, so only the tool's own identifier form is passed on.
+        const QString refusal = L10n::text(QStringLiteral("developer.error.invalidIdentifier"));
         inBackground(
-            [runner, vendor, items, token] {
+            [runner, vendor, items, token, refusal] {
                 Outcome outcome;
                 for (const VendorItem &item : items) {
+                    const QString prefix =
+                        QString::fromStdString(item.displayName) + QStringLiteral(": ");
+                    if (!Uuid::fromString(item.id)) {
+                        outcome.errors.append(prefix + refusal);
+                        continue;
+                    }
                     const Result<ProcessResult, RunError> ran =
                         runner->run(vendor.tool, vendor.resolvedArguments(item.id), std::nullopt,
                                     vendor.timeout, token);
-                    const QString prefix =
-                        QString::fromStdString(item.displayName) + QStringLiteral(": ");
                     if (!ran)
                         outcome.errors.append(prefix
                                               + QString::fromStdString(describe(ran.error())));

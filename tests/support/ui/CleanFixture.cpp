@@ -196,12 +196,12 @@ void CleanFixture::enableOnly(const QStringList &ids)
         m_vm->setEnabled(category.id, ids.contains(QString::fromStdString(category.id.rawValue)));
 }
 
-void CleanFixture::offerRuntime(qint64 bytes)
+void CleanFixture::offerRuntime(qint64 bytes, const QString &identifier)
 {
-    const std::string json =
-        "{\"R1\": {\"identifier\": \"RUNTIME-1\", \"deletable\": true, "
-        "\"runtimeIdentifier\": \"com.apple.CoreSimulator.SimRuntime.iOS-17-2\", "
-        "\"version\": \"17.2\", \"sizeBytes\": "
+    const std::string json = "{\"R1\": {\"identifier\": \"" + identifier.toStdString()
+        + "\", \"deletable\": true, "
+          "\"runtimeIdentifier\": \"com.apple.CoreSimulator.SimRuntime.iOS-17-2\", "
+          "\"version\": \"17.2\", \"sizeBytes\": "
         + std::to_string(bytes) + "}}";
     m_runner->reply(ToolID::xcrun, {"simctl", "runtime", "list", "-j"},
                     testing::FakeCommandRunner::output(json));

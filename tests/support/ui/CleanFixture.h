@@ -93,9 +93,11 @@ public:
     Q_INVOKABLE void declinePanel() { m_picker.answer(std::nullopt); }
     // Enables exactly these categories.
     Q_INVOKABLE void enableOnly(const QStringList &ids);
-    // The simulator tool lists one deletable iOS 17.2 runtime ("RUNTIME-1") that no device
-    // uses.
-    Q_INVOKABLE void offerRuntime(qint64 bytes);
+    // The simulator tool lists one deletable iOS 17.2 runtime that no device uses, by
+    // `runtimeID` unless another identifier is given.
+    Q_INVOKABLE void offerRuntime(qint64 bytes, const QString &identifier = runtimeID);
+
+    static inline const QString runtimeID = QStringLiteral("4F1D2C3B-9A8E-4B7C-8D6E-5F4A3B2C1D0E");
 
 signals:
     void built();

@@ -733,7 +733,8 @@ private slots:
         QCOMPARE(result.findings.front().displayName, std::string("iOS 17.2"));
         QCOMPARE(vm.selectedBytes(), qint64(7'000'000'000));
 
-        const std::vector<std::string> remove{"simctl", "runtime", "delete", "RUNTIME-1"};
+        const std::vector<std::string> remove{"simctl", "runtime", "delete",
+                                              CleanFixture::runtimeID.toStdString()};
         ProcessResult reply = testing::FakeCommandRunner::output("", kind == 0 ? 0 : 1, "");
         if (kind == 2)
             reply.stderr = "runtime is busy\n";
@@ -753,6 +754,36 @@ private slots:
         QVERIFY(!calls.back().workingDirectory);
         QCOMPARE(vm.phase(), Phase::cleanDone(kind == 0 ? 7'000'000'000 : 0, 0));
         QCOMPARE(vm.cleanErrorTexts(), line.isEmpty() ? QStringList() : QStringList{line});
+    }
+
+    // The identifier becomes an argument of the tool, where a word or an option would
+    // reach every runtime or none.
+    void identifiersThatAreNoUuidLaunchNothing_data()
+    {
+        QTest::addColumn<QString>("identifier");
+        QTest::newRow("all") << "all";
+        QTest::newRow("unavailable") << "unavailable";
+        QTest::newRow("an option") << "--help";
+        QTest::newRow("braced") << "{" + CleanFixture::runtimeID + "}";
+        QTest::newRow("without hyphens") << QString(CleanFixture::runtimeID).remove(u'-');
+    }
+    void identifiersThatAreNoUuidLaunchNothing()
+    {
+        QFETCH(QString, identifier);
+        CleanFixture fixture;
+        fixture.build();
+        CleanerViewModel &vm = *fixture.vm();
+        fixture.offerRuntime(7'000'000'000, identifier);
+        scanned(fixture, {"simulator.runtimes"});
+        QCOMPARE(vm.selectedBytes(), qint64(7'000'000'000));
+        const std::size_t listings = fixture.runner().calls().size();
+        fixture.queueReadings({std::nullopt});
+        cleaned(fixture);
+        QCOMPARE(fixture.runner().calls().size(), listings);
+        QCOMPARE(vm.cleanErrorTexts(),
+                 QStringList{"iOS 17.2: "
+                             + L10n::text(QStringLiteral("developer.error.invalidIdentifier"))});
+        QCOMPARE(vm.phase(), Phase::cleanDone(0, 0));
     }
 
     void cleanStartsOnlyWithSomethingToRemove()
@@ -832,8 +863,9 @@ private slots:
         CleanerViewModel &vm = *fixture.vm();
         fixture.offerRuntime(7'000'000'000);
         scanned(fixture, {"simulator.runtimes", "logs"});
-        fixture.runner().reply(ToolID::xcrun, {"simctl", "runtime", "delete", "RUNTIME-1"},
-                               testing::FakeCommandRunner::output(""));
+        fixture.runner().reply(
+            ToolID::xcrun, {"simctl", "runtime", "delete", CleanFixture::runtimeID.toStdString()},
+            testing::FakeCommandRunner::output(""));
         fixture.runner().setDelay(std::chrono::seconds(5));
         const std::size_t before = fixture.runner().calls().size();
         vm.clean();
