@@ -58,15 +58,17 @@ void CleanerViewModel::clean()
     // The finished scan's slot is replaced, not stopped.
     m_slot = std::stop_source();
     run->token = m_slot.get_token();
+    // At once, so that a second call before the run starts finds no finished scan.
+    assignPhase(Phase::cleaning());
     QMetaObject::invokeMethod(
         this, [this, run] { beginClean(run); }, Qt::QueuedConnection);
 }
 
 void CleanerViewModel::beginClean(const std::shared_ptr<CleanRun> &run)
 {
-    if (run->token.stop_requested())
+    // Only the run that holds the slot goes on.
+    if (run->token.stop_requested() || run->token != m_slot.get_token())
         return;
-    assignPhase(Phase::cleaning());
     Result<VolumeSpace, FileError> before = m_measureVolume();
     if (before) {
         run->session.emplace(std::move(before).value());

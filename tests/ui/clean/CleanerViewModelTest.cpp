@@ -607,8 +607,8 @@ private slots:
 
         QSignalSpy phases(&vm, &CleanerViewModel::phaseChanged);
         vm.clean();
-        // The run starts a moment later, on the main thread.
-        QCOMPARE(vm.phase(), Phase::scanDone());
+        // The removals start a moment later, on the main thread; the phase is taken at once.
+        QCOMPARE(vm.phase(), Phase::cleaning());
         QVERIFY(waitForPhase(vm, Phase::Kind::cleanDone));
         QCOMPARE(vm.phase(), Phase::cleanDone(selected, 0));
         QCOMPARE(phases.count(), 2);
@@ -638,6 +638,26 @@ private slots:
         vm.clean();
         settle(50);
         QCOMPARE(vm.phase().kind, Phase::Kind::cleanDone);
+    }
+
+    void twoCallsInOneTurnStartOneRun()
+    {
+        CleanFixture fixture;
+        fixture.build();
+        CleanerViewModel &vm = *fixture.vm();
+        scanned(fixture, {"logs"});
+        fixture.queueReadings({100, 150, 170});
+        QSignalSpy phases(&vm, &CleanerViewModel::phaseChanged);
+        QSignalSpy sessions(&vm, &CleanerViewModel::sessionChanged);
+        vm.clean();
+        vm.clean();
+        QVERIFY(waitForPhase(vm, Phase::Kind::cleanDone));
+        settle();
+        QCOMPARE(fixture.readingsTaken(), 3);
+        QCOMPARE(phases.count(), 2);
+        QCOMPARE(sessions.count(), 1);
+        QCOMPARE(fixture.pauseDelays(), (QVariantList{qint64(1500), qint64(3500)}));
+        QCOMPARE(vm.phase(), Phase::cleanDone(70, 0));
     }
 
     void freeSpaceFigures_data()
@@ -842,7 +862,8 @@ private slots:
         // The remover measures each folder before it removes it; that walk waits.
         fixture.holdWalks();
         vm.clean();
-        QVERIFY(waitForPhase(vm, Phase::Kind::cleaning));
+        // The first reading is taken just before the first plan goes to the remover.
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.readingsTaken(), 1, 10000);
         vm.cancel();
         QCOMPARE(vm.phase(), Phase::idle());
         fixture.releaseWalks();
