@@ -152,13 +152,13 @@ QStringList expandedChildren(CleanerViewModel &vm, const Finding &finding)
 {
     const CleanCategory *category = vm.category(finding.categoryID);
     vm.expand(finding, *category);
-    const std::string stable = finding.stableKey();
+    const std::string path = finding.url.path();
     QElapsedTimer timer;
     timer.start();
-    while (vm.expanding().count(stable) != 0 && timer.elapsed() < 10000)
+    while (vm.expanding().count(path) != 0 && timer.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QStringList names;
-    const auto children = vm.expansions().find(stable);
+    const auto children = vm.expansions().find(path);
     if (children != vm.expansions().end()) {
         for (const ExpandedChild &child : children->second)
             names.append(QString::fromStdString(child.displayName));
@@ -539,6 +539,49 @@ private slots:
         QCOMPARE(expandedChildren(vm, draft), QStringList());
         QVERIFY(vm.expansions().count(draft.stableKey()) == 0);
         QCOMPARE(listed.count(), 1);
+    }
+
+    // Both build folders of a project carry the project's key; each keeps its own children.
+    void buildFoldersOfOneProjectListTheirOwnChildren()
+    {
+        CleanFixture fixture;
+        fixture.build();
+        CleanerViewModel &vm = *fixture.vm();
+        const CategoryID builds = CategoryID::buildFolders();
+        scanned(fixture, {"projects.buildFolders"});
+        const Finding modules =
+            *findingAt(vm, builds, keyText(fixture, "Projects/webapp/node_modules"));
+        const Finding dist = *findingAt(vm, builds, keyText(fixture, "Projects/webapp/dist"));
+        QCOMPARE(modules.stableKey(), dist.stableKey());
+
+        QCOMPARE(expandedChildren(vm, modules), (QStringList{"react", "lodash"}));
+        QVERIFY(!vm.hasChildren(key(fixture, "Projects/webapp/dist")));
+        QCOMPARE(expandedChildren(vm, dist), QStringList{"app.js"});
+        const QVariantList shown = vm.childrenOf(key(fixture, "Projects/webapp/dist"));
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.front().toMap().value("path").toString(),
+                 key(fixture, "Projects/webapp/dist/app.js"));
+
+        // Unticking a child narrows only its own folder's plan.
+        const CleanCategory &category = *vm.category(builds);
+        vm.setKey(keyText(fixture, "Projects/webapp/node_modules/lodash"), builds, false);
+        QVERIFY(vm.isNarrowed(builds));
+        std::vector<std::string> planned;
+        for (const Location &url : vm.plan(category).urls)
+            planned.push_back(url.path());
+        QCOMPARE(planned,
+                 (std::vector<std::string>{
+                     keyText(fixture, "Projects/webapp/node_modules/react"),
+                     keyText(fixture, "Projects/webapp/dist"),
+                 }));
+        QCOMPARE(vm.selectedBytes(builds),
+                 fixture.bytesOf("Projects/webapp/node_modules/react")
+                     + fixture.bytesOf("Projects/webapp/dist"));
+
+        // Both listings survive a rescan that finds both folders again.
+        QVERIFY(rescanned(vm));
+        QCOMPARE(vm.expansions().size(), std::size_t(2));
+        QVERIFY(vm.isNarrowed(builds));
     }
 
     void aListingOutlivesAReset()
