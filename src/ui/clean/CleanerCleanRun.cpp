@@ -15,6 +15,8 @@ struct CleanerViewModel::CleanRun
     SafetyPolicy policy;
     std::shared_ptr<const CommandExecuting> runner;
     Location home;
+    // The readings are taken on the volume that holds it.
+    Location root;
     std::stop_token token;
     std::size_t next = 0;
     std::optional<CleanSession> session;
@@ -47,6 +49,7 @@ void CleanerViewModel::clean()
                  SafetyPolicy::standard(context, m_capabilities.allowsAbsoluteRoots),
                  makeRunner(),
                  home(),
+                 root,
                  {},
                  0,
                  std::nullopt,
@@ -69,7 +72,7 @@ void CleanerViewModel::beginClean(const std::shared_ptr<CleanRun> &run)
     // Only the run that holds the slot goes on.
     if (run->token.stop_requested() || run->token != m_slot.get_token())
         return;
-    Result<VolumeSpace, FileError> before = m_measureVolume();
+    Result<VolumeSpace, FileError> before = m_measureVolume(run->root);
     if (before) {
         run->session.emplace(std::move(before).value());
     } else {
@@ -179,7 +182,7 @@ void CleanerViewModel::takeSecondReading(const std::shared_ptr<CleanRun> &run)
 {
     if (run->token.stop_requested())
         return;
-    Result<VolumeSpace, FileError> second = m_measureVolume();
+    Result<VolumeSpace, FileError> second = m_measureVolume(run->root);
     if (second)
         run->secondReading = std::move(second).value();
     const QPointer<CleanerViewModel> guard(this);
@@ -191,7 +194,7 @@ void CleanerViewModel::takeSecondReading(const std::shared_ptr<CleanRun> &run)
 
 void CleanerViewModel::finishClean(const std::shared_ptr<CleanRun> &run)
 {
-    Result<VolumeSpace, FileError> third = m_measureVolume();
+    Result<VolumeSpace, FileError> third = m_measureVolume(run->root);
     std::optional<VolumeSpace> after;
     if (!run->firstReadingFailed) {
         after = run->secondReading;

@@ -83,8 +83,8 @@ CleanerViewModel::CleanerViewModel(AppCapabilities capabilities, Services servic
         };
     if (!m_measureVolume) {
         const std::shared_ptr<FileManager> files = m_files;
-        m_measureVolume = [files] {
-            return VolumeProbe::measureBoot(*files);
+        m_measureVolume = [files](const Location &folder) {
+            return VolumeProbe::measure(folder, *files);
         };
     }
     if (!m_pause) {

@@ -120,7 +120,8 @@ public:
 
     using Group = std::pair<CategoryGroup, std::vector<CleanCategory>>;
     using Excluded = std::map<CategoryID, std::set<std::string>>;
-    using VolumeReader = std::function<Result<VolumeSpace, FileError>()>;
+    // Measures the volume that holds the given folder.
+    using VolumeReader = std::function<Result<VolumeSpace, FileError>(const Location &folder)>;
     // Calls `then` on the main thread once `delay` has passed.
     using Pause = std::function<void(std::chrono::milliseconds delay, std::function<void()> then)>;
 
@@ -136,7 +137,7 @@ public:
         // Makes the tool runner of one scan or clean run. Nothing: a process runner that
         // copies the process-wide capability when it is made.
         std::function<std::shared_ptr<const CommandExecuting>()> makeRunner;
-        // Measures the start-up volume. Nothing: the volume of the home folder.
+        // Nothing: the volume probe.
         VolumeReader measureVolume;
         // Nothing: a timer on the main thread.
         Pause pause;

@@ -78,7 +78,7 @@ void CleanFixture::build(const std::function<void(CleanerViewModel::Services &)>
         m_revealer,
         m_realPanel ? nullptr : &m_picker,
         [runner] { return runner; },
-        [this] { return nextReading(); },
+        [this](const Location &folder) { return nextReading(folder); },
         [this](std::chrono::milliseconds delay, std::function<void()> then) {
             m_pauseDelays.append(static_cast<qint64>(delay.count()));
             if (m_holdPauses)
@@ -119,9 +119,9 @@ void CleanFixture::queueReadings(std::vector<std::optional<qint64>> available)
         m_readings.push_back(reading);
 }
 
-Result<VolumeSpace, FileError> CleanFixture::nextReading()
+Result<VolumeSpace, FileError> CleanFixture::nextReading(const Location &folder)
 {
-    ++m_readingsTaken;
+    m_measured.append(QString::fromStdString(folder.path()));
     std::optional<qint64> available = 1'000'000'000'000;
     if (!m_readings.empty()) {
         available = m_readings.front();

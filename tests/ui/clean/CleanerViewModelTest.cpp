@@ -740,6 +740,33 @@ private slots:
         QCOMPARE(vm.session()->spaceAfter.has_value(), freed != -1);
     }
 
+    // The picked folder may lie on another volume than the home folder.
+    void freeSpaceIsMeasuredWhereTheRunRemoves_data()
+    {
+        QTest::addColumn<bool>("store");
+        QTest::addColumn<QString>("root");
+        QTest::newRow("the home folder") << false << QString();
+        QTest::newRow("a picked folder") << true << "Projects";
+    }
+    void freeSpaceIsMeasuredWhereTheRunRemoves()
+    {
+        QFETCH(bool, store);
+        QFETCH(QString, root);
+        CleanFixture fixture;
+        fixture.setProperty("storeBuild", store);
+        fixture.build();
+        CleanerViewModel &vm = *fixture.vm();
+        fixture.enableOnly({"dsstore"});
+        if (store) {
+            vm.scan();
+            QVERIFY(reaches(vm, Phase::Kind::scanDone, [&] { fixture.answerPanel(root); }));
+        } else {
+            QVERIFY(rescanned(vm));
+        }
+        cleaned(fixture);
+        QCOMPARE(fixture.measuredFolders(), QStringList(3, fixture.path(root)));
+    }
+
     void trashedBytesAreCountedApart()
     {
         CleanFixture fixture;
