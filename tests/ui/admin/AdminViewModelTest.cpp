@@ -173,6 +173,48 @@ private slots:
         QVERIFY(!f.model->lastError());
     }
 
+    // du exits with 1 for a root that is missing or an entry it cannot read; what it listed
+    // still counts.
+    void aListingCountsWhateverDuExitedWith_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<int>("entries");
+        QTest::newRow("an unreadable entry") << QString::fromStdString(listing) << 3;
+        QTest::newRow("no roots") << QString() << 0;
+    }
+    void aListingCountsWhateverDuExitedWith()
+    {
+        QFETCH(QString, output);
+        QFETCH(int, entries);
+        Fixture f;
+        f.runner.queue(
+            FakeScriptRunner::exited(output.toStdString(), "The command exited with status 1."));
+        f.model->scan();
+        QVERIFY(f.settled());
+        QVERIFY(!f.model->lastError());
+        QVERIFY(f.model->hasScanned());
+        QCOMPARE(f.model->entryCount(), entries);
+    }
+
+    void removalAndMaintenanceFailWithTheirCommand()
+    {
+        Fixture f;
+        QVERIFY(f.listed(listing));
+        f.model->toggle(QStringLiteral("/Library/Caches/small"));
+        f.runner.queue(FakeScriptRunner::exited("", "rm: cannot remove '/Library/Caches/small'"));
+        f.model->removeSelected();
+        QVERIFY(f.settled());
+        QCOMPARE(*f.model->lastError(),
+                 QStringLiteral("rm: cannot remove '/Library/Caches/small'"));
+        QCOMPARE(f.paths().size(), 3);
+        QCOMPARE(f.model->selection().size(), 1);
+
+        f.runner.queue(FakeScriptRunner::exited("", "The command exited with status 1."));
+        f.model->runMaintenance(PrivilegedInventory::Maintenance::flushDNS);
+        QVERIFY(f.settled());
+        QCOMPARE(*f.model->lastError(), QStringLiteral("The command exited with status 1."));
+    }
+
     void removalDropsExactlyTheEntriesSelectedAtTheRequest()
     {
         Fixture f;
