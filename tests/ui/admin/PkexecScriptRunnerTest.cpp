@@ -1,36 +1,19 @@
 #include "ui/admin/PkexecScriptRunner.h"
 
 #include "core/process/PrivilegedInventory.h"
+#include "support/ui/FakePkexec.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
-#include <fstream>
 #include <unistd.h>
 
 using namespace brimvale;
 
 namespace {
 
-// Stands in for pkexec: insists on the option that keeps prompts off the terminal, then
-// does what `body` says with the rest of its arguments.
-std::string fakePkexec(const std::string &body)
-{
-    return "#!/bin/sh\n"
-           "[ \"$1\" = --disable-internal-agent ] || { echo 'no option' >&2; exit 99; }\n"
-           "shift\n"
-        + body + "\n";
-}
-
-// pkexec once the user is authorised: runs the program as the caller.
-const char *authorised = "exec \"$@\"";
-// What pkexec prints and returns when the user dismisses the prompt, and when polkit
-// refuses; neither runs the program.
-const char *dismissed = "echo 'Error executing command as another user: Request dismissed' >&2\n"
-                        "exit 126";
-const char *refused = "printf 'Error executing command as another user: Not authorized\\n\\n"
-                      "This incident has been reported.\\n' >&2\n"
-                      "exit 127";
+const char *authorised = test::FakePkexec::authorised;
+const char *dismissed = test::FakePkexec::dismissed;
+const char *refused = test::FakePkexec::refused;
 
 } // namespace
 
@@ -39,8 +22,6 @@ class PkexecScriptRunnerTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(m_dir.isValid()); }
-
     // A null message stands for none.
     void outcomes_data()
     {
@@ -92,7 +73,7 @@ private slots:
             << "echo never"
             << ""
             << "polkit: no authority" << false << false;
-        const QString self = m_dir.filePath(QStringLiteral("pkexec"));
+        const QString self = QString::fromStdString(m_pkexec.path());
         QTest::newRow("pkexec fails silently")
             << "exit 4"
             << "echo never"
@@ -110,7 +91,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(bool, cancelled);
         QFETCH(bool, ran);
-        PkexecScriptRunner runner(install(pkexec.toStdString()));
+        PkexecScriptRunner runner(m_pkexec.install(pkexec.toStdString()));
         const AdministratorScriptOutcome got = runner.run(command.toStdString());
         QCOMPARE(QString::fromStdString(got.output), output);
         QCOMPARE(got.message.has_value(), !message.isNull());
@@ -132,7 +113,7 @@ private slots:
         QCOMPARE(::dup2(pipeFds[0], STDIN_FILENO), STDIN_FILENO);
         ::close(pipeFds[0]);
 
-        PkexecScriptRunner runner(install(authorised));
+        PkexecScriptRunner runner(m_pkexec.install(authorised));
         const AdministratorScriptOutcome got = runner.run("cat; readlink /proc/self/fd/0");
 
         ::dup2(saved, STDIN_FILENO);
@@ -149,7 +130,7 @@ private slots:
             if (std::filesystem::exists(root.path()))
                 QSKIP("this machine has the system folders");
         }
-        PkexecScriptRunner runner(install(authorised));
+        PkexecScriptRunner runner(m_pkexec.install(authorised));
         const AdministratorScriptOutcome got =
             runner.run(PrivilegedInventory::listCommand(PrivilegedInventory::allowedRoots()));
         QVERIFY(got.commandRan);
@@ -159,7 +140,7 @@ private slots:
 
     void aMissingPkexecIsAFailure()
     {
-        PkexecScriptRunner runner(m_dir.filePath(QStringLiteral("absent")).toStdString());
+        PkexecScriptRunner runner(m_pkexec.path() + "-absent");
         const AdministratorScriptOutcome got = runner.run("true");
         QVERIFY(!got.cancelled);
         QVERIFY(!got.commandRan);
@@ -169,17 +150,7 @@ private slots:
     }
 
 private:
-    // Writes the fake as the executable "pkexec" of the temporary folder.
-    std::string install(const std::string &body)
-    {
-        const std::string path = m_dir.filePath(QStringLiteral("pkexec")).toStdString();
-        std::filesystem::remove(path);
-        std::ofstream(path) << fakePkexec(body);
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-        return path;
-    }
-
-    QTemporaryDir m_dir;
+    test::FakePkexec m_pkexec;
 };
 
 QTEST_GUILESS_MAIN(PkexecScriptRunnerTest)
