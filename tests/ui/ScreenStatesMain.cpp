@@ -112,7 +112,8 @@ bool adminStates(test::StateShooter &shooter)
     {
         test::AdminFixture fixture;
         AdminViewModel &vm = *fixture.vm();
-        fixture.queueFailure(QStringLiteral("The command exited with status 1."));
+        // A machine without polkit: the listing never runs.
+        fixture.queueFailure(QStringLiteral("/usr/bin/pkexec: No such file or directory"));
         vm.scan();
         ok = test::waitFor([&] { return !vm.isRunning(); }) && ok;
         ok = shooter.shoot(QStringLiteral("admin-error"), QStringLiteral("AdminWindow.qml"), &vm)

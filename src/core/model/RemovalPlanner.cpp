@@ -38,7 +38,11 @@ RemovalPlan plan(const CleanCategory &category, const std::vector<Finding> &find
             continue;
         }
 
-        const auto entry = expansions.find(key);
+        // Listed children are kept by the finding's own path; a caller that keys them by the
+        // stable key is served as well.
+        auto entry = expansions.find(finding.url.path());
+        if (entry == expansions.end())
+            entry = expansions.find(key);
         if (entry == expansions.end() || !belongsTo(entry->second, finding)) {
             result.urls.push_back(finding.url);
             result.estimatedBytes += finding.bytes;

@@ -15,7 +15,8 @@
 // for expanded findings, into a removal plan. Pure; touches no file.
 namespace brimvale::RemovalPlanner {
 
-// Exclusions hold finding keys and child paths alike; expansions are keyed by finding key.
+// Exclusions hold finding keys and child paths alike; expansions are keyed by the finding's
+// path (or its stable key, which equals the path for every finding without a vendor id).
 using ExcludedKeys = std::set<std::string>;
 using Expansions = std::map<std::string, std::vector<ExpandedChild>>;
 

@@ -111,7 +111,10 @@ void AdminViewModel::toggle(const QString &path)
 
 void AdminViewModel::scan()
 {
-    run(PrivilegedInventory::listCommand(PrivilegedInventory::allowedRoots()),
+    // du exits non-zero for a missing root or one unreadable entry, and its complaints go to
+    // /dev/null: what it listed is the listing all the same.
+    run(
+        PrivilegedInventory::listCommand(PrivilegedInventory::allowedRoots()),
         [](AdminViewModel &model, const std::string &output) {
             model.setEntries(PrivilegedInventory::parseDuOutput(output));
             model.setSelection({});
@@ -119,7 +122,8 @@ void AdminViewModel::scan()
                 model.m_hasScanned = true;
                 emit model.hasScannedChanged();
             }
-        });
+        },
+        NonZeroExit::output);
 }
 
 void AdminViewModel::removeSelected()
@@ -161,7 +165,7 @@ void AdminViewModel::reveal(const QString &path)
         m_revealer.reveal(text(entry->url.path()));
 }
 
-void AdminViewModel::run(const std::string &command, Completion then)
+void AdminViewModel::run(const std::string &command, Completion then, NonZeroExit nonZeroExit)
 {
     setRunning(true);
     setLastError(std::nullopt);
@@ -169,11 +173,11 @@ void AdminViewModel::run(const std::string &command, Completion then)
     AdministratorScriptRunner *runner = &m_runner;
     const QPointer<AdminViewModel> guard(this);
     AdminViewModel *self = this;
-    m_pool->start([command, then = std::move(then), runner, guard, self] {
+    m_pool->start([command, then = std::move(then), nonZeroExit, runner, guard, self] {
         AdministratorScriptOutcome outcome = runner->run(command);
         QMetaObject::invokeMethod(
             self,
-            [guard, then, outcome = std::move(outcome)] {
+            [guard, then, nonZeroExit, outcome = std::move(outcome)] {
                 if (!guard)
                     return;
                 AdminViewModel &model = *guard;
@@ -181,7 +185,8 @@ void AdminViewModel::run(const std::string &command, Completion then)
                 // A dismissed prompt is neither success nor failure, whatever came with it.
                 if (outcome.cancelled)
                     return;
-                if (outcome.message) {
+                const bool outputCounts = outcome.commandRan && nonZeroExit == NonZeroExit::output;
+                if (outcome.message && !outputCounts) {
                     model.setLastError(text(*outcome.message));
                     return;
                 }

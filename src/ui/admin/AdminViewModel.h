@@ -94,10 +94,14 @@ signals:
 
 private:
     using Completion = std::function<void(AdminViewModel &model, const std::string &output)>;
+    // What a command that ran and exited with a non-zero status amounts to.
+    enum class NonZeroExit { failure, output };
 
     // Runs the command line with administrator rights; `then` gets the output on the main
-    // thread, only after a successful run and while the model exists.
-    void run(const std::string &command, Completion then);
+    // thread, only after a successful run (or, with `output`, any run of the command) and
+    // while the model exists.
+    void run(const std::string &command, Completion then,
+             NonZeroExit nonZeroExit = NonZeroExit::failure);
     void setRunning(bool running);
     void setLastError(std::optional<QString> error);
     void setEntries(std::vector<PrivilegedEntry> entries);

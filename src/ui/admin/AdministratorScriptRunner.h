@@ -14,6 +14,9 @@ struct AdministratorScriptOutcome
     std::optional<std::string> message;
     // The user dismissed the password prompt; such a run neither succeeded nor failed.
     bool cancelled = false;
+    // The shell started the command, so `output` is the command's own, also when a message
+    // says that it exited with a non-zero status.
+    bool commandRan = false;
 
     bool operator==(const AdministratorScriptOutcome &) const = default;
 };

@@ -11,13 +11,23 @@ namespace {
 constexpr std::size_t maxCapturedBytes = 16 * 1024 * 1024;
 // As long as the user needs for the prompt and the command for its work.
 constexpr double noTimeout = 1e12;
+// pkexec's own endings without running the command: a dismissed prompt, and a refusal.
 constexpr int dismissedStatus = 126;
+constexpr int notAuthorisedStatus = 127;
 
 std::string withoutTrailingNewlines(std::string text)
 {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
     return text;
+}
+
+// The command is the shell's first operand, so it is never spliced into the script's text;
+// eval keeps its exit status.
+std::string shellScript()
+{
+    return std::string("printf '%s\\n' ") + PkexecScriptRunner::startMarker
+        + "; eval \"$1\" </dev/null";
 }
 
 } // namespace
@@ -32,7 +42,8 @@ AdministratorScriptOutcome PkexecScriptRunner::run(const std::string &command)
     request.executable = m_executable;
     // Without a desktop agent pkexec would prompt on whatever terminal started us, where
     // nobody looks; it fails visibly instead.
-    request.arguments = {"--disable-internal-agent", "/bin/sh", "-c", command};
+    request.arguments = {
+        "--disable-internal-agent", "/bin/sh", "-c", shellScript(), "/bin/sh", command};
     for (const auto &[name, value] : platform::processEnvironment())
         request.environment.push_back(name + "=" + value);
     request.timeout = noTimeout;
@@ -45,15 +56,26 @@ AdministratorScriptOutcome PkexecScriptRunner::run(const std::string &command)
         return outcome;
     }
     platform::SubprocessOutcome &done = ran.value();
-    outcome.output = std::move(done.out);
-    if (done.exitCode == 0)
-        return outcome;
-
     std::string error = withoutTrailingNewlines(std::move(done.err));
-    if (done.exitCode == dismissedStatus && error.empty()) {
-        outcome.cancelled = true;
+
+    const std::string marker = std::string(startMarker) + "\n";
+    if (done.out.compare(0, marker.size(), marker) != 0) {
+        // The command never ran; whatever pkexec printed is not its output.
+        if (done.exitCode == dismissedStatus || done.exitCode == notAuthorisedStatus) {
+            outcome.cancelled = true;
+            return outcome;
+        }
+        if (error.empty())
+            error = m_executable + " exited with status " + std::to_string(done.exitCode)
+                + " without running the command.";
+        outcome.message = std::move(error);
         return outcome;
     }
+
+    outcome.commandRan = true;
+    outcome.output = done.out.substr(marker.size());
+    if (done.exitCode == 0)
+        return outcome;
     if (error.empty())
         error = "The command exited with status " + std::to_string(done.exitCode) + ".";
     outcome.message = std::move(error);

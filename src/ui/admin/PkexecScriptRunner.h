@@ -6,16 +6,21 @@
 
 namespace brimvale {
 
-// Runs `pkexec /bin/sh -c COMMAND`: polkit's agent asks for the password, and the command
-// reaches the shell as one argument, exactly as given.
+// Runs the command through `pkexec /bin/sh`: polkit's agent asks for the password, and the
+// command reaches the shell as one argument, exactly as given, with /dev/null as its
+// standard input.
 //
-// Success is an exit status of 0. Status 126 without a word on standard error is pkexec's
-// answer to a dismissed prompt. Any other ending is a failure whose message is the standard
-// error (pkexec's own or the command's), or a sentence naming the status when that is empty.
+// The shell prints a marker line before it runs the command, which tells pkexec's own
+// failures from the command's: without the marker the command never ran, and pkexec's
+// statuses 126 (the prompt was dismissed) and 127 (not authorised) count as a dismissal;
+// with it, the command's exit status counts, 0 being success. A failure's message is the
+// standard error, or a sentence naming the status when that is empty.
 class PkexecScriptRunner final : public AdministratorScriptRunner
 {
 public:
     static constexpr const char *defaultExecutable = "/usr/bin/pkexec";
+    // The shell's first line of output; the outcome's output never holds it.
+    static constexpr const char *startMarker = "BRIMVALE-ADMIN-COMMAND-STARTS";
 
     explicit PkexecScriptRunner(std::string executable = defaultExecutable);
 

@@ -1,5 +1,7 @@
+#include "core/model/Uuid.h"
 #include "core/removal/FileRemover.h"
 #include "ui/clean/CleanerViewModel.h"
+#include "ui/shell/L10n.h"
 
 #include <QPointer>
 
@@ -13,6 +15,8 @@ struct CleanerViewModel::CleanRun
     SafetyPolicy policy;
     std::shared_ptr<const CommandExecuting> runner;
     Location home;
+    // The readings are taken on the volume that holds it.
+    Location root;
     std::stop_token token;
     std::size_t next = 0;
     std::optional<CleanSession> session;
@@ -45,6 +49,7 @@ void CleanerViewModel::clean()
                  SafetyPolicy::standard(context, m_capabilities.allowsAbsoluteRoots),
                  makeRunner(),
                  home(),
+                 root,
                  {},
                  0,
                  std::nullopt,
@@ -56,16 +61,18 @@ void CleanerViewModel::clean()
     // The finished scan's slot is replaced, not stopped.
     m_slot = std::stop_source();
     run->token = m_slot.get_token();
+    // At once, so that a second call before the run starts finds no finished scan.
+    assignPhase(Phase::cleaning());
     QMetaObject::invokeMethod(
         this, [this, run] { beginClean(run); }, Qt::QueuedConnection);
 }
 
 void CleanerViewModel::beginClean(const std::shared_ptr<CleanRun> &run)
 {
-    if (run->token.stop_requested())
+    // Only the run that holds the slot goes on.
+    if (run->token.stop_requested() || run->token != m_slot.get_token())
         return;
-    assignPhase(Phase::cleaning());
-    Result<VolumeSpace, FileError> before = m_measureVolume();
+    Result<VolumeSpace, FileError> before = m_measureVolume(run->root);
     if (before) {
         run->session.emplace(std::move(before).value());
     } else {
@@ -110,15 +117,22 @@ void CleanerViewModel::runNextPlan(const std::shared_ptr<CleanRun> &run)
         const VendorCommand vendor = *command;
         const std::vector<VendorItem> items = removal.vendorItems;
         const std::stop_token token = run->token;
+        // The id becomes an argument of the tool: "all" or an option would reach far more
+        // than the one item, so only the tool's own identifier form is passed on.
+        const QString refusal = L10n::text(QStringLiteral("developer.error.invalidIdentifier"));
         inBackground(
-            [runner, vendor, items, token] {
+            [runner, vendor, items, token, refusal] {
                 Outcome outcome;
                 for (const VendorItem &item : items) {
+                    const QString prefix =
+                        QString::fromStdString(item.displayName) + QStringLiteral(": ");
+                    if (!Uuid::fromString(item.id)) {
+                        outcome.errors.append(prefix + refusal);
+                        continue;
+                    }
                     const Result<ProcessResult, RunError> ran =
                         runner->run(vendor.tool, vendor.resolvedArguments(item.id), std::nullopt,
                                     vendor.timeout, token);
-                    const QString prefix =
-                        QString::fromStdString(item.displayName) + QStringLiteral(": ");
                     if (!ran)
                         outcome.errors.append(prefix
                                               + QString::fromStdString(describe(ran.error())));
@@ -168,7 +182,7 @@ void CleanerViewModel::takeSecondReading(const std::shared_ptr<CleanRun> &run)
 {
     if (run->token.stop_requested())
         return;
-    Result<VolumeSpace, FileError> second = m_measureVolume();
+    Result<VolumeSpace, FileError> second = m_measureVolume(run->root);
     if (second)
         run->secondReading = std::move(second).value();
     const QPointer<CleanerViewModel> guard(this);
@@ -180,7 +194,7 @@ void CleanerViewModel::takeSecondReading(const std::shared_ptr<CleanRun> &run)
 
 void CleanerViewModel::finishClean(const std::shared_ptr<CleanRun> &run)
 {
-    Result<VolumeSpace, FileError> third = m_measureVolume();
+    Result<VolumeSpace, FileError> third = m_measureVolume(run->root);
     std::optional<VolumeSpace> after;
     if (!run->firstReadingFailed) {
         after = run->secondReading;

@@ -170,14 +170,17 @@ void CleanerViewModel::applyCategoryResult(const std::shared_ptr<ScanRun> &run,
 void CleanerViewModel::pruneStaleSelections()
 {
     std::unordered_set<std::string> live;
+    std::unordered_set<std::string> livePaths;
     for (const auto &[id, result] : m_results) {
-        for (const Finding &finding : result.findings)
+        for (const Finding &finding : result.findings) {
             live.insert(finding.stableKey());
+            livePaths.insert(finding.url.path());
+        }
     }
     RemovalPlanner::Expansions expansions;
-    for (const auto &[key, children] : m_expansions) {
-        if (live.count(key) != 0)
-            expansions.emplace(key, children);
+    for (const auto &[path, children] : m_expansions) {
+        if (livePaths.count(path) != 0)
+            expansions.emplace(path, children);
     }
     assignExpansions(std::move(expansions));
 

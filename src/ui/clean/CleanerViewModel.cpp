@@ -83,8 +83,8 @@ CleanerViewModel::CleanerViewModel(AppCapabilities capabilities, Services servic
         };
     if (!m_measureVolume) {
         const std::shared_ptr<FileManager> files = m_files;
-        m_measureVolume = [files] {
-            return VolumeProbe::measureBoot(*files);
+        m_measureVolume = [files](const Location &folder) {
+            return VolumeProbe::measure(folder, *files);
         };
     }
     if (!m_pause) {
@@ -318,7 +318,7 @@ bool CleanerViewModel::isNarrowed(const CategoryID &category) const
             return true;
     }
     for (const Finding &finding : result->second.findings) {
-        const auto children = m_expansions.find(finding.stableKey());
+        const auto children = m_expansions.find(finding.url.path());
         if (children == m_expansions.end())
             continue;
         for (const ExpandedChild &child : children->second) {
@@ -476,7 +476,8 @@ void CleanerViewModel::reset()
 
 void CleanerViewModel::expand(const Finding &finding, const CleanCategory &category)
 {
-    const std::string key = finding.stableKey();
+    // By the finding's own path: the build folders of one project share their stable key.
+    const std::string key = finding.url.path();
     if (m_expansions.count(key) != 0 || m_expanding.count(key) != 0)
         return;
     std::set<std::string> expanding = m_expanding;

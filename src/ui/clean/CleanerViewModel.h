@@ -120,7 +120,8 @@ public:
 
     using Group = std::pair<CategoryGroup, std::vector<CleanCategory>>;
     using Excluded = std::map<CategoryID, std::set<std::string>>;
-    using VolumeReader = std::function<Result<VolumeSpace, FileError>()>;
+    // Measures the volume that holds the given folder.
+    using VolumeReader = std::function<Result<VolumeSpace, FileError>(const Location &folder)>;
     // Calls `then` on the main thread once `delay` has passed.
     using Pause = std::function<void(std::chrono::milliseconds delay, std::function<void()> then)>;
 
@@ -136,7 +137,7 @@ public:
         // Makes the tool runner of one scan or clean run. Nothing: a process runner that
         // copies the process-wide capability when it is made.
         std::function<std::shared_ptr<const CommandExecuting>()> makeRunner;
-        // Measures the start-up volume. Nothing: the volume of the home folder.
+        // Nothing: the volume probe.
         VolumeReader measureVolume;
         // Nothing: a timer on the main thread.
         Pause pause;
@@ -179,6 +180,7 @@ public:
     const std::optional<CleanSession> &session() const { return m_session; }
     const SnapshotReport &snapshots() const { return m_snapshots; }
     const Excluded &excluded() const { return m_excluded; }
+    // Both by the path of the finding, not its stable key, which siblings may share.
     const RemovalPlanner::Expansions &expansions() const { return m_expansions; }
     const std::set<std::string> &expanding() const { return m_expanding; }
     SecurityScopedFolder &folderAccess() { return m_scopedFolder; }
@@ -235,9 +237,10 @@ public:
     Q_INVOKABLE void setFindingIncluded(const QString &categoryId, int index, bool included);
     Q_INVOKABLE bool canExpandFinding(const QString &categoryId, int index) const;
     Q_INVOKABLE void expandFinding(const QString &categoryId, int index);
-    Q_INVOKABLE bool isExpanding(const QString &key) const;
-    Q_INVOKABLE bool hasChildren(const QString &key) const;
-    Q_INVOKABLE QVariantList childrenOf(const QString &key) const;
+    // Children are kept by the path of the finding they were listed for.
+    Q_INVOKABLE bool isExpanding(const QString &findingPath) const;
+    Q_INVOKABLE bool hasChildren(const QString &findingPath) const;
+    Q_INVOKABLE QVariantList childrenOf(const QString &findingPath) const;
     Q_INVOKABLE bool isKeyExcluded(const QString &categoryId, const QString &key) const;
     Q_INVOKABLE void setKeyIncluded(const QString &key, const QString &categoryId, bool included);
     Q_INVOKABLE void reveal(const QString &path);

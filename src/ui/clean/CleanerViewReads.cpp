@@ -296,21 +296,21 @@ void CleanerViewModel::expandFinding(const QString &categoryId, int index)
         expand(Finding(*finding), CleanCategory(*shown));
 }
 
-bool CleanerViewModel::isExpanding(const QString &key) const
+bool CleanerViewModel::isExpanding(const QString &findingPath) const
 {
-    return m_expanding.count(key.toStdString()) != 0;
+    return m_expanding.count(findingPath.toStdString()) != 0;
 }
 
-bool CleanerViewModel::hasChildren(const QString &key) const
+bool CleanerViewModel::hasChildren(const QString &findingPath) const
 {
-    const auto children = m_expansions.find(key.toStdString());
+    const auto children = m_expansions.find(findingPath.toStdString());
     return children != m_expansions.end() && !children->second.empty();
 }
 
-QVariantList CleanerViewModel::childrenOf(const QString &key) const
+QVariantList CleanerViewModel::childrenOf(const QString &findingPath) const
 {
     QVariantList out;
-    const auto children = m_expansions.find(key.toStdString());
+    const auto children = m_expansions.find(findingPath.toStdString());
     if (children == m_expansions.end())
         return out;
     for (const ExpandedChild &child : children->second) {

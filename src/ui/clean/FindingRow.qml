@@ -18,12 +18,13 @@ ColumnLayout {
     // Each derived value reads one of the model's change counters, so that it is computed
     // again whenever the model publishes (the counters are never negative).
     readonly property var finding: vm.resultsRevision >= 0 ? vm.findingAt(categoryId, findingIndex) : ({})
-    readonly property string key: finding.key || ""
+    // Children are kept by the finding's path: build folders of one project share a key.
+    readonly property string path: finding.path || ""
     readonly property bool included: vm.revision >= 0 ? vm.isFindingIncluded(categoryId, findingIndex) : false
     // Asks the file system on every redraw: a finding that is no longer a folder loses it.
     readonly property bool canExpand: vm.revision >= 0 ? vm.canExpandFinding(categoryId, findingIndex) : false
-    readonly property var listedChildren: vm.revision >= 0 ? vm.childrenOf(key) : []
-    readonly property bool listing: vm.revision >= 0 ? vm.isExpanding(key) : false
+    readonly property var listedChildren: vm.revision >= 0 ? vm.childrenOf(path) : []
+    readonly property bool listing: vm.revision >= 0 ? vm.isExpanding(path) : false
 
     spacing: 0
 

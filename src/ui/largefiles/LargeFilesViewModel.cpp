@@ -13,6 +13,7 @@
 
 #include <QPointer>
 #include <QThreadPool>
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
@@ -20,8 +21,10 @@ namespace brimvale {
 
 namespace {
 
-// Far above the slider's range, yet every figure in bytes fits a signed 64-bit integer.
-constexpr double maxMinSizeMB = 1e12;
+// The slider's range and step, which every threshold keeps to.
+constexpr double lowestMinSizeMB = 50;
+constexpr double highestMinSizeMB = 2000;
+constexpr double minSizeStepMB = 50;
 
 LocalFileManager &localFiles()
 {
@@ -77,10 +80,14 @@ LargeFilesViewModel::~LargeFilesViewModel()
 
 void LargeFilesViewModel::setMinSizeMB(double megabytes)
 {
-    if (!std::isfinite(megabytes) || megabytes < 0 || megabytes > maxMinSizeMB
-        || megabytes == m_minSizeMB)
+    if (!std::isfinite(megabytes))
         return;
-    m_minSizeMB = megabytes;
+    // Below the range a scan would list nearly every file of the home folder.
+    const double stepped = std::round(megabytes / minSizeStepMB) * minSizeStepMB;
+    const double kept = std::clamp(stepped, lowestMinSizeMB, highestMinSizeMB);
+    if (kept == m_minSizeMB)
+        return;
+    m_minSizeMB = kept;
     emit minSizeMBChanged();
 }
 

@@ -68,7 +68,8 @@ public:
     const AppCapabilities &capabilities() const { return m_capabilities; }
 
     double minSizeMB() const { return m_minSizeMB; }
-    // Takes finite values from 0 on; others change nothing.
+    // Kept to the slider's range of 50 to 2000 and its step of 50; a value that is not a
+    // finite number changes nothing.
     void setMinSizeMB(double megabytes);
     // "%.0f MB" below 1000, "%.1f GB" of a thousandth from there on; never localized.
     QString formattedMinSize() const;

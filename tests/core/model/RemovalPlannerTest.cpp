@@ -157,6 +157,22 @@ TEST(RemovalPlannerTest, ExpansionAppliesOnlyToTheFolderItWasListedFor)
     EXPECT_EQ(plan.estimatedBytes, 550);
 }
 
+TEST(RemovalPlannerTest, ExpansionsKeptByTheFindingsPathApplyToThatFolderAlone)
+{
+    const CleanCategory &builds = *CategoryCatalog::find(CategoryID::buildFolders());
+    const std::vector<Finding> findings{
+        folder("/p/app/node_modules", 500, "/p/app"),
+        folder("/p/app/build", 200, "/p/app"),
+    };
+    const Expansions expansions{
+        {"/p/app/node_modules", {child("/p/app/node_modules/react", 300)}},
+        {"/p/app/build", {child("/p/app/build/out", 120), child("/p/app/build/tmp", 80)}}};
+    const RemovalPlan plan =
+        RemovalPlanner::plan(builds, findings, {"/p/app/build/tmp"}, expansions);
+    EXPECT_EQ(paths(plan), (Paths{"/p/app/node_modules", "/p/app/build/out"}));
+    EXPECT_EQ(plan.estimatedBytes, 620);
+}
+
 TEST(RemovalPlannerTest, EqualityIgnoresStrategy)
 {
     const RemovalPlan a{"x", RemovalStrategy::moveToTrash(), {Location::fromPath("/a")}, {}, 5};

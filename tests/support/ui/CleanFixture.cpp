@@ -78,7 +78,7 @@ void CleanFixture::build(const std::function<void(CleanerViewModel::Services &)>
         m_revealer,
         m_realPanel ? nullptr : &m_picker,
         [runner] { return runner; },
-        [this] { return nextReading(); },
+        [this](const Location &folder) { return nextReading(folder); },
         [this](std::chrono::milliseconds delay, std::function<void()> then) {
             m_pauseDelays.append(static_cast<qint64>(delay.count()));
             if (m_holdPauses)
@@ -119,9 +119,9 @@ void CleanFixture::queueReadings(std::vector<std::optional<qint64>> available)
         m_readings.push_back(reading);
 }
 
-Result<VolumeSpace, FileError> CleanFixture::nextReading()
+Result<VolumeSpace, FileError> CleanFixture::nextReading(const Location &folder)
 {
-    ++m_readingsTaken;
+    m_measured.append(QString::fromStdString(folder.path()));
     std::optional<qint64> available = 1'000'000'000'000;
     if (!m_readings.empty()) {
         available = m_readings.front();
@@ -196,12 +196,12 @@ void CleanFixture::enableOnly(const QStringList &ids)
         m_vm->setEnabled(category.id, ids.contains(QString::fromStdString(category.id.rawValue)));
 }
 
-void CleanFixture::offerRuntime(qint64 bytes)
+void CleanFixture::offerRuntime(qint64 bytes, const QString &identifier)
 {
-    const std::string json =
-        "{\"R1\": {\"identifier\": \"RUNTIME-1\", \"deletable\": true, "
-        "\"runtimeIdentifier\": \"com.apple.CoreSimulator.SimRuntime.iOS-17-2\", "
-        "\"version\": \"17.2\", \"sizeBytes\": "
+    const std::string json = "{\"R1\": {\"identifier\": \"" + identifier.toStdString()
+        + "\", \"deletable\": true, "
+          "\"runtimeIdentifier\": \"com.apple.CoreSimulator.SimRuntime.iOS-17-2\", "
+          "\"version\": \"17.2\", \"sizeBytes\": "
         + std::to_string(bytes) + "}}";
     m_runner->reply(ToolID::xcrun, {"simctl", "runtime", "list", "-j"},
                     testing::FakeCommandRunner::output(json));

@@ -73,7 +73,9 @@ public:
     // Readings of available bytes for the next measurements, in turn; nothing is a failed
     // reading. When the queue is empty every reading shows 10^12 bytes.
     void queueReadings(std::vector<std::optional<qint64>> available);
-    int readingsTaken() const { return m_readingsTaken; }
+    int readingsTaken() const { return static_cast<int>(m_measured.size()); }
+    // The folders whose volumes were measured, in turn.
+    const QStringList &measuredFolders() const { return m_measured; }
     int pendingPauses() const { return static_cast<int>(m_pauses.size()); }
 
     Q_INVOKABLE QString path(const QString &homeRelative) const;
@@ -93,15 +95,17 @@ public:
     Q_INVOKABLE void declinePanel() { m_picker.answer(std::nullopt); }
     // Enables exactly these categories.
     Q_INVOKABLE void enableOnly(const QStringList &ids);
-    // The simulator tool lists one deletable iOS 17.2 runtime ("RUNTIME-1") that no device
-    // uses.
-    Q_INVOKABLE void offerRuntime(qint64 bytes);
+    // The simulator tool lists one deletable iOS 17.2 runtime that no device uses, by
+    // `runtimeID` unless another identifier is given.
+    Q_INVOKABLE void offerRuntime(qint64 bytes, const QString &identifier = runtimeID);
+
+    static inline const QString runtimeID = QStringLiteral("4F1D2C3B-9A8E-4B7C-8D6E-5F4A3B2C1D0E");
 
 signals:
     void built();
 
 private:
-    Result<VolumeSpace, FileError> nextReading();
+    Result<VolumeSpace, FileError> nextReading(const Location &folder);
 
     bool m_storeBuild = false;
     int m_scale = 1;
@@ -117,7 +121,7 @@ private:
     RecordingFileRevealer m_revealer;
     FakeFolderPicker m_picker;
     std::deque<std::optional<qint64>> m_readings;
-    int m_readingsTaken = 0;
+    QStringList m_measured;
     std::deque<std::function<void()>> m_pauses;
     QVariantList m_pauseDelays;
     // Last, so it goes first and its tasks end before what they use.

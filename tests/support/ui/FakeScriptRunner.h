@@ -28,13 +28,19 @@ public:
 
     static AdministratorScriptOutcome output(std::string text)
     {
-        return {std::move(text), {}, false};
+        return {std::move(text), {}, false, true};
     }
+    // The command ran and exited with a non-zero status.
+    static AdministratorScriptOutcome exited(std::string text, std::string message)
+    {
+        return {std::move(text), std::move(message), false, true};
+    }
+    // The command did not run.
     static AdministratorScriptOutcome failure(std::string message)
     {
-        return {{}, std::move(message), false};
+        return {{}, std::move(message), false, false};
     }
-    static AdministratorScriptOutcome cancelled() { return {{}, {}, true}; }
+    static AdministratorScriptOutcome cancelled() { return {{}, {}, true, false}; }
 
 private:
     mutable std::mutex m_mutex;

@@ -1,8 +1,10 @@
 #include "ui/admin/AdminViewModel.h"
 
 #include "core/process/PrivilegedInventory.h"
+#include "support/ui/FakePkexec.h"
 #include "support/ui/FakeScriptRunner.h"
 #include "support/ui/RecordingFileRevealer.h"
+#include "ui/admin/PkexecScriptRunner.h"
 #include "ui/shell/SizeColorScale.h"
 #include "ui/shell/SystemColors.h"
 
@@ -171,6 +173,94 @@ private slots:
         f.runner.release();
         QVERIFY(f.settled());
         QVERIFY(!f.model->lastError());
+    }
+
+    // du exits with 1 for a root that is missing or an entry it cannot read; what it listed
+    // still counts.
+    void aListingCountsWhateverDuExitedWith_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<int>("entries");
+        QTest::newRow("an unreadable entry") << QString::fromStdString(listing) << 3;
+        QTest::newRow("no roots") << QString() << 0;
+    }
+    void aListingCountsWhateverDuExitedWith()
+    {
+        QFETCH(QString, output);
+        QFETCH(int, entries);
+        Fixture f;
+        f.runner.queue(
+            FakeScriptRunner::exited(output.toStdString(), "The command exited with status 1."));
+        f.model->scan();
+        QVERIFY(f.settled());
+        QVERIFY(!f.model->lastError());
+        QVERIFY(f.model->hasScanned());
+        QCOMPARE(f.model->entryCount(), entries);
+    }
+
+    // Through the real runner and a stand-in for pkexec that answers as pkexec does, or
+    // that hands the shell another command in place of the model's.
+    void pkexecsAnswersThroughTheModel_data()
+    {
+        QTest::addColumn<QString>("pkexec");
+        QTest::addColumn<bool>("listing");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("entries");
+        // Keeps the shell with its script and swaps the last argument, the command.
+        const auto instead = [](const char *command) {
+            return QStringLiteral("exec \"$1\" \"$2\" \"$3\" \"$4\" '%1'")
+                .arg(QString::fromLatin1(command));
+        };
+        QTest::newRow("dismissed prompt")
+            << QString(test::FakePkexec::dismissed) << false << QString() << 0;
+        QTest::newRow("not authorised")
+            << QString(test::FakePkexec::refused) << false << QString() << 0;
+        QTest::newRow("the command's own 126")
+            << instead("exit 126") << false << "The command exited with status 126." << 0;
+        QTest::newRow("a listing whose du exits with 1")
+            << instead("printf \"12\\t/Library/Caches/small\\n\"; exit 1") << true << QString()
+            << 1;
+        QTest::newRow("a dismissed listing")
+            << QString(test::FakePkexec::dismissed) << true << QString() << 0;
+    }
+    void pkexecsAnswersThroughTheModel()
+    {
+        QFETCH(QString, pkexec);
+        QFETCH(bool, listing);
+        QFETCH(QString, error);
+        QFETCH(int, entries);
+        test::FakePkexec fake;
+        PkexecScriptRunner runner(fake.install(pkexec.toStdString()));
+        test::RecordingFileRevealer revealer;
+        AdminViewModel model(runner, revealer);
+        if (listing)
+            model.scan();
+        else
+            model.runMaintenance(PrivilegedInventory::Maintenance::purgeMemory);
+        QVERIFY(QTest::qWaitFor([&] { return !model.isRunning(); }, 10000));
+        QCOMPARE(model.lastErrorText(), error);
+        QCOMPARE(model.hasLastError(), !error.isNull());
+        QCOMPARE(model.entryCount(), entries);
+        QCOMPARE(model.hasScanned(), entries > 0);
+    }
+
+    void removalAndMaintenanceFailWithTheirCommand()
+    {
+        Fixture f;
+        QVERIFY(f.listed(listing));
+        f.model->toggle(QStringLiteral("/Library/Caches/small"));
+        f.runner.queue(FakeScriptRunner::exited("", "rm: cannot remove '/Library/Caches/small'"));
+        f.model->removeSelected();
+        QVERIFY(f.settled());
+        QCOMPARE(*f.model->lastError(),
+                 QStringLiteral("rm: cannot remove '/Library/Caches/small'"));
+        QCOMPARE(f.paths().size(), 3);
+        QCOMPARE(f.model->selection().size(), 1);
+
+        f.runner.queue(FakeScriptRunner::exited("", "The command exited with status 1."));
+        f.model->runMaintenance(PrivilegedInventory::Maintenance::flushDNS);
+        QVERIFY(f.settled());
+        QCOMPARE(*f.model->lastError(), QStringLiteral("The command exited with status 1."));
     }
 
     void removalDropsExactlyTheEntriesSelectedAtTheRequest()

@@ -124,7 +124,7 @@ bool cleanStates(test::StateShooter &shooter)
                      if (!test::waitFor([&] {
                              for (QObject *found :
                                   itemsNamed(window.contentItem(), QStringLiteral("findingRow"))) {
-                                 if (found->property("key").toString().toStdString() == browser)
+                                 if (found->property("path").toString().toStdString() == browser)
                                      row = found;
                              }
                              return row != nullptr;

@@ -152,13 +152,13 @@ QStringList expandedChildren(CleanerViewModel &vm, const Finding &finding)
 {
     const CleanCategory *category = vm.category(finding.categoryID);
     vm.expand(finding, *category);
-    const std::string stable = finding.stableKey();
+    const std::string path = finding.url.path();
     QElapsedTimer timer;
     timer.start();
-    while (vm.expanding().count(stable) != 0 && timer.elapsed() < 10000)
+    while (vm.expanding().count(path) != 0 && timer.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QStringList names;
-    const auto children = vm.expansions().find(stable);
+    const auto children = vm.expansions().find(path);
     if (children != vm.expansions().end()) {
         for (const ExpandedChild &child : children->second)
             names.append(QString::fromStdString(child.displayName));
@@ -541,6 +541,49 @@ private slots:
         QCOMPARE(listed.count(), 1);
     }
 
+    // Both build folders of a project carry the project's key; each keeps its own children.
+    void buildFoldersOfOneProjectListTheirOwnChildren()
+    {
+        CleanFixture fixture;
+        fixture.build();
+        CleanerViewModel &vm = *fixture.vm();
+        const CategoryID builds = CategoryID::buildFolders();
+        scanned(fixture, {"projects.buildFolders"});
+        const Finding modules =
+            *findingAt(vm, builds, keyText(fixture, "Projects/webapp/node_modules"));
+        const Finding dist = *findingAt(vm, builds, keyText(fixture, "Projects/webapp/dist"));
+        QCOMPARE(modules.stableKey(), dist.stableKey());
+
+        QCOMPARE(expandedChildren(vm, modules), (QStringList{"react", "lodash"}));
+        QVERIFY(!vm.hasChildren(key(fixture, "Projects/webapp/dist")));
+        QCOMPARE(expandedChildren(vm, dist), QStringList{"app.js"});
+        const QVariantList shown = vm.childrenOf(key(fixture, "Projects/webapp/dist"));
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.front().toMap().value("path").toString(),
+                 key(fixture, "Projects/webapp/dist/app.js"));
+
+        // Unticking a child narrows only its own folder's plan.
+        const CleanCategory &category = *vm.category(builds);
+        vm.setKey(keyText(fixture, "Projects/webapp/node_modules/lodash"), builds, false);
+        QVERIFY(vm.isNarrowed(builds));
+        std::vector<std::string> planned;
+        for (const Location &url : vm.plan(category).urls)
+            planned.push_back(url.path());
+        QCOMPARE(planned,
+                 (std::vector<std::string>{
+                     keyText(fixture, "Projects/webapp/node_modules/react"),
+                     keyText(fixture, "Projects/webapp/dist"),
+                 }));
+        QCOMPARE(vm.selectedBytes(builds),
+                 fixture.bytesOf("Projects/webapp/node_modules/react")
+                     + fixture.bytesOf("Projects/webapp/dist"));
+
+        // Both listings survive a rescan that finds both folders again.
+        QVERIFY(rescanned(vm));
+        QCOMPARE(vm.expansions().size(), std::size_t(2));
+        QVERIFY(vm.isNarrowed(builds));
+    }
+
     void aListingOutlivesAReset()
     {
         CleanFixture fixture;
@@ -607,8 +650,8 @@ private slots:
 
         QSignalSpy phases(&vm, &CleanerViewModel::phaseChanged);
         vm.clean();
-        // The run starts a moment later, on the main thread.
-        QCOMPARE(vm.phase(), Phase::scanDone());
+        // The removals start a moment later, on the main thread; the phase is taken at once.
+        QCOMPARE(vm.phase(), Phase::cleaning());
         QVERIFY(waitForPhase(vm, Phase::Kind::cleanDone));
         QCOMPARE(vm.phase(), Phase::cleanDone(selected, 0));
         QCOMPARE(phases.count(), 2);
@@ -638,6 +681,26 @@ private slots:
         vm.clean();
         settle(50);
         QCOMPARE(vm.phase().kind, Phase::Kind::cleanDone);
+    }
+
+    void twoCallsInOneTurnStartOneRun()
+    {
+        CleanFixture fixture;
+        fixture.build();
+        CleanerViewModel &vm = *fixture.vm();
+        scanned(fixture, {"logs"});
+        fixture.queueReadings({100, 150, 170});
+        QSignalSpy phases(&vm, &CleanerViewModel::phaseChanged);
+        QSignalSpy sessions(&vm, &CleanerViewModel::sessionChanged);
+        vm.clean();
+        vm.clean();
+        QVERIFY(waitForPhase(vm, Phase::Kind::cleanDone));
+        settle();
+        QCOMPARE(fixture.readingsTaken(), 3);
+        QCOMPARE(phases.count(), 2);
+        QCOMPARE(sessions.count(), 1);
+        QCOMPARE(fixture.pauseDelays(), (QVariantList{qint64(1500), qint64(3500)}));
+        QCOMPARE(vm.phase(), Phase::cleanDone(70, 0));
     }
 
     void freeSpaceFigures_data()
@@ -675,6 +738,33 @@ private slots:
         cleaned(fixture);
         QCOMPARE(vm.phase(), Phase::cleanDone(freed == -1 ? removed : freed, 0));
         QCOMPARE(vm.session()->spaceAfter.has_value(), freed != -1);
+    }
+
+    // The picked folder may lie on another volume than the home folder.
+    void freeSpaceIsMeasuredWhereTheRunRemoves_data()
+    {
+        QTest::addColumn<bool>("store");
+        QTest::addColumn<QString>("root");
+        QTest::newRow("the home folder") << false << QString();
+        QTest::newRow("a picked folder") << true << "Projects";
+    }
+    void freeSpaceIsMeasuredWhereTheRunRemoves()
+    {
+        QFETCH(bool, store);
+        QFETCH(QString, root);
+        CleanFixture fixture;
+        fixture.setProperty("storeBuild", store);
+        fixture.build();
+        CleanerViewModel &vm = *fixture.vm();
+        fixture.enableOnly({"dsstore"});
+        if (store) {
+            vm.scan();
+            QVERIFY(reaches(vm, Phase::Kind::scanDone, [&] { fixture.answerPanel(root); }));
+        } else {
+            QVERIFY(rescanned(vm));
+        }
+        cleaned(fixture);
+        QCOMPARE(fixture.measuredFolders(), QStringList(3, fixture.path(root)));
     }
 
     void trashedBytesAreCountedApart()
@@ -733,7 +823,8 @@ private slots:
         QCOMPARE(result.findings.front().displayName, std::string("iOS 17.2"));
         QCOMPARE(vm.selectedBytes(), qint64(7'000'000'000));
 
-        const std::vector<std::string> remove{"simctl", "runtime", "delete", "RUNTIME-1"};
+        const std::vector<std::string> remove{"simctl", "runtime", "delete",
+                                              CleanFixture::runtimeID.toStdString()};
         ProcessResult reply = testing::FakeCommandRunner::output("", kind == 0 ? 0 : 1, "");
         if (kind == 2)
             reply.stderr = "runtime is busy\n";
@@ -753,6 +844,36 @@ private slots:
         QVERIFY(!calls.back().workingDirectory);
         QCOMPARE(vm.phase(), Phase::cleanDone(kind == 0 ? 7'000'000'000 : 0, 0));
         QCOMPARE(vm.cleanErrorTexts(), line.isEmpty() ? QStringList() : QStringList{line});
+    }
+
+    // The identifier becomes an argument of the tool, where a word or an option would
+    // reach every runtime or none.
+    void identifiersThatAreNoUuidLaunchNothing_data()
+    {
+        QTest::addColumn<QString>("identifier");
+        QTest::newRow("all") << "all";
+        QTest::newRow("unavailable") << "unavailable";
+        QTest::newRow("an option") << "--help";
+        QTest::newRow("braced") << "{" + CleanFixture::runtimeID + "}";
+        QTest::newRow("without hyphens") << QString(CleanFixture::runtimeID).remove(u'-');
+    }
+    void identifiersThatAreNoUuidLaunchNothing()
+    {
+        QFETCH(QString, identifier);
+        CleanFixture fixture;
+        fixture.build();
+        CleanerViewModel &vm = *fixture.vm();
+        fixture.offerRuntime(7'000'000'000, identifier);
+        scanned(fixture, {"simulator.runtimes"});
+        QCOMPARE(vm.selectedBytes(), qint64(7'000'000'000));
+        const std::size_t listings = fixture.runner().calls().size();
+        fixture.queueReadings({std::nullopt});
+        cleaned(fixture);
+        QCOMPARE(fixture.runner().calls().size(), listings);
+        QCOMPARE(vm.cleanErrorTexts(),
+                 QStringList{"iOS 17.2: "
+                             + L10n::text(QStringLiteral("developer.error.invalidIdentifier"))});
+        QCOMPARE(vm.phase(), Phase::cleanDone(0, 0));
     }
 
     void cleanStartsOnlyWithSomethingToRemove()
@@ -811,7 +932,8 @@ private slots:
         // The remover measures each folder before it removes it; that walk waits.
         fixture.holdWalks();
         vm.clean();
-        QVERIFY(waitForPhase(vm, Phase::Kind::cleaning));
+        // The first reading is taken just before the first plan goes to the remover.
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.readingsTaken(), 1, 10000);
         vm.cancel();
         QCOMPARE(vm.phase(), Phase::idle());
         fixture.releaseWalks();
@@ -832,8 +954,9 @@ private slots:
         CleanerViewModel &vm = *fixture.vm();
         fixture.offerRuntime(7'000'000'000);
         scanned(fixture, {"simulator.runtimes", "logs"});
-        fixture.runner().reply(ToolID::xcrun, {"simctl", "runtime", "delete", "RUNTIME-1"},
-                               testing::FakeCommandRunner::output(""));
+        fixture.runner().reply(
+            ToolID::xcrun, {"simctl", "runtime", "delete", CleanFixture::runtimeID.toStdString()},
+            testing::FakeCommandRunner::output(""));
         fixture.runner().setDelay(std::chrono::seconds(5));
         const std::size_t before = fixture.runner().calls().size();
         vm.clean();

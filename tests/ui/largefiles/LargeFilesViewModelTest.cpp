@@ -26,8 +26,10 @@ using brimvale::testing::TempHome;
 
 namespace {
 
-// 10,000 bytes: every file written with more than two blocks of content is large.
-constexpr double smallThreshold = 0.01;
+// Files look this many times larger than they are, so that the lowest threshold, 50 MB,
+// stands for 10,000 bytes: every file written with more than two blocks of content is large.
+constexpr std::int64_t sizeScale = 5000;
+constexpr double smallThreshold = 50;
 
 // A temporary home with the model's outside world replaced: the real file manager on the
 // temporary home, wrapped so that walks can be held and removals made to fail.
@@ -35,6 +37,7 @@ struct Fixture
 {
     explicit Fixture(AppCapabilities capabilities = AppCapabilities::directDistribution())
     {
+        scripted.scaleSizes(sizeScale);
         model = std::make_unique<LargeFilesViewModel>(
             capabilities, LargeFilesViewModel::Services{failing, access, revealer, &picker});
         model->setMinSizeMB(smallThreshold);
@@ -140,12 +143,41 @@ private slots:
         QLocale::setDefault(QLocale::c());
     }
 
-    void thresholdRejectsWhatIsNoSize()
+    // A threshold of 0 would list every file of the home folder.
+    void thresholdKeepsToTheSlidersRangeAndStep_data()
+    {
+        QTest::addColumn<double>("given");
+        QTest::addColumn<double>("kept");
+        QTest::newRow("zero") << 0.0 << 50.0;
+        QTest::newRow("negative") << -1.0 << 50.0;
+        QTest::newRow("below the lowest") << 10.0 << 50.0;
+        QTest::newRow("a fraction") << 0.01 << 50.0;
+        QTest::newRow("the lowest") << 50.0 << 50.0;
+        QTest::newRow("just below half a step") << 124.9 << 100.0;
+        QTest::newRow("half a step rounds up") << 125.0 << 150.0;
+        QTest::newRow("a step") << 950.0 << 950.0;
+        QTest::newRow("the highest") << 2000.0 << 2000.0;
+        QTest::newRow("above the highest") << 5000.0 << 2000.0;
+        QTest::newRow("huge") << 1e300 << 2000.0;
+    }
+    void thresholdKeepsToTheSlidersRangeAndStep()
+    {
+        QFETCH(double, given);
+        QFETCH(double, kept);
+        LargeFilesViewModel model(AppCapabilities::directDistribution());
+        QSignalSpy changed(&model, &LargeFilesViewModel::minSizeMBChanged);
+        model.setMinSizeMB(given);
+        QCOMPARE(model.minSizeMB(), kept);
+        QCOMPARE(changed.count(), kept == 100.0 ? 0 : 1);
+    }
+
+    void thresholdIgnoresWhatIsNoNumber()
     {
         LargeFilesViewModel model(AppCapabilities::directDistribution());
         QSignalSpy changed(&model, &LargeFilesViewModel::minSizeMBChanged);
-        for (double bad : {std::numeric_limits<double>::quiet_NaN(),
-                           std::numeric_limits<double>::infinity(), -50.0, 1e300}) {
+        for (double bad :
+             {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+              -std::numeric_limits<double>::infinity()}) {
             model.setMinSizeMB(bad);
         }
         QCOMPARE(model.minSizeMB(), 100.0);
@@ -216,7 +248,9 @@ private slots:
     {
         TempHome home;
         home.writeFile("picked/a.bin", 40000);
-        LocalFileManager files;
+        LocalFileManager local;
+        test::ScriptedFileManager files{local};
+        files.scaleSizes(sizeScale);
         test::RecordingFolderAccess access;
         test::RecordingFileRevealer revealer;
         LargeFilesViewModel model(AppCapabilities::appStore(),
@@ -386,7 +420,8 @@ private slots:
         f.home.writeFile("b.bin", 15000);
         QVERIFY(f.scanned());
         QCOMPARE(f.names(), (QStringList{"a.bin", "b.bin"}));
-        f.model->setMinSizeMB(0.03);
+        // 30,000 bytes.
+        f.model->setMinSizeMB(150);
         QCOMPARE(f.names(), (QStringList{"a.bin", "b.bin"}));
         QVERIFY(f.scanned());
         QCOMPARE(f.names(), QStringList{"a.bin"});
