@@ -314,7 +314,7 @@ Item {
                         Repeater {
                             model: view.maintenanceKinds
 
-                            delegate: AbstractButton {
+                            delegate: FocusButton {
                                 id: card
 
                                 required property var modelData
@@ -325,6 +325,9 @@ Item {
                                 enabled: !view.vm.isRunning
                                 hoverEnabled: true
                                 padding: 12
+                                focusRadius: 12
+                                text: qsTrId(modelData.titleKey)
+                                Accessible.description: qsTrId(modelData.subtitleKey)
                                 opacity: enabled ? (down ? 0.85 : 1) : 0.5
                                 onClicked: view.pendingMaintenance = modelData.kind
 

@@ -9,20 +9,28 @@ Row {
 
     property bool checked: false
     property string text: ""
+    // What a screen reader calls it: the row it selects, when it has no label of its own.
+    property string accessibleName: text
 
     signal toggled(bool checked)
 
     spacing: 8
 
-    AbstractButton {
+    FocusButton {
         id: box
 
         objectName: "checkboxBox"
         anchors.verticalCenter: parent.verticalCenter
         width: 20
         height: 20
-        focusPolicy: Qt.TabFocus
+        focusRadius: 6
         onClicked: root.toggled(!root.checked)
+
+        Accessible.role: Accessible.CheckBox
+        Accessible.name: root.accessibleName
+        Accessible.checkable: true
+        Accessible.checked: root.checked
+        Accessible.onToggleAction: if (enabled) clicked()
 
         background: Rectangle {
             radius: 6

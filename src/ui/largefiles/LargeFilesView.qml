@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Brimvale.UI
 
@@ -366,22 +365,22 @@ Item {
         onClosed: view.showDeleteAlert = false
     }
 
-    FolderDialog {
+    FolderPanelDialog {
         id: folderDialog
 
         objectName: "folderDialog"
         title: view.vm.folderPanel.message
         acceptLabel: view.vm.folderPanel.prompt
-        currentFolder: view.vm.folderPanel.startFolder
-        onAccepted: view.vm.folderPanel.accept(selectedFolder)
-        onRejected: view.vm.folderPanel.decline()
+        startFolder: view.vm.folderPanel.startFolder
+        onFolderAccepted: folder => view.vm.folderPanel.accept(folder)
+        onDeclined: view.vm.folderPanel.decline()
     }
 
     Connections {
         target: view.vm.folderPanel
 
         function onRequested() {
-            folderDialog.open();
+            folderDialog.show();
         }
     }
 }

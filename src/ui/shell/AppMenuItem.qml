@@ -13,7 +13,8 @@ MenuItem {
     font.pixelSize: Typography.body
 
     contentItem: DSText {
-        text: entry.text
+        // The mnemonic marks of the title are not shown.
+        text: entry.text.replace(/&(.)/g, "$1")
         font: entry.font
         color: entry.enabled ? DS.darkText : DS.darkSecondary
         verticalAlignment: Text.AlignVCenter

@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import Brimvale.UI
 
 // One section pill of the section bar.
-AbstractButton {
+FocusButton {
     id: pill
 
     required property string section
@@ -16,7 +16,12 @@ AbstractButton {
 
     objectName: "pill_" + section
     hoverEnabled: true
-    focusPolicy: Qt.TabFocus
+    focusRadius: 9
+    text: qsTrId(titleKey)
+    Accessible.role: Accessible.PageTab
+    Accessible.description: qsTrId(helpKey)
+    Accessible.selectable: true
+    Accessible.selected: isSelected
     leftPadding: 14
     rightPadding: 14
     topPadding: 7
@@ -34,7 +39,7 @@ AbstractButton {
 
         DSText {
             anchors.verticalCenter: parent.verticalCenter
-            text: qsTrId(pill.titleKey)
+            text: pill.text
             font.pixelSize: 13
             font.weight: Font.Medium
             color: pill.foreground
