@@ -154,6 +154,10 @@ Item {
             contentHeight: content.implicitHeight + 32
             boundsBehavior: Flickable.StopAtBounds
 
+            KeepFocusVisible {
+                flickable: scroller
+            }
+
             ScrollBar.vertical: ScrollBar {
                 policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
             }

@@ -80,6 +80,10 @@ Item {
             contentHeight: content.implicitHeight
             boundsBehavior: Flickable.StopAtBounds
 
+            KeepFocusVisible {
+                flickable: scrollArea
+            }
+
             ScrollBar.vertical: ScrollBar {
                 policy: scrollArea.contentHeight > scrollArea.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
             }

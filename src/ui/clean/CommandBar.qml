@@ -66,7 +66,6 @@ Item {
         }
 
         FocusRing {
-            shown: button.visualFocus
             radius: 9
         }
     }

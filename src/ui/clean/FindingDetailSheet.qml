@@ -203,6 +203,10 @@ Rectangle {
                 visible: sheet.totalCount > 0
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
+
+                KeepFocusVisible {
+                    flickable: list
+                }
                 model: sheet.totalCount
 
                 ScrollBar.vertical: ScrollBar {

@@ -97,7 +97,6 @@ Item {
             }
 
             FocusRing {
-                shown: settingsButton.visualFocus
                 radius: 7
             }
         }

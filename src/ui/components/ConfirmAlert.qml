@@ -22,7 +22,16 @@ Popup {
         alert.close();
     }
 
-    onOpened: confirmButton.forceActiveFocus()
+    // The confirming button shows its focus ring when the alert was asked for from the
+    // keyboard, that is while a control held keyboard focus.
+    property bool openedFromKeyboard: false
+
+    onAboutToShow: {
+        const asking = parent ? parent.Window.activeFocusItem : null;
+        const keyboardReasons = [Qt.TabFocusReason, Qt.BacktabFocusReason, Qt.ShortcutFocusReason, Qt.PopupFocusReason];
+        openedFromKeyboard = asking !== null && keyboardReasons.indexOf(asking.focusReason) >= 0;
+    }
+    onOpened: confirmButton.forceActiveFocus(openedFromKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason)
 
     // Centred on the screen that shows it.
     x: parent ? Math.round((parent.width - width) / 2) : 0

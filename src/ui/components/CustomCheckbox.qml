@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Brimvale.UI
 
 // The selection checkbox: a 20-point box, then an optional label beside it. Only the box
@@ -16,21 +17,37 @@ Row {
 
     spacing: 8
 
-    FocusButton {
+    // A check box for the keyboard and screen readers (its role comes from the type), whose
+    // state is always the caller's: a click only reports the flipped value.
+    T.CheckBox {
         id: box
+
+        function flip() {
+            root.toggled(!root.checked);
+            // The click already flipped the box's own state; the caller's value decides.
+            box.checked = Qt.binding(() => root.checked);
+        }
 
         objectName: "checkboxBox"
         anchors.verticalCenter: parent.verticalCenter
         width: 20
         height: 20
-        focusRadius: 6
-        onClicked: root.toggled(!root.checked)
+        padding: 0
+        spacing: 0
+        indicator: null
+        focusPolicy: Qt.TabFocus
+        checked: root.checked
+        onClicked: flip()
 
-        Accessible.role: Accessible.CheckBox
         Accessible.name: root.accessibleName
-        Accessible.checkable: true
-        Accessible.checked: root.checked
-        Accessible.onToggleAction: if (enabled) clicked()
+        Accessible.onPressAction: if (enabled) box.clicked()
+        Accessible.onToggleAction: if (enabled) box.clicked()
+        Keys.onReturnPressed: if (enabled) box.clicked()
+        Keys.onEnterPressed: if (enabled) box.clicked()
+
+        FocusRing {
+            radius: 8
+        }
 
         background: Rectangle {
             radius: 6

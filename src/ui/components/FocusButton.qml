@@ -14,7 +14,6 @@ AbstractButton {
     property bool returnPresses: true
 
     focusPolicy: Qt.TabFocus
-    Accessible.role: Accessible.Button
     Accessible.name: text
     Accessible.onPressAction: if (enabled) clicked()
 
@@ -30,7 +29,6 @@ AbstractButton {
     }
 
     FocusRing {
-        shown: control.visualFocus
         radius: control.focusRadius + gap
     }
 }

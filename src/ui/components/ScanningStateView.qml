@@ -101,7 +101,6 @@ Item {
             }
 
             FocusRing {
-                shown: cancelButton.visualFocus
                 radius: 8
             }
 

@@ -191,6 +191,10 @@ Item {
                 spacing: 18
                 bottomMargin: 18
                 boundsBehavior: Flickable.StopAtBounds
+
+                KeepFocusVisible {
+                    flickable: sectionList
+                }
                 model: view.sections
 
                 ScrollBar.vertical: ScrollBar {

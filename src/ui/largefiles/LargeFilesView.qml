@@ -88,6 +88,9 @@ Item {
                     snapMode: Slider.SnapAlways
                     value: view.vm.minSizeMB
                     hoverEnabled: true
+                    focusPolicy: Qt.TabFocus
+                    Accessible.name: qsTrId("largeFiles.minSize")
+                    Accessible.description: view.vm.formattedMinSize
                     onMoved: view.vm.minSizeMB = value
 
                     background: Rectangle {
@@ -115,6 +118,11 @@ Item {
                         color: slider.pressed ? Qt.darker(DS.darkText, 1.1) : DS.darkText
                         border.width: 0.5
                         border.color: Qt.rgba(0, 0, 0, 0.3)
+
+                        FocusRing {
+                            control: slider
+                            radius: 11
+                        }
                     }
 
                     HelpToolTip {
@@ -302,6 +310,10 @@ Item {
                         anchors.fill: parent
                         clip: true
                         boundsBehavior: Flickable.StopAtBounds
+
+                        KeepFocusVisible {
+                            flickable: list
+                        }
                         model: view.vm.items
 
                         ScrollBar.vertical: ScrollBar {

@@ -11,6 +11,7 @@ MenuItem {
     topPadding: 4
     bottomPadding: 4
     font.pixelSize: Typography.body
+    Accessible.name: text.replace(/&(.)/g, "$1")
 
     contentItem: DSText {
         // The mnemonic marks of the title are not shown.

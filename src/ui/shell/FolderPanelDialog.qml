@@ -203,6 +203,7 @@ Popup {
                 FocusRing {
                     gap: 1
                     radius: 9
+                    control: null
                     shown: list.activeFocus && panel.pickedIndex < 0
                 }
 

@@ -39,6 +39,7 @@ DarkWindow {
             topPadding: 4
             bottomPadding: 4
             font.pixelSize: Typography.body
+            Accessible.name: text.replace(/&(.)/g, "$1")
 
             background: Rectangle {
                 implicitHeight: 26

@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Brimvale.UI
 
-// One section pill of the section bar.
-FocusButton {
+// One section pill of the section bar: a page tab for the keyboard and screen readers.
+TabButton {
     id: pill
 
     required property string section
@@ -16,12 +16,16 @@ FocusButton {
 
     objectName: "pill_" + section
     hoverEnabled: true
-    focusRadius: 9
+    // The selection is the controller's; the pill only asks for it.
+    checkable: false
+    focusPolicy: Qt.TabFocus
     text: qsTrId(titleKey)
-    Accessible.role: Accessible.PageTab
     Accessible.description: qsTrId(helpKey)
     Accessible.selectable: true
     Accessible.selected: isSelected
+    Accessible.onPressAction: clicked()
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
     leftPadding: 14
     rightPadding: 14
     topPadding: 7
@@ -72,5 +76,9 @@ FocusButton {
     HelpToolTip {
         text: qsTrId(pill.helpKey)
         visible: pill.hovered
+    }
+
+    FocusRing {
+        radius: 11
     }
 }
