@@ -46,9 +46,20 @@ Popup {
         list.positionViewAtIndex(index, ListView.Contain);
     }
 
+    // The enclosing folder of a file URL, or "" for the root. Worked out here rather than
+    // read from the list, which learns it only once the folder is listed.
+    function parentOf(folder) {
+        const text = String(folder).replace(/\/+$/, "");
+        const cut = text.lastIndexOf("/");
+        if (cut < 0 || text.length <= "file://".length + 1)
+            return "";
+        return cut <= "file://".length ? "file:///" : text.slice(0, cut);
+    }
+
     function goUp() {
-        if (String(folders.parentFolder).length > 0)
-            goTo(folders.parentFolder);
+        const up = parentOf(currentFolder);
+        if (up.length > 0)
+            goTo(up);
     }
 
     function enterPicked() {
@@ -128,7 +139,7 @@ Popup {
                 objectName: "panelUp"
                 symbol: "arrow.up"
                 helpText: qsTrId("panel.enclosingFolder")
-                enabled: String(folders.parentFolder).length > 0
+                enabled: panel.parentOf(panel.currentFolder).length > 0
                 leftPadding: 8
                 rightPadding: 8
                 topPadding: 6
