@@ -269,6 +269,9 @@ class Brimvale:
         xdotool("mousemove", "--sync", str(x + width // 2), str(y + height // 2))
         xdotool("click", "1")
 
+    def park_pointer(self):
+        xdotool("mousemove", "--sync", "1279", "899")
+
     def key(self, *keys):
         xdotool("key", "--clearmodifiers", *keys)
 

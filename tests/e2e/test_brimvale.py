@@ -194,6 +194,8 @@ class CleanScreen(BrimvaleCase):
 
     def test_the_same_clean_with_the_keyboard_only(self):
         app = self.app
+        # The pointer rests outside the window, so no hover tip covers the focus pictures.
+        app.park_pointer()
         inside = lambda title: (lambda node: app.parent_name(node).startswith(title + ", ")
                                 or app.parent_name(node) == title)
 
