@@ -3,6 +3,7 @@
 #include "core/process/ProcessCapability.h"
 #include "ui/shell/AppCapabilities.h"
 #include "ui/shell/DesktopUrlOpener.h"
+#include "ui/shell/EndProcess.h"
 #include "ui/shell/HelpCommands.h"
 #include "ui/shell/Motion.h"
 #include "ui/shell/RootController.h"
@@ -95,8 +96,13 @@ int BrimvaleDevApp::run(int argc, char **argv)
     if (window == nullptr)
         return 1;
 
-    if (!screenshot)
-        return QGuiApplication::exec();
+    if (!screenshot) {
+        // Main.qml raises and activates it once it is shown.
+        window->show();
+        // Quitting ends the process at once, also while a tool or an administrator command
+        // still runs on the application's pool: nothing is saved, nothing is waited for.
+        endProcess(QGuiApplication::exec());
+    }
 
     if (parser.isSet(popoverOption)) {
         if (QObject *root = window->findChild<QObject *>(QStringLiteral("rootView")))

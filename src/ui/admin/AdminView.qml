@@ -154,6 +154,10 @@ Item {
             contentHeight: content.implicitHeight + 32
             boundsBehavior: Flickable.StopAtBounds
 
+            KeepFocusVisible {
+                flickable: scroller
+            }
+
             ScrollBar.vertical: ScrollBar {
                 policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
             }
@@ -314,7 +318,7 @@ Item {
                         Repeater {
                             model: view.maintenanceKinds
 
-                            delegate: AbstractButton {
+                            delegate: FocusButton {
                                 id: card
 
                                 required property var modelData
@@ -325,6 +329,9 @@ Item {
                                 enabled: !view.vm.isRunning
                                 hoverEnabled: true
                                 padding: 12
+                                focusRadius: 12
+                                text: qsTrId(modelData.titleKey)
+                                Accessible.description: qsTrId(modelData.subtitleKey)
                                 opacity: enabled ? (down ? 0.85 : 1) : 0.5
                                 onClicked: view.pendingMaintenance = modelData.kind
 

@@ -4,6 +4,7 @@
 #include "ui/admin/AdministratorScriptRunner.h"
 #include "ui/admin/PkexecScriptRunner.h"
 #include "ui/shell/DesktopFileRevealer.h"
+#include "ui/shell/MainThread.h"
 #include "ui/shell/SizeColorScale.h"
 
 #include <QPointer>
@@ -23,7 +24,8 @@ QString text(const std::string &value)
 } // namespace
 
 AdminViewModel::AdminViewModel(QObject *parent)
-    : AdminViewModel(PkexecScriptRunner::platform(), DesktopFileRevealer::platform(), parent)
+    : AdminViewModel(PkexecScriptRunner::platform(), DesktopFileRevealer::platform(),
+                     *QThreadPool::globalInstance(), parent)
 { }
 
 AdminViewModel::AdminViewModel(AdministratorScriptRunner &runner, FileRevealer &revealer,
@@ -32,6 +34,14 @@ AdminViewModel::AdminViewModel(AdministratorScriptRunner &runner, FileRevealer &
     , m_runner(runner)
     , m_revealer(revealer)
     , m_pool(new QThreadPool(this))
+{ }
+
+AdminViewModel::AdminViewModel(AdministratorScriptRunner &runner, FileRevealer &revealer,
+                               QThreadPool &pool, QObject *parent)
+    : QObject(parent)
+    , m_runner(runner)
+    , m_revealer(revealer)
+    , m_pool(&pool)
 { }
 
 AdminViewModel::~AdminViewModel() = default;
@@ -172,27 +182,23 @@ void AdminViewModel::run(const std::string &command, Completion then, NonZeroExi
 
     AdministratorScriptRunner *runner = &m_runner;
     const QPointer<AdminViewModel> guard(this);
-    AdminViewModel *self = this;
-    m_pool->start([command, then = std::move(then), nonZeroExit, runner, guard, self] {
+    m_pool->start([command, then = std::move(then), nonZeroExit, runner, guard] {
         AdministratorScriptOutcome outcome = runner->run(command);
-        QMetaObject::invokeMethod(
-            self,
-            [guard, then, nonZeroExit, outcome = std::move(outcome)] {
-                if (!guard)
-                    return;
-                AdminViewModel &model = *guard;
-                model.setRunning(false);
-                // A dismissed prompt is neither success nor failure, whatever came with it.
-                if (outcome.cancelled)
-                    return;
-                const bool outputCounts = outcome.commandRan && nonZeroExit == NonZeroExit::output;
-                if (outcome.message && !outputCounts) {
-                    model.setLastError(text(*outcome.message));
-                    return;
-                }
-                then(model, outcome.output);
-            },
-            Qt::QueuedConnection);
+        postToMainThread([guard, then, nonZeroExit, outcome = std::move(outcome)] {
+            if (!guard)
+                return;
+            AdminViewModel &model = *guard;
+            model.setRunning(false);
+            // A dismissed prompt is neither success nor failure, whatever came with it.
+            if (outcome.cancelled)
+                return;
+            const bool outputCounts = outcome.commandRan && nonZeroExit == NonZeroExit::output;
+            if (outcome.message && !outputCounts) {
+                model.setLastError(text(*outcome.message));
+                return;
+            }
+            then(model, outcome.output);
+        });
     });
 }
 

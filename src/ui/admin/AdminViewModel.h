@@ -45,11 +45,16 @@ class AdminViewModel : public QObject
     Q_PROPERTY(QString lastError READ lastErrorText NOTIFY lastErrorChanged)
 
 public:
-    // Runs through pkexec and shows entries in the desktop's file manager.
+    // Runs through pkexec on the application's pool and shows entries in the desktop's file
+    // manager.
     explicit AdminViewModel(QObject *parent = nullptr);
+    // Runs on a pool of its own, which the model waits for when it goes.
     AdminViewModel(AdministratorScriptRunner &runner, FileRevealer &revealer,
                    QObject *parent = nullptr);
-    // Waits for a running script: it runs to its end and publishes nothing.
+    // Runs on `pool`, which nothing here waits for: a script still running when the model
+    // goes runs to its end and publishes nothing, and quitting does not wait for it.
+    AdminViewModel(AdministratorScriptRunner &runner, FileRevealer &revealer, QThreadPool &pool,
+                   QObject *parent = nullptr);
     ~AdminViewModel() override;
 
     const std::vector<PrivilegedEntry> &entries() const { return m_entries; }

@@ -30,11 +30,14 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 10
 
-        AbstractButton {
+        FocusButton {
             id: collapseButton
 
             objectName: "collapseButton"
             Layout.alignment: Qt.AlignVCenter
+            text: L10n.groupTitle(section.group)
+            Accessible.checkable: true
+            Accessible.checked: !section.isCollapsed
             onClicked: section.toggleCollapsed()
 
             contentItem: Row {
@@ -76,7 +79,7 @@ ColumnLayout {
             Layout.fillWidth: true
         }
 
-        AbstractButton {
+        FocusButton {
             id: safeButton
 
             objectName: "toggleSafeButton"
@@ -84,10 +87,11 @@ ColumnLayout {
             visible: section.vm.groupHasSafeCategories(section.group)
             enabled: !section.busy
             opacity: enabled ? 1 : 0.5
+            text: qsTrId("clean.group.toggleSafe")
             onClicked: section.vm.toggleSafeInGroup(section.group)
 
             contentItem: DSText {
-                text: qsTrId("clean.group.toggleSafe")
+                text: safeButton.text
                 font.pixelSize: 12
                 font.weight: Font.Medium
                 color: DS.accentBlue

@@ -23,9 +23,16 @@ Item {
     signal toggled(bool on)
     signal openDetail
 
+    readonly property string title: qsTrId(info.nameKey || "")
+
     implicitWidth: layout.implicitWidth + 28
     implicitHeight: layout.implicitHeight + 22
     opacity: isOn ? 1 : 0.55
+
+    Accessible.role: Accessible.ListItem
+    Accessible.name: (rowState.sizeText || "").length > 0 ? title + ", " + rowState.sizeText : title
+    Accessible.description: qsTrId(info.tooltipKey || "")
+    Accessible.onPressAction: hitArea.clicked(null)
 
     Rectangle {
         objectName: "rowFill"
@@ -64,6 +71,7 @@ Item {
             Layout.alignment: Qt.AlignVCenter
             enabled: !row.disabled
             checked: row.isOn
+            accessibleName: row.title
             onToggled: checked => row.toggled(checked)
         }
 
@@ -99,7 +107,7 @@ Item {
                     objectName: "rowName"
                     // Its own width, shortened only when the badge would not fit beside it.
                     width: Math.min(implicitWidth, parent.width - (risk.visible ? risk.width + 6 : 0))
-                    text: qsTrId(row.info.nameKey || "")
+                    text: row.title
                     font.pixelSize: 14
                     font.weight: Font.DemiBold
                     elide: Text.ElideRight
@@ -162,13 +170,19 @@ Item {
             implicitWidth: 14
             implicitHeight: 14
 
-            SymbolImage {
+            FocusButton {
                 objectName: "rowChevron"
-                anchors.centerIn: parent
+                anchors.fill: parent
                 visible: row.canOpenDetail
-                name: "chevron.right"
-                size: 11
-                color: DS.darkSecondary
+                enabled: !row.disabled
+                text: qsTrId("clean.row.openDetail")
+                onClicked: row.openDetail()
+
+                contentItem: SymbolImage {
+                    name: "chevron.right"
+                    size: 11
+                    color: DS.darkSecondary
+                }
             }
         }
     }

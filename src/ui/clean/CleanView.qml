@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Brimvale.UI
 
@@ -80,6 +79,10 @@ Item {
             contentWidth: width
             contentHeight: content.implicitHeight
             boundsBehavior: Flickable.StopAtBounds
+
+            KeepFocusVisible {
+                flickable: scrollArea
+            }
 
             ScrollBar.vertical: ScrollBar {
                 policy: scrollArea.contentHeight > scrollArea.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
@@ -246,22 +249,22 @@ Item {
         }
     }
 
-    FolderDialog {
+    FolderPanelDialog {
         id: folderDialog
 
         objectName: "folderDialog"
         title: view.vm.folderPanel.message
         acceptLabel: view.vm.folderPanel.prompt
-        currentFolder: view.vm.folderPanel.startFolder
-        onAccepted: view.vm.folderPanel.accept(selectedFolder)
-        onRejected: view.vm.folderPanel.decline()
+        startFolder: view.vm.folderPanel.startFolder
+        onFolderAccepted: folder => view.vm.folderPanel.accept(folder)
+        onDeclined: view.vm.folderPanel.decline()
     }
 
     Connections {
         target: view.vm.folderPanel
 
         function onRequested() {
-            folderDialog.open();
+            folderDialog.show();
         }
     }
 }

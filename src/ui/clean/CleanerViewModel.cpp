@@ -48,7 +48,8 @@ CleanerViewModel::CleanerViewModel(AppCapabilities capabilities, QObject *parent
                                 {},
                                 {},
                                 {},
-                                0},
+                                0,
+                                QThreadPool::globalInstance()},
                        parent)
 { }
 
@@ -65,7 +66,8 @@ CleanerViewModel::CleanerViewModel(AppCapabilities capabilities, Services servic
     , m_measureVolume(std::move(services.measureVolume))
     , m_pause(std::move(services.pause))
     , m_processorCount(services.processorCount)
-    , m_pool(new QThreadPool(this))
+    , m_pool(services.pool ? services.pool : new QThreadPool(this))
+    , m_ownsPool(services.pool == nullptr)
     , m_panel(new FolderPanel(this))
     , m_picker(services.picker ? *services.picker : *m_panel)
 {
@@ -108,7 +110,8 @@ CleanerViewModel::CleanerViewModel(AppCapabilities capabilities, Services servic
 CleanerViewModel::~CleanerViewModel()
 {
     m_slot.request_stop();
-    m_pool->waitForDone();
+    if (m_ownsPool)
+        m_pool->waitForDone();
 }
 
 int CleanerViewModel::parallelWidth(int processors)

@@ -16,6 +16,7 @@
 #include "core/text/Result.h"
 #include "ui/shell/AppCapabilities.h"
 #include "ui/shell/FolderPanel.h"
+#include "ui/shell/MainThread.h"
 #include "ui/shell/SecurityScopedFolder.h"
 
 #include <QColor>
@@ -143,6 +144,9 @@ public:
         Pause pause;
         // Processors the scan width is computed from; 0: the machine's.
         int processorCount = 0;
+        // Where long work runs. Nothing: a pool of the model's own, drained when the model
+        // goes; the application's pool is never drained, so quitting does not wait.
+        QThreadPool *pool = nullptr;
     };
 
     // Waits before the two free-space readings that end a clean run.
@@ -357,9 +361,10 @@ private:
     int m_processorCount;
     int m_revision = 0;
     int m_resultsRevision = 0;
-    // Children: the pool is drained before the model's object goes, so no finished task
-    // ever posts to a model that is gone.
+    // A pool of its own is drained before the model goes; every task posts through the
+    // application object and checks that the model is still there.
     QThreadPool *m_pool;
+    bool m_ownsPool;
     FolderPanel *m_panel;
     FolderPicker &m_picker;
 };
@@ -368,16 +373,12 @@ template<class Work, class Apply>
 void CleanerViewModel::inBackground(Work work, Apply apply)
 {
     const QPointer<CleanerViewModel> guard(this);
-    CleanerViewModel *self = this;
-    m_pool->start([work, apply, guard, self]() mutable {
+    m_pool->start([work, apply, guard]() mutable {
         auto outcome = work();
-        QMetaObject::invokeMethod(
-            self,
-            [guard, apply, outcome = std::move(outcome)]() mutable {
-                if (guard)
-                    apply(std::move(outcome));
-            },
-            Qt::QueuedConnection);
+        postToMainThread([guard, apply, outcome = std::move(outcome)]() mutable {
+            if (guard)
+                apply(std::move(outcome));
+        });
     });
 }
 

@@ -28,6 +28,11 @@ Item {
 
         hoverEnabled: true
         font.pointSize: Typography.pointsForPixels(textSize)
+        focusPolicy: Qt.TabFocus
+        Accessible.onPressAction: if (enabled) clicked()
+        Keys.onReturnPressed: if (enabled) clicked()
+        Keys.onEnterPressed: if (enabled) clicked()
+        Accessible.description: helpText
 
         contentItem: Row {
             spacing: 6
@@ -58,6 +63,10 @@ Item {
         HelpToolTip {
             text: button.helpText
             visible: button.hovered && button.helpText.length > 0
+        }
+
+        FocusRing {
+            radius: 9
         }
     }
 
@@ -415,6 +424,7 @@ Item {
                     id: progress
 
                     objectName: "progressBar"
+                    Accessible.name: qsTrId("common.progress")
                     Layout.preferredWidth: 96
                     from: 0
                     to: 1

@@ -25,6 +25,8 @@ Rectangle {
     implicitWidth: 720
     implicitHeight: 560
     color: DS.darkBg1
+    Accessible.role: Accessible.Dialog
+    Accessible.name: qsTrId(info.nameKey || "")
 
     ColumnLayout {
         anchors.fill: parent
@@ -97,12 +99,13 @@ Rectangle {
                         }
                     }
 
-                    AbstractButton {
+                    FocusButton {
                         id: closeButton
 
                         objectName: "sheetClose"
                         Layout.alignment: Qt.AlignTop
                         padding: 7
+                        text: qsTrId("common.close")
                         onClicked: sheet.dismiss()
 
                         contentItem: SymbolImage {
@@ -200,6 +203,10 @@ Rectangle {
                 visible: sheet.totalCount > 0
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
+
+                KeepFocusVisible {
+                    flickable: list
+                }
                 model: sheet.totalCount
 
                 ScrollBar.vertical: ScrollBar {
@@ -252,18 +259,19 @@ Rectangle {
                 width: parent.width - 36
                 spacing: 12
 
-                AbstractButton {
+                FocusButton {
                     id: selectButton
 
                     objectName: "selectButton"
                     Layout.alignment: Qt.AlignVCenter
                     enabled: sheet.totalCount > 0
                     opacity: enabled ? 1 : 0.5
+                    text: sheet.includedCount === sheet.totalCount ? qsTrId("clean.detail.selectNone") : qsTrId("clean.detail.selectAll")
                     onClicked: sheet.vm.toggleAllFindingsIn(sheet.categoryId)
 
                     contentItem: DSText {
                         objectName: "selectLabel"
-                        text: sheet.includedCount === sheet.totalCount ? qsTrId("clean.detail.selectNone") : qsTrId("clean.detail.selectAll")
+                        text: selectButton.text
                         font.pointSize: Typography.pointsForPixels(12.5)
                         font.weight: Font.Medium
                         color: DS.accentBlue

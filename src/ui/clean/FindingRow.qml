@@ -29,7 +29,7 @@ ColumnLayout {
     spacing: 0
 
     // A plain button around a symbol, with a hover help text.
-    component SymbolButton: AbstractButton {
+    component SymbolButton: FocusButton {
         id: symbolButton
 
         property string symbol
@@ -37,6 +37,7 @@ ColumnLayout {
         property string helpText
 
         hoverEnabled: true
+        text: helpText
 
         contentItem: Item {
             SymbolImage {
@@ -60,6 +61,9 @@ ColumnLayout {
         Layout.fillWidth: true
         implicitHeight: mainRow.implicitHeight + 18
         opacity: row.included ? 1 : 0.45
+        Accessible.role: Accessible.ListItem
+        Accessible.name: (row.finding.name || "") + ", " + (row.finding.sizeText || "")
+        Accessible.description: row.finding.hasDetail === true ? row.finding.detail : (row.finding.parentPath || "")
 
         // Behind the checkbox and the buttons, which take their own clicks.
         MouseArea {
@@ -80,6 +84,7 @@ ColumnLayout {
                 objectName: "findingCheckbox"
                 Layout.alignment: Qt.AlignVCenter
                 checked: row.included
+                accessibleName: row.finding.name || ""
                 onToggled: checked => row.vm.setFindingIncluded(row.categoryId, row.findingIndex, checked)
             }
 
@@ -180,6 +185,8 @@ ColumnLayout {
             Layout.fillWidth: true
             implicitHeight: childRow.implicitHeight + 12
             opacity: excluded ? 0.45 : 1
+            Accessible.role: Accessible.ListItem
+            Accessible.name: modelData.name + ", " + modelData.sizeText
 
             MouseArea {
                 objectName: "childHitArea"
@@ -199,6 +206,7 @@ ColumnLayout {
                     objectName: "childCheckbox"
                     Layout.alignment: Qt.AlignVCenter
                     checked: !child.excluded
+                    accessibleName: child.modelData.name
                     onToggled: checked => row.vm.setKeyIncluded(child.modelData.path, row.categoryId, checked)
                 }
 

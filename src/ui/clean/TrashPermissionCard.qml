@@ -71,6 +71,10 @@ Item {
             Layout.alignment: Qt.AlignVCenter
             text: qsTrId("clean.fda.openSettings")
             font.pixelSize: Typography.callout
+            focusPolicy: Qt.TabFocus
+            Accessible.onPressAction: if (enabled) clicked()
+            Keys.onReturnPressed: if (enabled) clicked()
+            Keys.onEnterPressed: if (enabled) clicked()
             leftPadding: 10
             rightPadding: 10
             topPadding: 3
@@ -90,6 +94,10 @@ Item {
                 color: settingsButton.down ? Qt.rgba(1, 1, 1, 0.2) : Qt.rgba(1, 1, 1, 0.12)
                 border.width: 0.5
                 border.color: Qt.rgba(1, 1, 1, 0.18)
+            }
+
+            FocusRing {
+                radius: 7
             }
         }
     }

@@ -4,7 +4,9 @@ import QtQuick.Layouts
 import Brimvale.UI
 
 // A modal confirmation: a title, a message, Cancel and one confirming button. The
-// confirming button is red when it destroys something. Escape and Cancel only close it.
+// confirming button is red when it destroys something. It opens with the keyboard focus
+// on the confirming button; Return confirms wherever the focus is, Space presses the
+// focused button, Escape and Cancel only close it.
 Popup {
     id: alert
 
@@ -14,6 +16,22 @@ Popup {
     property bool destructive: true
 
     signal confirmed
+
+    function confirm() {
+        alert.confirmed();
+        alert.close();
+    }
+
+    // The confirming button shows its focus ring when the alert was asked for from the
+    // keyboard, that is while a control held keyboard focus.
+    property bool openedFromKeyboard: false
+
+    onAboutToShow: {
+        const asking = parent ? parent.Window.activeFocusItem : null;
+        const keyboardReasons = [Qt.TabFocusReason, Qt.BacktabFocusReason, Qt.ShortcutFocusReason, Qt.PopupFocusReason];
+        openedFromKeyboard = asking !== null && keyboardReasons.indexOf(asking.focusReason) >= 0;
+    }
+    onOpened: confirmButton.forceActiveFocus(openedFromKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason)
 
     // Centred on the screen that shows it.
     x: parent ? Math.round((parent.width - width) / 2) : 0
@@ -31,8 +49,17 @@ Popup {
         border.color: Qt.rgba(1, 1, 1, 0.12)
     }
 
-    contentItem: ColumnLayout {
+    // A child rather than the contentItem, so that its parts can have ids.
+    ColumnLayout {
+        anchors.fill: parent
         spacing: 10
+
+        Accessible.role: Accessible.Dialog
+        Accessible.name: alert.title
+        Accessible.description: alert.message
+
+        Keys.onReturnPressed: alert.confirm()
+        Keys.onEnterPressed: alert.confirm()
 
         DSText {
             objectName: "alertTitle"
@@ -70,10 +97,13 @@ Popup {
                 topPadding: 6
                 bottomPadding: 6
                 radius: 7
+                returnPresses: false
                 onClicked: alert.close()
             }
 
             IconTextButton {
+                id: confirmButton
+
                 objectName: "alertConfirm"
                 text: alert.confirmText
                 textSize: 13
@@ -85,10 +115,8 @@ Popup {
                 topPadding: 6
                 bottomPadding: 6
                 radius: 7
-                onClicked: {
-                    alert.confirmed();
-                    alert.close();
-                }
+                returnPresses: false
+                onClicked: alert.confirm()
             }
         }
     }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Brimvale.UI
 
 // The selection checkbox: a 20-point box, then an optional label beside it. Only the box
@@ -9,20 +10,44 @@ Row {
 
     property bool checked: false
     property string text: ""
+    // What a screen reader calls it: the row it selects, when it has no label of its own.
+    property string accessibleName: text
 
     signal toggled(bool checked)
 
     spacing: 8
 
-    AbstractButton {
+    // A check box for the keyboard and screen readers (its role comes from the type), whose
+    // state is always the caller's: a click only reports the flipped value.
+    T.CheckBox {
         id: box
+
+        function flip() {
+            root.toggled(!root.checked);
+            // The click already flipped the box's own state; the caller's value decides.
+            box.checked = Qt.binding(() => root.checked);
+        }
 
         objectName: "checkboxBox"
         anchors.verticalCenter: parent.verticalCenter
         width: 20
         height: 20
+        padding: 0
+        spacing: 0
+        indicator: null
         focusPolicy: Qt.TabFocus
-        onClicked: root.toggled(!root.checked)
+        checked: root.checked
+        onClicked: flip()
+
+        Accessible.name: root.accessibleName
+        Accessible.onPressAction: if (enabled) box.clicked()
+        Accessible.onToggleAction: if (enabled) box.clicked()
+        Keys.onReturnPressed: if (enabled) box.clicked()
+        Keys.onEnterPressed: if (enabled) box.clicked()
+
+        FocusRing {
+            radius: 8
+        }
 
         background: Rectangle {
             radius: 6

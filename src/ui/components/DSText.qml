@@ -2,8 +2,11 @@ import QtQuick
 import Brimvale.UI
 
 // Text in the interface's look. Always plain text, so a file name or a tool's output is
-// never read as markup. The size is the application font's (13) unless set.
+// never read as markup. The size is the application font's (13) unless set. A screen
+// reader reads it as it is shown.
 Text {
     textFormat: Text.PlainText
     color: DS.darkText
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
 }

@@ -3,8 +3,9 @@ import QtQuick.Controls.Basic
 import Brimvale.UI
 
 // A plain button drawn as a symbol and a text on a rounded fill, with an optional hover
-// help text. Disabled, it dims and ignores clicks.
-AbstractButton {
+// help text. Disabled, it dims and ignores clicks. An icon-only one is named after its help
+// text for a screen reader.
+FocusButton {
     id: button
 
     property string symbol
@@ -18,6 +19,9 @@ AbstractButton {
     property string helpText
 
     hoverEnabled: true
+    focusRadius: radius
+    Accessible.name: text.length > 0 ? text : helpText
+    Accessible.description: text.length > 0 ? helpText : ""
     opacity: enabled ? (down ? 0.85 : 1) : 0.5
 
     contentItem: Row {

@@ -20,6 +20,9 @@ Item {
 
     implicitWidth: layout.implicitWidth + 36
     implicitHeight: layout.implicitHeight + 28
+    Accessible.role: Accessible.ListItem
+    Accessible.name: name + ", " + size
+    Accessible.description: path
 
     Rectangle {
         objectName: "rowTint"
@@ -46,6 +49,7 @@ Item {
             objectName: "rowCheckbox"
             Layout.alignment: Qt.AlignVCenter
             checked: row.isSelected
+            accessibleName: row.name
             onToggled: row.toggled(!row.isSelected)
         }
 
@@ -101,7 +105,7 @@ Item {
             font.weight: Font.DemiBold
         }
 
-        AbstractButton {
+        FocusButton {
             id: revealButton
 
             objectName: "rowReveal"
@@ -109,6 +113,8 @@ Item {
             implicitWidth: 32
             implicitHeight: 32
             hoverEnabled: true
+            focusRadius: 9
+            text: qsTrId("largeFiles.help.finder")
             onClicked: row.reveal()
 
             background: Rectangle {

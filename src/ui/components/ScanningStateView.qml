@@ -80,6 +80,10 @@ Item {
             visible: scanning.cancelShown
             text: qsTrId("common.cancel")
             font.pixelSize: Typography.body
+            focusPolicy: Qt.TabFocus
+            Accessible.onPressAction: if (enabled) clicked()
+            Keys.onReturnPressed: if (enabled) clicked()
+            Keys.onEnterPressed: if (enabled) clicked()
             leftPadding: 12
             rightPadding: 12
             topPadding: 4
@@ -94,6 +98,10 @@ Item {
                 font: cancelButton.font
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
+            }
+
+            FocusRing {
+                radius: 8
             }
 
             background: Rectangle {

@@ -24,7 +24,7 @@ CardBackground {
         width: card.width
         spacing: 0
 
-        AbstractButton {
+        FocusButton {
             id: header
 
             objectName: "warningsHeader"
@@ -34,6 +34,7 @@ CardBackground {
             topPadding: 10
             bottomPadding: 10
             hoverEnabled: true
+            text: qsTrId("clean.warnings.title")
             onClicked: card.expanded = !card.expanded
 
             background: Item {}
@@ -50,7 +51,7 @@ CardBackground {
 
                 DSText {
                     Layout.alignment: Qt.AlignVCenter
-                    text: qsTrId("clean.warnings.title")
+                    text: header.text
                     font.pixelSize: Typography.callout
                     font.weight: Font.Medium
                 }

@@ -59,6 +59,8 @@ ColumnLayout {
 
         IconTextButton {
             objectName: "alertOk"
+            // The alert's one answer: Return or Space takes it as soon as it opens.
+            focus: true
             text: qsTrId("common.ok")
             textSize: 13
             weight: Font.DemiBold

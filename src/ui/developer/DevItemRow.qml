@@ -52,6 +52,9 @@ Item {
 
     implicitWidth: layout.implicitWidth + 28
     implicitHeight: layout.implicitHeight + 2 * verticalPadding
+    Accessible.role: Accessible.ListItem
+    Accessible.name: sizeText.length > 0 ? title + ", " + sizeText : title
+    Accessible.description: hasDetail ? detail : ""
 
     // The interface's own font family, for the sizes that are not monospaced.
     DSText {
@@ -103,6 +106,7 @@ Item {
             Layout.alignment: Qt.AlignVCenter
             visible: row.hasCheckbox
             checked: row.isSelected
+            accessibleName: row.title
             onToggled: row.toggle()
         }
 
@@ -189,7 +193,7 @@ Item {
             color: row.sizeColor
         }
 
-        AbstractButton {
+        FocusButton {
             id: revealButton
 
             objectName: "revealButton"
@@ -199,6 +203,7 @@ Item {
             implicitWidth: 22
             implicitHeight: 22
             padding: 0
+            text: qsTrId("developer.help.revealFinder")
             onClicked: row.reveal()
 
             contentItem: Item {

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Brimvale.UI
 
@@ -135,17 +134,18 @@ Item {
                     wrapMode: Text.Wrap
                 }
 
-                AbstractButton {
+                FocusButton {
                     id: noticeButton
 
                     objectName: "openCleanButton"
                     Layout.alignment: Qt.AlignVCenter
                     Layout.leftMargin: 8 - noticeRow.spacing
                     padding: 0
+                    text: qsTrId("developer.cachesMovedToClean.action")
                     onClicked: view.openClean()
 
                     contentItem: DSText {
-                        text: qsTrId("developer.cachesMovedToClean.action")
+                        text: noticeButton.text
                         font.pointSize: Typography.pointsForPixels(12.5)
                         font.weight: Font.DemiBold
                         color: DS.accentBlue
@@ -191,6 +191,10 @@ Item {
                 spacing: 18
                 bottomMargin: 18
                 boundsBehavior: Flickable.StopAtBounds
+
+                KeepFocusVisible {
+                    flickable: sectionList
+                }
                 model: view.sections
 
                 ScrollBar.vertical: ScrollBar {
@@ -458,22 +462,22 @@ Item {
         }
     }
 
-    FolderDialog {
+    FolderPanelDialog {
         id: folderDialog
 
         objectName: "folderDialog"
         title: view.vm.folderPanel.message
         acceptLabel: view.vm.folderPanel.prompt
-        currentFolder: view.vm.folderPanel.startFolder
-        onAccepted: view.vm.folderPanel.accept(selectedFolder)
-        onRejected: view.vm.folderPanel.decline()
+        startFolder: view.vm.folderPanel.startFolder
+        onFolderAccepted: folder => view.vm.folderPanel.accept(folder)
+        onDeclined: view.vm.folderPanel.decline()
     }
 
     Connections {
         target: view.vm.folderPanel
 
         function onRequested() {
-            folderDialog.open();
+            folderDialog.show();
         }
     }
 }

@@ -26,7 +26,7 @@ Item {
     opacity: button.enabled ? (button.down ? 0.85 : 1) : 0.55
 
     // The whole tile is the button; the label lies on top and takes no clicks.
-    AbstractButton {
+    FocusButton {
         id: button
 
         objectName: "tileButton"
@@ -34,6 +34,8 @@ Item {
         enabled: !tile.disabled
         hoverEnabled: true
         padding: 0
+        focusRadius: 16
+        text: tile.title
         onClicked: tile.clicked()
 
         background: Rectangle {

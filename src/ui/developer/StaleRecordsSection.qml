@@ -38,16 +38,17 @@ ColumnLayout {
             wrapMode: Text.Wrap
         }
 
-        AbstractButton {
+        FocusButton {
             id: selectAllButton
 
             objectName: "selectAllButton"
             Layout.alignment: Qt.AlignVCenter
             padding: 0
+            text: qsTrId("developer.stale.selectAll")
             onClicked: section.selectAll()
 
             contentItem: DSText {
-                text: qsTrId("developer.stale.selectAll")
+                text: selectAllButton.text
                 font.pixelSize: 12
                 font.weight: Font.Medium
                 color: DS.accentBlue
@@ -120,6 +121,10 @@ ColumnLayout {
                         property string udid: entry.modelData.udid
                         property bool isSelected: entry.isSelected
 
+                        Accessible.role: Accessible.ListItem
+                        Accessible.name: entry.modelData.name
+                        Accessible.description: entry.modelData.udid
+
                         MouseArea {
                             objectName: "staleTapArea"
                             anchors.fill: parent
@@ -140,6 +145,7 @@ ColumnLayout {
                                 objectName: "staleCheckbox"
                                 Layout.alignment: Qt.AlignVCenter
                                 checked: entry.isSelected
+                                accessibleName: entry.modelData.name
                                 onToggled: section.toggle(entry.modelData.udid)
                             }
 

@@ -48,16 +48,16 @@
         <translation>Privacy Policy</translation>
     </message>
     <message id="menu.file">
-        <source>File</source>
-        <translation>File</translation>
+        <source>&amp;File</source>
+        <translation>&amp;File</translation>
     </message>
     <message id="menu.help">
-        <source>Help</source>
-        <translation>Help</translation>
+        <source>&amp;Help</source>
+        <translation>&amp;Help</translation>
     </message>
     <message id="menu.quit">
-        <source>Quit Brimvale</source>
-        <translation>Quit Brimvale</translation>
+        <source>&amp;Quit Brimvale</source>
+        <translation>&amp;Quit Brimvale</translation>
     </message>
     <message id="safety.popover.title">
         <source>How Brimvale keeps your data safe</source>
@@ -933,6 +933,22 @@
     <message id="common.deleteFailed">
         <source>Some items could not be deleted</source>
         <translation>Some items could not be deleted</translation>
+    </message>
+    <message id="panel.enclosingFolder">
+        <source>Enclosing folder</source>
+        <translation>Enclosing folder</translation>
+    </message>
+    <message id="common.close">
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message id="clean.row.openDetail">
+        <source>Review items</source>
+        <translation>Review items</translation>
+    </message>
+    <message id="common.progress">
+        <source>Progress</source>
+        <translation>Progress</translation>
     </message>
 </context>
 </TS>

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Brimvale.UI
 
@@ -89,6 +88,9 @@ Item {
                     snapMode: Slider.SnapAlways
                     value: view.vm.minSizeMB
                     hoverEnabled: true
+                    focusPolicy: Qt.TabFocus
+                    Accessible.name: qsTrId("largeFiles.minSize")
+                    Accessible.description: view.vm.formattedMinSize
                     onMoved: view.vm.minSizeMB = value
 
                     background: Rectangle {
@@ -116,6 +118,11 @@ Item {
                         color: slider.pressed ? Qt.darker(DS.darkText, 1.1) : DS.darkText
                         border.width: 0.5
                         border.color: Qt.rgba(0, 0, 0, 0.3)
+
+                        FocusRing {
+                            control: slider
+                            radius: 11
+                        }
                     }
 
                     HelpToolTip {
@@ -303,6 +310,10 @@ Item {
                         anchors.fill: parent
                         clip: true
                         boundsBehavior: Flickable.StopAtBounds
+
+                        KeepFocusVisible {
+                            flickable: list
+                        }
                         model: view.vm.items
 
                         ScrollBar.vertical: ScrollBar {
@@ -366,22 +377,22 @@ Item {
         onClosed: view.showDeleteAlert = false
     }
 
-    FolderDialog {
+    FolderPanelDialog {
         id: folderDialog
 
         objectName: "folderDialog"
         title: view.vm.folderPanel.message
         acceptLabel: view.vm.folderPanel.prompt
-        currentFolder: view.vm.folderPanel.startFolder
-        onAccepted: view.vm.folderPanel.accept(selectedFolder)
-        onRejected: view.vm.folderPanel.decline()
+        startFolder: view.vm.folderPanel.startFolder
+        onFolderAccepted: folder => view.vm.folderPanel.accept(folder)
+        onDeclined: view.vm.folderPanel.decline()
     }
 
     Connections {
         target: view.vm.folderPanel
 
         function onRequested() {
-            folderDialog.open();
+            folderDialog.show();
         }
     }
 }

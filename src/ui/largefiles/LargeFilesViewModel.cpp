@@ -10,6 +10,7 @@
 #include "ui/shell/FolderAccess.h"
 #include "ui/shell/FolderPanel.h"
 #include "ui/shell/L10n.h"
+#include "ui/shell/MainThread.h"
 
 #include <QPointer>
 #include <QThreadPool>
@@ -54,10 +55,11 @@ QStringList toStringList(const std::vector<std::string> &lines)
 } // namespace
 
 LargeFilesViewModel::LargeFilesViewModel(AppCapabilities capabilities, QObject *parent)
-    : LargeFilesViewModel(
-        capabilities,
-        Services{localFiles(), FolderAccess::platform(), DesktopFileRevealer::platform(), nullptr},
-        parent)
+    : LargeFilesViewModel(capabilities,
+                          Services{localFiles(), FolderAccess::platform(),
+                                   DesktopFileRevealer::platform(), nullptr,
+                                   QThreadPool::globalInstance()},
+                          parent)
 { }
 
 LargeFilesViewModel::LargeFilesViewModel(AppCapabilities capabilities, Services services,
@@ -67,7 +69,7 @@ LargeFilesViewModel::LargeFilesViewModel(AppCapabilities capabilities, Services 
     , m_files(services.fileManager)
     , m_folderAccess(services.folderAccess)
     , m_revealer(services.revealer)
-    , m_pool(new QThreadPool(this))
+    , m_pool(services.pool ? services.pool : new QThreadPool(this))
     , m_panel(new FolderPanel(this))
     , m_picker(services.picker ? *services.picker : *m_panel)
     , m_itemModel(new LargeFileListModel(this))
@@ -179,20 +181,17 @@ void LargeFilesViewModel::performScan(const Location &root)
     const std::stop_token token = m_scanSlot.get_token();
     const FileManager *files = &m_files;
     const QPointer<LargeFilesViewModel> guard(this);
-    LargeFilesViewModel *self = this;
-    m_pool->start([root, minBytes, scanPolicy, token, files, guard, self] {
+    m_pool->start([root, minBytes, scanPolicy, token, files, guard] {
         std::vector<std::string> lines;
         std::vector<LargeFileItem> found = LargeFileScanner::scan(
             root, minBytes, scanPolicy, *files,
             [&lines](const std::string &line) { lines.push_back(line); }, token);
-        QMetaObject::invokeMethod(
-            self,
+        postToMainThread(
             [guard, token, found = std::move(found), lines = std::move(lines)]() mutable {
                 if (!guard || token.stop_requested())
                     return;
                 guard->finishScan(std::move(found), toStringList(lines));
-            },
-            Qt::QueuedConnection);
+            });
     });
 }
 

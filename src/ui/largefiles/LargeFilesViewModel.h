@@ -57,9 +57,13 @@ public:
         FileRevealer &revealer;
         // Nothing: the model's own folder panel.
         FolderPicker *picker = nullptr;
+        // Where walks run. Nothing: a pool of the model's own, drained when the model goes;
+        // the application's pool is never drained, so quitting does not wait.
+        QThreadPool *pool = nullptr;
     };
 
-    // The running system's file manager, folder access and file manager window.
+    // The running system's file manager, folder access, file manager window and the
+    // application's pool.
     explicit LargeFilesViewModel(AppCapabilities capabilities, QObject *parent = nullptr);
     LargeFilesViewModel(AppCapabilities capabilities, Services services, QObject *parent = nullptr);
     // A running walk is asked to stop; its result is dropped.
@@ -133,8 +137,8 @@ private:
     FileManager &m_files;
     FolderAccess &m_folderAccess;
     FileRevealer &m_revealer;
-    // Children: the pool is drained before the model's object goes, so a finished walk
-    // never posts to a model that is gone.
+    // A finished walk posts through the application object and checks that the model is
+    // still there.
     QThreadPool *m_pool;
     FolderPanel *m_panel;
     FolderPicker &m_picker;

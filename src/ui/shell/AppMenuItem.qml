@@ -11,9 +11,11 @@ MenuItem {
     topPadding: 4
     bottomPadding: 4
     font.pixelSize: Typography.body
+    Accessible.name: text.replace(/&(.)/g, "$1")
 
     contentItem: DSText {
-        text: entry.text
+        // The mnemonic marks of the title are not shown.
+        text: entry.text.replace(/&(.)/g, "$1")
         font: entry.font
         color: entry.enabled ? DS.darkText : DS.darkSecondary
         verticalAlignment: Text.AlignVCenter

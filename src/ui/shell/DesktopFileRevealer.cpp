@@ -3,12 +3,28 @@
 #include "core/text/Location.h"
 #include "ui/shell/DesktopUrlOpener.h"
 
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QStringList>
 #include <QUrl>
 
 namespace brimvale {
 
-DesktopFileRevealer::DesktopFileRevealer(UrlOpener &opener)
+namespace {
+
+constexpr const char *fileManagerPath = "/org/freedesktop/FileManager1";
+constexpr const char *fileManagerInterface = "org.freedesktop.FileManager1";
+// Long enough for the bus to start a file manager that is not running yet.
+constexpr int answerTimeoutMs = 10'000;
+
+} // namespace
+
+DesktopFileRevealer::DesktopFileRevealer(UrlOpener &opener, QString service)
     : m_opener(opener)
+    , m_service(std::move(service))
 { }
 
 void DesktopFileRevealer::reveal(const QString &path)
@@ -16,8 +32,28 @@ void DesktopFileRevealer::reveal(const QString &path)
     if (!path.startsWith(QLatin1Char('/')))
         return;
     const Location item = Location::fromPath(path.toStdString());
-    const Location folder = item.deletingLastPathComponent();
-    m_opener.open(QUrl::fromLocalFile(QString::fromStdString(folder.path())));
+    const QUrl folder =
+        QUrl::fromLocalFile(QString::fromStdString(item.deletingLastPathComponent().path()));
+    UrlOpener *opener = &m_opener;
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        opener->open(folder);
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        m_service, QString::fromLatin1(fileManagerPath), QString::fromLatin1(fileManagerInterface),
+        QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(QString::fromStdString(item.path())).toString()}
+         << QString();
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, answerTimeoutMs),
+                                                QCoreApplication::instance());
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [opener, folder](QDBusPendingCallWatcher *done) {
+                         if (QDBusPendingReply<>(*done).isError())
+                             opener->open(folder);
+                         done->deleteLater();
+                     });
 }
 
 DesktopFileRevealer &DesktopFileRevealer::platform()

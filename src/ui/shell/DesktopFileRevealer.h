@@ -2,24 +2,32 @@
 
 #include "ui/shell/FileRevealer.h"
 
+#include <QString>
+
 namespace brimvale {
 
 class UrlOpener;
 
-// Opens the folder that holds the item in the desktop's file manager; the desktop's URL
-// handler offers no way to select the item itself.
+// Shows the item selected in the desktop's file manager (the freedesktop FileManager1
+// service on the session bus). When no file manager answers, it opens the folder that
+// holds the item instead.
 class DesktopFileRevealer final : public FileRevealer
 {
 public:
-    explicit DesktopFileRevealer(UrlOpener &opener);
+    static constexpr const char *defaultService = "org.freedesktop.FileManager1";
 
+    explicit DesktopFileRevealer(UrlOpener &opener, QString service = defaultService);
+
+    // Returns at once; the file manager's answer, or its silence, is waited for on the
+    // event loop.
     void reveal(const QString &path) override;
 
-    // Over the desktop's URL handler.
+    // Over the session bus and the desktop's URL handler.
     static DesktopFileRevealer &platform();
 
 private:
     UrlOpener &m_opener;
+    QString m_service;
 };
 
 } // namespace brimvale

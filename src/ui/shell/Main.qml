@@ -39,10 +39,13 @@ DarkWindow {
             topPadding: 4
             bottomPadding: 4
             font.pixelSize: Typography.body
+            Accessible.name: text.replace(/&(.)/g, "$1")
 
             background: Rectangle {
                 implicitHeight: 26
-                color: menuBarItem.highlighted || menuBarItem.down ? DS.darkBg3 : "transparent"
+                // Highlighted stays set after Escape closes the menu; only an open menu or
+                // the pointer over the title lights it.
+                color: menuBarItem.down || (menuBarItem.highlighted && (menuBarItem.hovered || (menuBarItem.menu !== null && menuBarItem.menu.visible))) ? DS.darkBg3 : "transparent"
             }
         }
 

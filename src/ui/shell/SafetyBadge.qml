@@ -3,11 +3,13 @@ import QtQuick.Controls.Basic
 import Brimvale.UI
 
 // The green badge at the right end of the section bar; it opens the safety popover.
-AbstractButton {
+FocusButton {
     id: badge
 
     hoverEnabled: true
-    focusPolicy: Qt.TabFocus
+    focusRadius: height / 2
+    text: qsTrId("nav.safeMode")
+    Accessible.description: qsTrId("safety.popover.title")
     leftPadding: 10
     rightPadding: 10
     topPadding: 5
@@ -25,7 +27,7 @@ AbstractButton {
 
         DSText {
             anchors.verticalCenter: parent.verticalCenter
-            text: qsTrId("nav.safeMode")
+            text: badge.text
             font.pixelSize: Typography.caption
             font.weight: Font.Medium
             color: DS.accentGreen

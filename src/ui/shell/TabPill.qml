@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Brimvale.UI
 
-// One section pill of the section bar.
-AbstractButton {
+// One section pill of the section bar: a page tab for the keyboard and screen readers.
+TabButton {
     id: pill
 
     required property string section
@@ -16,7 +16,16 @@ AbstractButton {
 
     objectName: "pill_" + section
     hoverEnabled: true
+    // The selection is the controller's; the pill only asks for it.
+    checkable: false
     focusPolicy: Qt.TabFocus
+    text: qsTrId(titleKey)
+    Accessible.description: qsTrId(helpKey)
+    Accessible.selectable: true
+    Accessible.selected: isSelected
+    Accessible.onPressAction: clicked()
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
     leftPadding: 14
     rightPadding: 14
     topPadding: 7
@@ -34,7 +43,7 @@ AbstractButton {
 
         DSText {
             anchors.verticalCenter: parent.verticalCenter
-            text: qsTrId(pill.titleKey)
+            text: pill.text
             font.pixelSize: 13
             font.weight: Font.Medium
             color: pill.foreground
@@ -67,5 +76,9 @@ AbstractButton {
     HelpToolTip {
         text: qsTrId(pill.helpKey)
         visible: pill.hovered
+    }
+
+    FocusRing {
+        radius: 11
     }
 }

@@ -1,0 +1,345 @@
+"""End-to-end cases of the built brimvale program, each over a fixture home of its own.
+
+Usage (inside run-e2e.sh): python3 test_brimvale.py BRIMVALE_BINARY OUTPUT_FOLDER
+A failing case leaves a screenshot of the window and the program's output in the output
+folder; the keyboard case also leaves its focus screenshots there.
+"""
+
+import os
+import shutil
+import sys
+import tempfile
+import time
+import unittest
+import urllib.parse
+
+from atspi_driver import Brimvale, fresh_dir, wait_for
+
+BINARY = None
+OUTPUT = None
+
+KB = 1024
+MB = 1000 * 1000
+
+
+def write_file(path, size):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as handle:
+        handle.write(b"x" * size)
+
+
+def allocate_file(path, size):
+    """A file of `size` allocated bytes, without writing them."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as handle:
+        os.posix_fallocate(handle.fileno(), 0, size)
+
+
+def clean_fixture(home):
+    """Two caches, a log, an archive (which goes to the Trash), a .DS_Store file, and what
+    must survive any clean: protected entries and user documents."""
+    write_file(f"{home}/Library/Caches/AppA/keep.bin", 40 * KB)
+    write_file(f"{home}/Library/Caches/AppA/drop.bin", 40 * KB)
+    write_file(f"{home}/Library/Caches/AppB/cache.db", 24 * KB)
+    write_file(f"{home}/Library/Caches/.git/HEAD", 4 * KB)
+    write_file(f"{home}/Library/Logs/app.log", 16 * KB)
+    write_file(f"{home}/Library/Logs/.ssh/known_hosts", 4 * KB)
+    write_file(f"{home}/Library/Developer/Xcode/Archives/2024-05-01/Demo.xcarchive/Info.plist",
+               32 * KB)
+    write_file(f"{home}/Projects/site/.DS_Store", 8 * KB)
+    write_file(f"{home}/Documents/notes.txt", 4 * KB)
+    os.makedirs(f"{home}/.local/share/Trash/files", exist_ok=True)
+
+
+class BrimvaleCase(unittest.TestCase):
+    """Starts the program over a fresh home; a failure keeps a screenshot beside its log."""
+
+    extra_env = {}
+
+    def setUp(self):
+        self.case_dir = fresh_dir(os.path.join(OUTPUT, self.id().split(".")[-1]))
+        # Under the system temporary folder with a plain name: no protected word in it.
+        self.home = os.path.join(tempfile.mkdtemp(prefix="bv-e2e-"), "home")
+        os.makedirs(self.home)
+        self.make_home(self.home)
+        self.app = Brimvale(BINARY, self.home, os.path.join(self.case_dir, "brimvale.log"),
+                            self.extra_env)
+        self.app.start()
+        self.mapped_after = self.app.wait_until_shown()
+
+    def make_home(self, home):
+        pass
+
+    # The program is stopped by ShotOnFailure.stopTest, after a failing case's picture.
+
+    # --- shared steps -----------------------------------------------------------------
+
+    def path(self, relative):
+        return os.path.join(self.home, relative)
+
+    def assert_trashed(self, name, original):
+        files = self.path(f".local/share/Trash/files/{name}")
+        info = self.path(f".local/share/Trash/info/{name}.trashinfo")
+        self.assertTrue(os.path.exists(files), f"{name} is not in the Trash")
+        self.assertTrue(os.path.isfile(info), f"{name} has no info file in the Trash")
+        with open(info, encoding="utf-8") as handle:
+            text = handle.read()
+        self.assertIn("[Trash Info]", text)
+        path_line = next(line for line in text.splitlines() if line.startswith("Path="))
+        self.assertEqual(urllib.parse.unquote(path_line[len("Path="):]), original)
+        self.assertRegex(text, r"DeletionDate=\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d")
+
+    def assert_clean_result_on_disk(self):
+        exists = lambda relative: os.path.exists(self.path(relative))
+        # The excluded child, the protected entries and the documents stay.
+        self.assertTrue(exists("Library/Caches/AppA/keep.bin"))
+        self.assertTrue(exists("Library/Caches/.git/HEAD"))
+        self.assertTrue(exists("Library/Logs/.ssh/known_hosts"))
+        self.assertTrue(exists("Documents/notes.txt"))
+        # The rest of the selection is gone.
+        self.assertFalse(exists("Library/Caches/AppA/drop.bin"))
+        self.assertFalse(exists("Library/Caches/AppB"))
+        self.assertFalse(exists("Library/Logs/app.log"))
+        self.assertFalse(exists("Projects/site/.DS_Store"))
+        self.assertFalse(exists("Library/Developer/Xcode/Archives/2024-05-01"))
+        self.assert_trashed("2024-05-01", self.path("Library/Developer/Xcode/Archives/2024-05-01"))
+
+    def wait_for_result_line(self):
+        app = self.app
+        app.wait_find("label", "Clean-up complete", timeout=60)
+        line = app.wait_find("label", lambda text: " reclaimed" in text)
+        self.assertRegex(line.name, r"^.+ reclaimed · .+ moved to the Trash$")
+        trashed = line.name.split(" · ")[1]
+        self.assertNotEqual(trashed, "Zero KB moved to the Trash")
+
+
+class LaunchAndSections(BrimvaleCase):
+
+    def test_the_window_is_mapped_with_its_title_within_5_seconds(self):
+        self.assertLess(self.mapped_after, 5.0)
+        self.assertEqual(self.app.frame().name, "Brimvale")
+
+    def test_every_section_can_be_selected_by_name(self):
+        app = self.app
+        subtitles = {
+            "Large Files": "Find the largest files in your home folder or in a folder you choose.",
+            "Developer": None,
+            "Admin": None,
+            "Clean": "Find caches, logs and developer leftovers that can be removed safely.",
+        }
+        for title, subtitle in subtitles.items():
+            tab = app.wait_find("page tab", title)
+            app.press(tab)
+            wait_for(lambda: app.is_selected(app.find("page tab", title)), f"{title} selected")
+            for other in subtitles:
+                if other != title:
+                    self.assertFalse(app.is_selected(app.find("page tab", other)))
+            # The screen's own header carries the section's title.
+            app.wait_find("label", title, where=lambda node: node.parent.getRoleName() != "page tab")
+            if subtitle:
+                app.wait_find("label", subtitle)
+
+    def test_the_menu_opens_with_alt_and_its_letter_and_ctrl_q_quits_at_once(self):
+        app = self.app
+        app.key("alt+f")
+        app.wait_find("menu item", "Quit Brimvale")
+        app.key("Escape")
+        app.wait_gone("menu item", "Quit Brimvale")
+        app.key("ctrl+q")
+        started = time.monotonic()
+        wait_for(lambda: app.process.poll() is not None, "the process to end", timeout=5)
+        self.assertLess(time.monotonic() - started, 2.0)
+        self.assertEqual(app.process.returncode, 0)
+
+
+class CleanScreen(BrimvaleCase):
+
+    def make_home(self, home):
+        clean_fixture(home)
+
+    def test_scan_narrow_confirm_and_clean(self):
+        app = self.app
+        # The archives are not cleaned by default; they go to the Trash.
+        archives = app.wait_find("check box", "Xcode archives")
+        self.assertFalse(app.is_checked(archives))
+        app.toggle(archives)
+        wait_for(lambda: app.is_checked(app.find("check box", "Xcode archives")), "archives on")
+
+        app.press(app.wait_find("push button", "Scan"))
+        app.wait_find("push button", "Clean Up", timeout=60)
+
+        caches = app.list_item("User caches")
+        app.press(app.child(caches, "push button", "Review items"))
+        sheet = app.wait_find("dialog", "User caches")
+        finding = app.list_item("AppA", within=sheet)
+        self.assertIsNone(app.find("list item", lambda text: text.startswith(".git"), within=sheet))
+        app.click(app.child(finding, "push button", "Show what is inside"))
+        child = app.list_item("drop.bin", within=sheet)
+        keep = app.list_item("keep.bin", within=sheet)
+        box = app.child(keep, "check box", "keep.bin")
+        self.assertTrue(app.is_checked(box))
+        app.click(box)
+        wait_for(lambda: not app.is_checked(app.child(app.list_item("keep.bin", within=sheet),
+                                                      "check box", "keep.bin")),
+                 "keep.bin excluded")
+        self.assertTrue(app.is_checked(app.child(child, "check box", "drop.bin")))
+        app.press(app.child(sheet, "push button", "Done"))
+        app.wait_gone("dialog", "User caches")
+
+        app.press(app.wait_find("push button", "Clean Up"))
+        alert = app.wait_find("dialog", "Clean up the selection?")
+        app.press(app.child(alert, "push button", "Delete"))
+        self.wait_for_result_line()
+        self.assert_clean_result_on_disk()
+
+    def test_the_same_clean_with_the_keyboard_only(self):
+        app = self.app
+        # The pointer rests outside the window, so no hover tip covers the focus pictures.
+        app.park_pointer()
+        inside = lambda title: (lambda node: app.parent_name(node).startswith(title + ", ")
+                                or app.parent_name(node) == title)
+
+        archives = app.tab_to(lambda node: node.getRoleName() == "check box" and node.name == "Xcode archives",
+                              "the archives' checkbox")
+        app.key("space")
+        wait_for(lambda: app.is_checked(archives), "archives on")
+        # Back to the first row's checkbox, for the picture of its focus ring.
+        app.tab_to(lambda node: node.getRoleName() == "check box" and node.name == "User caches",
+                   "the caches' checkbox", backwards=True)
+        time.sleep(0.3)  # the ring is drawn on the next frame; nothing to poll for a picture
+        app.screenshot(os.path.join(OUTPUT, "focus-row-checkbox.png"))
+
+        app.tab_to(lambda node: node.name == "Scan", "Scan", backwards=True)
+        app.key("Return")
+        app.wait_find("push button", "Clean Up", timeout=60)
+
+        app.tab_to(lambda node: node.name == "Review items" and inside("User caches")(node),
+                   "the caches' Review items")
+        app.key("space")
+        sheet = app.wait_find("dialog", "User caches")
+        app.tab_to(lambda node: node.name == "Show what is inside" and inside("AppA")(node),
+                   "AppA's chevron")
+        app.key("Return")
+        app.list_item("keep.bin", within=sheet)
+        box = app.tab_to(lambda node: node.getRoleName() == "check box" and node.name == "keep.bin",
+                         "keep.bin's checkbox")
+        app.key("space")
+        wait_for(lambda: not app.is_checked(box), "keep.bin excluded")
+        app.tab_to(lambda node: node.name == "Done", "Done")
+        app.key("Return")
+        app.wait_gone("dialog", "User caches")
+
+        # Escape cancels the confirmation and removes nothing.
+        clean_up = app.tab_to(lambda node: node.name == "Clean Up", "Clean Up", backwards=True)
+        app.key("Return")
+        app.wait_find("dialog", "Clean up the selection?")
+        focused = wait_for(app.focused, "the alert's focus")
+        self.assertEqual(focused.name, "Delete")
+        app.key("Escape")
+        app.wait_gone("dialog", "Clean up the selection?")
+        self.assertTrue(os.path.exists(self.path("Library/Caches/AppB")))
+
+        wait_for(lambda: app.focused() is not None and app.focused().name == clean_up.name,
+                 "the focus back on Clean Up")
+        app.key("Return")
+        app.wait_find("dialog", "Clean up the selection?")
+        time.sleep(0.3)
+        app.screenshot(os.path.join(OUTPUT, "focus-confirm-default.png"))
+        app.key("Return")
+        self.wait_for_result_line()
+        self.assert_clean_result_on_disk()
+
+
+class LargeFiles(BrimvaleCase):
+
+    def make_home(self, home):
+        allocate_file(f"{home}/Work/big-120.bin", 120 * MB)
+        allocate_file(f"{home}/Work/mid-60.bin", 60 * MB)
+        allocate_file(f"{home}/Work/small-40.bin", 40 * MB)
+
+    def test_threshold_scan_select_and_move_to_trash(self):
+        app = self.app
+        app.press(app.wait_find("page tab", "Large Files"))
+        app.wait_find("label", "100 MB")
+        app.tab_to(lambda node: node.getRoleName() == "slider", "the threshold slider")
+        app.key("Left")
+        app.wait_find("label", "50 MB")
+
+        app.press(app.wait_find("push button", "Scan"))
+        mid = app.list_item("mid-60.bin", timeout=60)
+        app.list_item("big-120.bin")
+        self.assertIsNone(app.find("list item", lambda text: text.startswith("small-40.bin")))
+
+        app.toggle(app.child(mid, "check box", "mid-60.bin"))
+        move = app.wait_find("push button", "Move 1 to Trash")
+        app.press(move)
+        alert = app.wait_find("dialog", "Move the selected files to the Trash?")
+        app.press(app.child(alert, "push button", "Delete"))
+        app.wait_gone("list item", lambda text: text.startswith("mid-60.bin"))
+
+        self.assertFalse(os.path.exists(self.path("Work/mid-60.bin")))
+        self.assertTrue(os.path.exists(self.path("Work/big-120.bin")))
+        self.assertTrue(os.path.exists(self.path("Work/small-40.bin")))
+        self.assert_trashed("mid-60.bin", self.path("Work/mid-60.bin"))
+        app.list_item("big-120.bin")
+
+
+class StoreFlavour(BrimvaleCase):
+
+    extra_env = {"APP_SANDBOX_CONTAINER_ID": "e2e"}
+
+    def make_home(self, home):
+        # The panel's list starts with this folder: taking it would scan nothing.
+        os.makedirs(f"{home}/Applications")
+        allocate_file(f"{home}/Work/big-120.bin", 120 * MB)
+
+    def test_the_folder_panel_accepted_at_the_folder_it_shows_scans_that_folder(self):
+        app = self.app
+        self.assertIsNone(app.find("page tab", "Admin", showing=False))
+        app.press(app.wait_find("page tab", "Large Files"))
+        app.press(app.wait_find("push button", "Scan"))
+        panel = app.wait_find("dialog", "Choose a folder to search for large files.")
+        app.wait_find("label", self.home, within=panel)
+        app.list_item("Applications", within=panel)
+        app.press(app.child(panel, "push button", "Scan Folder"))
+        app.wait_gone("dialog", "Choose a folder to search for large files.")
+        app.list_item("big-120.bin", timeout=60)
+        self.assertIsNone(app.find("label", lambda text: "not permitted" in text, showing=False))
+
+
+class ShotOnFailure(unittest.TextTestResult):
+    """Takes the window's picture when a case fails, then stops the program."""
+
+    def addFailure(self, test, err):
+        self.shoot(test)
+        super().addFailure(test, err)
+
+    def addError(self, test, err):
+        self.shoot(test)
+        super().addError(test, err)
+
+    def stopTest(self, test):
+        app = getattr(test, "app", None)
+        if app is not None:
+            app.stop()
+        if getattr(test, "home", None):
+            shutil.rmtree(os.path.dirname(test.home), ignore_errors=True)
+        super().stopTest(test)
+
+    def shoot(self, test):
+        app = getattr(test, "app", None)
+        if app is not None and getattr(test, "case_dir", None):
+            shot = os.path.join(test.case_dir, "failure.png")
+            app.screenshot(shot)
+            self.stream.writeln(f"window: {shot}, program output: {app.log_path}")
+
+
+if __name__ == "__main__":
+    BINARY, OUTPUT = sys.argv[1], sys.argv[2]
+    os.makedirs(OUTPUT, exist_ok=True)
+    runner = unittest.TextTestRunner(verbosity=2, resultclass=ShotOnFailure)
+    suite = unittest.defaultTestLoader.loadTestsFromModule(sys.modules[__name__])
+    outcome = runner.run(suite)
+    failed = len(outcome.failures) + len(outcome.errors)
+    print(f"{outcome.testsRun - failed} passed, {failed} failed")
+    sys.exit(0 if outcome.wasSuccessful() else 1)
