@@ -216,6 +216,43 @@ TEST_F(CleanCommandTest, UsageErrorsAndHelp)
     EXPECT_EQ(tree(home.home()), before);
 }
 
+// Another file system and a bind mount of the user's documents inside the cleaned folders,
+// and one below the home folder that the .DS_Store search passes: nothing on them is
+// touched, and a listed folder that holds one stays with an error line.
+TEST_F(CleanCommandTest, MountsInsideTheCleanedFoldersAreLeftIntact)
+{
+    using brimvale::testing::FolderMount;
+    home.writeFile("Library/Caches/app/data.bin", 4096);
+    home.makeFolder("Library/Caches/app/mnt");
+    home.makeFolder("Library/Caches/usb");
+    home.makeFolder(".local/share/Trash/files/olddir/mnt");
+    home.makeFolder("media/usb");
+    FolderMount documents(FolderMount::Kind::bind, home.home() + "/Library/Caches/app/mnt",
+                          home.home() + "/Documents");
+    FolderMount inTrash(FolderMount::Kind::bind,
+                        home.home() + "/.local/share/Trash/files/olddir/mnt",
+                        home.home() + "/Documents");
+    FolderMount usb(FolderMount::Kind::tmpfs, home.home() + "/Library/Caches/usb");
+    FolderMount media(FolderMount::Kind::tmpfs, home.home() + "/media/usb");
+    if (!documents.mounted() || !inTrash.mounted() || !usb.mounted() || !media.mounted())
+        GTEST_SKIP() << "mounting is not permitted here";
+    home.writeFile("Library/Caches/usb/stick.bin", 4096);
+    home.writeFile("media/usb/.DS_Store", 4096);
+    const std::set<std::string> documentsBefore = tree(home.home() + "/Documents");
+
+    const CommandRun run = runClean(home.home(), {});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Error: app/mnt: is a mount point\nError: olddir/mnt: is a mount point\n");
+    EXPECT_EQ(tree(home.home() + "/Documents"), documentsBefore);
+    EXPECT_TRUE(fs::exists(home.home() + "/Documents/doc.txt"));
+    EXPECT_TRUE(fs::exists(home.home() + "/Library/Caches/usb/stick.bin"));
+    EXPECT_TRUE(fs::exists(home.home() + "/media/usb/.DS_Store"));
+    // What lies beside the mount points goes on its own.
+    EXPECT_FALSE(fs::exists(home.home() + "/Library/Caches/app/data.bin"));
+    EXPECT_FALSE(fs::exists(home.home() + "/.local/share/Trash/files/olddir/in.txt"));
+    EXPECT_FALSE(fs::exists(home.home() + "/Library/Caches/top.cache"));
+}
+
 TEST_F(CleanCommandTest, AFailedRemovalGivesExitStatusOne)
 {
     const std::string stuck = home.writeFile("Library/Logs/stuck.log", 10);

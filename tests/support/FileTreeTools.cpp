@@ -102,6 +102,25 @@ bool TmpfsMount::remountReadOnly()
         == 0;
 }
 
+BindMount::BindMount(const std::string &source, std::string target)
+    : m_target(std::move(target))
+    , m_mounted(::mount(source.c_str(), m_target.c_str(), nullptr, MS_BIND, nullptr) == 0)
+{ }
+
+BindMount::~BindMount()
+{
+    if (m_mounted)
+        ::umount2(m_target.c_str(), MNT_DETACH);
+}
+
+FolderMount::FolderMount(Kind kind, const std::string &target, const std::string &source)
+{
+    if (kind == Kind::tmpfs)
+        m_tmpfs = std::make_unique<TmpfsMount>(target);
+    else
+        m_bind = std::make_unique<BindMount>(source, target);
+}
+
 ImmutableFlag::ImmutableFlag(std::string path)
     : m_path(std::move(path))
     , m_set(setFlag(m_path, true))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,42 @@ public:
 private:
     std::string m_folder;
     bool m_mounted = false;
+};
+
+// A bind mount of an existing folder or file onto another while it lives: the same file
+// system seen a second time, with the same device number. mounted() is false where mounting
+// is not permitted.
+class BindMount
+{
+public:
+    BindMount(const std::string &source, std::string target);
+    ~BindMount();
+    BindMount(const BindMount &) = delete;
+    BindMount &operator=(const BindMount &) = delete;
+
+    bool mounted() const { return m_mounted; }
+
+private:
+    std::string m_target;
+    bool m_mounted = false;
+};
+
+// Another mount on an existing folder while it lives, of either kind: a fresh tmpfs (another
+// file system) or a bind mount of `source` (the same file system, seen again), for tests
+// that run one case per kind. mounted() is false where mounting is not permitted.
+class FolderMount
+{
+public:
+    enum class Kind { tmpfs, bind };
+
+    FolderMount(Kind kind, const std::string &target, const std::string &source = {});
+
+    bool mounted() const { return m_tmpfs ? m_tmpfs->mounted() : m_bind->mounted(); }
+    static const char *name(Kind kind) { return kind == Kind::tmpfs ? "tmpfs" : "bind mount"; }
+
+private:
+    std::unique_ptr<TmpfsMount> m_tmpfs;
+    std::unique_ptr<BindMount> m_bind;
 };
 
 } // namespace brimvale::testing

@@ -1,6 +1,8 @@
 #include "core/platform/LocalFileManager.h"
 
 #include "core/platform/DirectoryStack.h"
+#include "core/platform/EntryStatus.h"
+#include "core/platform/MountBoundary.h"
 #include "core/platform/Package.h"
 #include "core/platform/PathResolver.h"
 #include "core/platform/RawDirectory.h"
@@ -57,17 +59,23 @@ std::optional<FileType> typeOfDirent(unsigned char type)
     }
 }
 
-FileAttributes attributesOf(const struct stat &st)
+FileAttributes attributesOf(const platform::EntryStatus &status)
 {
     FileAttributes out;
-    out.type = typeOfMode(st.st_mode);
-    out.allocatedSize = static_cast<std::int64_t>(st.st_blocks) * 512;
-    out.logicalSize = static_cast<std::int64_t>(st.st_size);
-    out.modificationTime = std::chrono::system_clock::time_point(
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(
-            std::chrono::seconds(st.st_mtim.tv_sec)
-            + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+    out.type = typeOfMode(status.mode);
+    out.allocatedSize = status.allocatedSize;
+    out.logicalSize = status.logicalSize;
+    out.modificationTime = status.modificationTime;
+    out.isMountPoint = status.isMountRoot;
     return out;
+}
+
+Result<FileAttributes, FileError> attributesAt(int folder, const char *name)
+{
+    platform::EntryStatus status;
+    if (const int error = platform::EntryStatus::read(folder, name, status))
+        return failure<FileAttributes>(error);
+    return Result<FileAttributes, FileError>::success(attributesOf(status));
 }
 
 // `folder`'s path with `name` appended; the root has no separator of its own to add.
@@ -128,28 +136,19 @@ std::optional<Location> LocalFileManager::trashDirectory() const
 Result<FileAttributes, FileError>
 LocalFileManager::attributes(const Location &item, const std::optional<Location> &anchor) const
 {
-    struct stat st
-    {
-    };
     if (anchor && item.path() == anchor->path()) {
         // The anchor is trusted as it resolves.
-        if (::stat(item.path().c_str(), &st) != 0)
+        UniqueFd resolved(::open(item.path().c_str(), O_PATH | O_CLOEXEC));
+        if (!resolved)
             return failure<FileAttributes>(errno);
-        return Result<FileAttributes, FileError>::success(attributesOf(st));
+        return attributesAt(resolved.get(), "");
     }
-    if (!anchor && item.path().size() < PATH_MAX) {
-        if (::fstatat(AT_FDCWD, item.path().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-            return failure<FileAttributes>(errno);
-        return Result<FileAttributes, FileError>::success(attributesOf(st));
-    }
+    if (!anchor && item.path().size() < PATH_MAX)
+        return attributesAt(AT_FDCWD, item.path().c_str());
     Result<platform::OpenedParent, FileError> parent = platform::openParent(item, anchor);
     if (!parent)
         return Result<FileAttributes, FileError>::failure(parent.error());
-    if (::fstatat(parent.value().folder.get(), parent.value().name.c_str(), &st,
-                  AT_SYMLINK_NOFOLLOW)
-        != 0)
-        return failure<FileAttributes>(errno);
-    return Result<FileAttributes, FileError>::success(attributesOf(st));
+    return attributesAt(parent.value().folder.get(), parent.value().name.c_str());
 }
 
 bool LocalFileManager::isExecutableFile(const Location &item) const
@@ -170,6 +169,9 @@ LocalFileManager::contentsOfDirectory(const Location &folder, const std::optiona
     if (!opened)
         return R::failure(opened.error());
     const UniqueFd fd = std::move(opened).value();
+    const std::optional<platform::MountBoundary> boundary = platform::MountBoundary::of(fd.get());
+    if (!boundary)
+        return failure<std::vector<DirectoryEntry>>(errno);
 
     platform::RawDirectory raw;
     std::vector<char> scratch;
@@ -180,13 +182,16 @@ LocalFileManager::contentsOfDirectory(const Location &folder, const std::optiona
     out.reserve(raw.size());
     for (std::size_t i = 0; i < raw.size(); ++i) {
         std::optional<FileType> type = typeOfDirent(raw.type(i));
-        if (!type) {
-            struct stat st
-            {
-            };
-            type = ::fstatat(fd.get(), raw.name(i), &st, AT_SYMLINK_NOFOLLOW) == 0
-                ? typeOfMode(st.st_mode)
-                : FileType::other;
+        if (!type || *type == FileType::directory) {
+            platform::EntryStatus status;
+            if (platform::EntryStatus::read(fd.get(), raw.name(i), status) != 0) {
+                type = type.value_or(FileType::other);
+            } else {
+                type = typeOfMode(status.mode);
+                // A folder of another mount is not ours to offer.
+                if (*type == FileType::directory && !boundary->holds(status))
+                    continue;
+            }
         }
         const bool isFolder = *type == FileType::directory;
         out.push_back(DirectoryEntry{
@@ -201,24 +206,32 @@ Result<Done, FileError> LocalFileManager::walk(const Location &root, const WalkO
                                                std::stop_token stop,
                                                const std::optional<Location> &anchor) const
 {
+    using platform::EntryStatus;
     Result<UniqueFd, FileError> opened = platform::openFolder(root, anchor);
     if (!opened)
         return Result<Done, FileError>::failure(opened.error());
     UniqueFd rootFd = std::move(opened).value();
-    struct stat rootSt
-    {
-    };
-    if (::fstat(rootFd.get(), &rootSt) != 0)
-        return failure<Done>(errno);
+    EntryStatus rootStatus;
+    if (const int error = EntryStatus::read(rootFd.get(), "", rootStatus))
+        return failure<Done>(error);
+    const platform::MountBoundary boundary(rootStatus);
 
     std::string path = root.path();
     DirectoryStack stack;
-    if (const int error = stack.push(std::move(rootFd), rootSt.st_dev, rootSt.st_ino, path.size()))
+    if (const int error =
+            stack.push(std::move(rootFd), rootStatus.device, rootStatus.inode, path.size()))
         return failure<Done>(error);
 
     const auto report = [&](bool isFolder, int error) {
         if (onError)
             onError(Location::fromStandardized(path, isFolder), FileError::fromErrno(error));
+    };
+    // A mount point is never visited; its answer may stop the walk.
+    const auto mountPointMet = [&](FileType type) {
+        return options.onMountPoint
+            && options.onMountPoint(
+                   WalkEntry{path, static_cast<int>(stack.depth()), type, 0, false, false})
+            == WalkAction::stop;
     };
 
     while (!stack.empty() && !stop.stop_requested()) {
@@ -250,38 +263,66 @@ Result<Done, FileError> LocalFileManager::walk(const Location &root, const WalkO
         if (options.lookAt && !options.lookAt(std::string_view(name)))
             type = typeOfDirent(listedType);
         const bool lookedAt = !type.has_value();
-        struct stat st
-        {
-        };
+        EntryStatus status;
         if (lookedAt) {
-            if (::fstatat(frame.fd.get(), name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-                report(listedType == DT_DIR, errno);
+            if (const int error = EntryStatus::read(frame.fd.get(), name, status)) {
+                report(listedType == DT_DIR, error);
                 continue;
             }
-            type = typeOfMode(st.st_mode);
+            type = typeOfMode(status.mode);
+            if (!boundary.holds(status)) {
+                if (mountPointMet(*type))
+                    break;
+                continue;
+            }
         }
-        const bool isPackage = *type == FileType::directory && platform::isPackageName(name);
-        const WalkAction action = visit(WalkEntry{
-            path, static_cast<int>(stack.depth()), *type,
-            lookedAt ? static_cast<std::int64_t>(st.st_blocks) * 512 : 0, isPackage, lookedAt});
+
+        const bool isFolder = *type == FileType::directory;
+        UniqueFd child;
+        int openError = 0;
+        if (isFolder && !lookedAt) {
+            // Opened before it is visited, so that a mount point is never visited.
+            child.reset(boundary.openFolder(frame.fd.get(), name));
+            if (!child && errno == EXDEV) {
+                if (mountPointMet(*type))
+                    break;
+                continue;
+            }
+            if (!child)
+                openError = errno;
+            else if (const int error = EntryStatus::read(child.get(), "", status))
+                openError = error;
+        }
+
+        const bool isPackage = isFolder && platform::isPackageName(name);
+        const WalkAction action =
+            visit(WalkEntry{path, static_cast<int>(stack.depth()), *type,
+                            lookedAt ? status.allocatedSize : 0, isPackage, lookedAt});
         if (action == WalkAction::stop)
             break;
-        if (*type != FileType::directory || action == WalkAction::skipDescendants
+        if (!isFolder || action == WalkAction::skipDescendants
             || (isPackage && options.skipPackageDescendants))
             continue;
 
-        UniqueFd child(
-            ::openat(frame.fd.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!child) {
-            report(true, errno);
+        if (lookedAt) {
+            child.reset(boundary.openFolder(frame.fd.get(), name));
+            if (!child) {
+                // Mounted on since it was looked at.
+                if (errno == EXDEV) {
+                    if (mountPointMet(*type))
+                        break;
+                    continue;
+                }
+                openError = errno;
+            }
+        }
+        if (openError != 0) {
+            report(true, openError);
             continue;
         }
-        // The identity the climb back checks, from the folder actually opened.
-        if (!lookedAt && ::fstat(child.get(), &st) != 0) {
-            report(true, errno);
-            continue;
-        }
-        if (const int error = stack.push(std::move(child), st.st_dev, st.st_ino, path.size()))
+        // The identity the climb back checks, from the folder looked at or actually opened.
+        if (const int error =
+                stack.push(std::move(child), status.device, status.inode, path.size()))
             report(true, error);
     }
     return Result<Done, FileError>::success(Done{});
@@ -366,14 +407,14 @@ Result<Done, FileError> LocalFileManager::removeItem(const Location &item,
     const platform::OpenedParent &parent = opened.value();
     const int folder = parent.folder.get();
 
-    struct stat st
-    {
-    };
-    if (::fstatat(folder, parent.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return failure<Done>(errno);
-    if (S_ISDIR(st.st_mode)) {
-        if (const int error = platform::removeTree(folder, parent.name))
-            return failure<Done>(error);
+    platform::EntryStatus status;
+    if (const int error = platform::EntryStatus::read(folder, parent.name.c_str(), status))
+        return failure<Done>(error);
+    if (status.isMountRoot)
+        return Result<Done, FileError>::failure(FileError::mountPoint());
+    if (S_ISDIR(status.mode)) {
+        if (std::optional<FileError> error = platform::removeTree(folder, parent.name))
+            return Result<Done, FileError>::failure(std::move(*error));
     } else if (::unlinkat(folder, parent.name.c_str(), 0) != 0) {
         return failure<Done>(errno);
     }

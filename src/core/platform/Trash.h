@@ -32,20 +32,30 @@ Result<Folder, FileError> openHomeTrash(const Location &home);
 
 // The trash of the file system whose top folder is `topdir`: $topdir/.Trash/$uid when
 // $topdir/.Trash is a folder (not a link) with the sticky bit, else $topdir/.Trash-$uid,
-// which must be a folder of ours, not a link. Created when missing.
+// which must be a folder of ours, not a link (FileError::unsafeTrash otherwise). Created
+// when missing.
 Result<Folder, FileError> openTopdirTrash(const Location &topdir);
 
 // Moves `item` (a link as itself) into the home trash when it lies on the home trash's file
 // system, else into the trash at the top of its own file system. The trash information is
 // created first and exclusively (a clash picks another name), then the item is renamed in
 // relative to the folder that holds it, never replacing anything. On failure the
-// information is removed again and the item stays where it was. Returns the item's new
-// location in the trash's "files" folder.
+// information is removed again and the item stays where it was. Refused: an item inside a
+// trash already (FileError::alreadyInTrash), a mount point and a folder that holds one
+// (FileError::mountPoint). Returns the item's new location in the trash's "files" folder.
 Result<Location, FileError> moveToTrash(const Location &item, const std::optional<Location> &anchor,
                                         const Location &home);
 
+// Whether `folder` is a trash folder: the home trash, or a volume's ".Trash-UID" or
+// ".Trash/UID" (of any user).
+bool isTrashFolder(const Location &folder, const Location &home);
+
+// Whether `item` lies inside the "files" folder of a trash folder.
+bool isInsideTrash(const Location &item, const Location &home);
+
 // The name tried for the `attempt`-th time (from 1): the name itself, then "stem.N.ext"
-// ("report.txt", "report.2.txt", ...); cut so that the info file's name still fits.
+// ("report.txt", "report.2.txt", ...); cut so that the info file's name still fits, never to
+// an empty name, "." or "..".
 std::string candidateName(std::string_view name, int attempt);
 
 // A path in the "Path=" form: every byte but the unreserved characters and "/" as %XX.

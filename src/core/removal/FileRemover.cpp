@@ -34,6 +34,61 @@ Admission admit(const Location &url, const SafetyPolicy &policy, bool explicitSe
     return {true, std::nullopt, std::move(anchor)};
 }
 
+struct Measured
+{
+    std::int64_t bytes = 0;
+    // The first mount point found at or below the path, relative to it ("" for the path
+    // itself).
+    std::optional<std::string> mountPoint;
+};
+
+// The allocated size, and whether a mount point lies in the way of removing the path: the
+// walk does not enter one, so removing around it would leave it and its folders behind.
+Measured measure(const Location &of, const FileManager &fileManager,
+                 const std::optional<Location> &anchor, std::stop_token stop = {})
+{
+    Measured out;
+    const Result<FileAttributes, FileError> found = fileManager.attributes(of, anchor);
+    if (!found)
+        return out;
+    if (found.value().isMountPoint) {
+        out.mountPoint = std::string();
+        return out;
+    }
+    if (found.value().type != FileType::directory) {
+        out.bytes = std::max<std::int64_t>(found.value().allocatedSize, 0);
+        return out;
+    }
+
+    WalkOptions options;
+    options.onMountPoint = [&](const WalkEntry &entry) {
+        if (!out.mountPoint)
+            out.mountPoint = entry.path.substr(of.path().size() + (of.isRoot() ? 0 : 1));
+        return WalkAction::proceed;
+    };
+    std::int64_t total = 0;
+    const Result<Done, FileError> walked = fileManager.walk(
+        of, options,
+        [&total](const WalkEntry &entry) {
+            if (entry.type == FileType::regular && entry.allocatedSize > 0)
+                total += entry.allocatedSize;
+            return WalkAction::proceed;
+        },
+        {}, std::move(stop), anchor);
+    out.bytes = walked ? total : 0;
+    return out;
+}
+
+// The item's last path component, the entry below it that the error is about, if any, then
+// ": " and the description.
+std::string errorLine(const Location &url, const FileError &error)
+{
+    std::string line = url.lastPathComponent();
+    if (!error.relativePath.empty())
+        line += "/" + error.relativePath;
+    return line + ": " + error.description;
+}
+
 } // namespace
 
 std::vector<Location> deepestFirst(std::vector<Location> urls)
@@ -47,22 +102,7 @@ std::vector<Location> deepestFirst(std::vector<Location> urls)
 std::int64_t allocatedSize(const Location &of, const FileManager &fileManager,
                            const std::optional<Location> &anchor, std::stop_token stop)
 {
-    const Result<FileAttributes, FileError> found = fileManager.attributes(of, anchor);
-    if (!found)
-        return 0;
-    if (found.value().type != FileType::directory)
-        return std::max<std::int64_t>(found.value().allocatedSize, 0);
-
-    std::int64_t total = 0;
-    const Result<Done, FileError> walked = fileManager.walk(
-        of, WalkOptions{},
-        [&total](const WalkEntry &entry) {
-            if (entry.type == FileType::regular && entry.allocatedSize > 0)
-                total += entry.allocatedSize;
-            return WalkAction::proceed;
-        },
-        {}, std::move(stop), anchor);
-    return walked ? total : 0;
+    return measure(of, fileManager, anchor, std::move(stop)).bytes;
 }
 
 std::int64_t totalBytes(const std::vector<Location> &of, const FileManager &fileManager)
@@ -98,16 +138,18 @@ RemovalResult remove(const std::vector<Location> &urls, bool dryRun,
             anchor = std::move(admission.anchor);
         }
 
-        const std::int64_t bytes = allocatedSize(url, fileManager, anchor);
+        const Measured measured = measure(url, fileManager, anchor);
+        const std::int64_t bytes = measured.bytes;
 
-        if (dryRun) {
+        std::optional<FileError> failure;
+        // Left in place, and so is everything around it: a dry run tells so too.
+        if (measured.mountPoint) {
+            failure = FileError::mountPoint(*measured.mountPoint);
+        } else if (dryRun) {
             ++result.removedCount;
             result.freedBytes += bytes;
             continue;
-        }
-
-        std::optional<FileError> failure;
-        if (strategy.isMoveToTrash()) {
+        } else if (strategy.isMoveToTrash()) {
             Result<std::optional<Location>, FileError> trashed = fileManager.trashItem(url, anchor);
             if (trashed) {
                 result.trashedBytes += bytes;
@@ -138,7 +180,7 @@ RemovalResult remove(const std::vector<Location> &urls, bool dryRun,
             continue;
         }
 
-        std::string line = url.lastPathComponent() + ": " + failure->description;
+        std::string line = errorLine(url, *failure);
         result.errors.push_back(line);
         result.outcomes.push_back({url, std::nullopt, line, 0});
         if (onError)

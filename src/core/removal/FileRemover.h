@@ -96,17 +96,18 @@ inline constexpr const char *outsidePermittedRoots = "outside permitted roots";
 
 // Removes the paths, deepest first. Each must still exist and, with a policy, pass its
 // admission checks and be reachable from its allowed root without passing a link; it is
-// measured right before it is touched. Never fails: failures are error lines, also handed
-// to `onError`.
+// measured right before it is touched. A path that is a mount point or holds one is left
+// whole, with the error line "NAME/BELOW: is a mount point" (also in a dry run). Never
+// fails: failures are error lines, also handed to `onError`.
 RemovalResult remove(const std::vector<Location> &urls, bool dryRun,
                      const RemovalStrategy &strategy, const std::optional<SafetyPolicy> &policy,
                      bool explicitSelection, FileManager &fileManager,
                      const std::function<void(const std::string &)> &onError = {});
 
 // The allocated size of a file, a link (its own blocks) or a whole folder (the regular
-// files met by one deep walk, hidden entries and package contents included); never
-// negative, 0 for what cannot be read. With an anchor, no link below it is followed. A stop
-// request ends the walk early with what was counted so far.
+// files met by one deep walk, hidden entries and package contents included, mount points
+// not entered); never negative, 0 for what cannot be read. With an anchor, no link below it is
+// followed. A stop request ends the walk early with what was counted so far.
 std::int64_t allocatedSize(const Location &of, const FileManager &fileManager,
                            const std::optional<Location> &anchor = std::nullopt,
                            std::stop_token stop = {});

@@ -20,12 +20,13 @@
 #include <unistd.h>
 
 using namespace brimvale;
+using brimvale::testing::allocatedBytes;
 using brimvale::testing::fileSystemOrder;
+using brimvale::testing::FolderMount;
 using brimvale::testing::ImmutableFlag;
 using brimvale::testing::itemExists;
 using brimvale::testing::makeLink;
 using brimvale::testing::readText;
-using brimvale::testing::TmpfsMount;
 
 namespace {
 
@@ -508,23 +509,62 @@ TEST_F(LocalFileManagerTest, RemovalGoesOnPastWhatItCannotRemove)
     EXPECT_FALSE(itemExists(path("C/tree/b")));
 }
 
-TEST_F(LocalFileManagerTest, RemovalDoesNotEnterAnotherFileSystem)
+// Another file system and a bind mount of the user's documents, each on a folder inside a
+// tree: walks, listings and removals keep to the tree's own mount, whichever the kind.
+TEST_F(LocalFileManagerTest, WalksListingsAndRemovalsStayOnTheMountOfTheirRoot)
 {
-    home.writeFile("C/tree/file", 10);
-    home.makeFolder("C/tree/mnt");
-    TmpfsMount mount(path("C/tree/mnt"));
-    if (!mount.mounted())
-        GTEST_SKIP() << "cannot mount a tmpfs here";
-    home.writeFile("C/tree/mnt/onOtherVolume", 10);
+    using Kind = FolderMount::Kind;
+    for (const Kind kind : {Kind::tmpfs, Kind::bind}) {
+        SCOPED_TRACE(FolderMount::name(kind));
+        const std::string tree = std::string("C/") + FolderMount::name(kind);
+        home.writeFile("Documents/work/x.iso", 4096);
+        home.writeFile(tree + "/file", 10);
+        home.writeFile(tree + "/sub/y", 10);
+        home.makeFolder(tree + "/mnt");
+        FolderMount mount(kind, path(tree + "/mnt"), path("Documents/work"));
+        if (!mount.mounted())
+            GTEST_SKIP() << "mounting is not permitted here";
+        if (kind == Kind::tmpfs)
+            home.writeFile(tree + "/mnt/x.iso", 4096);
 
-    const auto removed = files.removeItem(at("C/tree", true));
-    ASSERT_FALSE(removed.ok());
-    EXPECT_EQ(removed.error().code, EXDEV);
-    EXPECT_TRUE(itemExists(path("C/tree/mnt/onOtherVolume")));
-    EXPECT_FALSE(itemExists(path("C/tree/file")));
-    // Nor is a mount point itself emptied.
-    EXPECT_EQ(files.removeItem(at("C/tree/mnt", true)).error().code, EXDEV);
-    EXPECT_TRUE(itemExists(path("C/tree/mnt/onOtherVolume")));
+        std::vector<std::string> mountPoints;
+        WalkOptions options;
+        options.onMountPoint = [&](const WalkEntry &entry) {
+            mountPoints.push_back(entry.path.substr(home.home().size() + 1));
+            return WalkAction::proceed;
+        };
+        std::vector<std::string> seen;
+        for (const auto &[visited, visit] : walked(at(tree, true), options))
+            seen.push_back(visited);
+        EXPECT_EQ(seen, (std::vector<std::string>{tree + "/file", tree + "/sub", tree + "/sub/y"}));
+        EXPECT_EQ(mountPoints, std::vector<std::string>{tree + "/mnt"});
+        // Also when entries are typed by the listing alone.
+        options.lookAt = [](std::string_view name) {
+            return name == "x.iso";
+        };
+        EXPECT_EQ(walked(at(tree, true), options).count(tree + "/mnt"), 0u);
+        EXPECT_EQ(walked(at(tree, true), options).count(tree + "/mnt/x.iso"), 0u);
+
+        const auto listed = files.contentsOfDirectory(at(tree, true));
+        ASSERT_TRUE(listed.ok());
+        EXPECT_EQ(listed.value().size(), 2u);
+        for (const DirectoryEntry &entry : listed.value())
+            EXPECT_NE(entry.url.lastPathComponent(), "mnt");
+        EXPECT_TRUE(files.attributes(at(tree + "/mnt", true)).value().isMountPoint);
+        EXPECT_FALSE(files.attributes(at(tree + "/sub", true)).value().isMountPoint);
+
+        // Neither the mount point nor a folder that holds it is emptied through it.
+        EXPECT_EQ(files.removeItem(at(tree + "/mnt", true)).error(), FileError::mountPoint());
+        EXPECT_EQ(files.trashItem(at(tree + "/mnt", true)).error(), FileError::mountPoint());
+        EXPECT_EQ(files.trashItem(at(tree, true)).error(), FileError::mountPoint("mnt"));
+        EXPECT_TRUE(itemExists(path(tree + "/file")));
+        const auto removed = files.removeItem(at(tree, true), homeLocation());
+        ASSERT_FALSE(removed.ok());
+        EXPECT_EQ(removed.error(), FileError::mountPoint("mnt"));
+        EXPECT_EQ(removed.error().description, "is a mount point");
+        EXPECT_EQ(allocatedBytes(path(tree + "/mnt/x.iso")), 4096);
+        EXPECT_EQ(allocatedBytes(path("Documents/work/x.iso")), 4096);
+    }
 }
 
 // Another thread keeps swapping a folder inside the tree for a link to a folder outside

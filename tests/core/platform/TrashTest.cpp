@@ -238,7 +238,8 @@ TEST_F(TrashTest, TopdirTrashPrefersAStickySharedFolder)
     makeLink(path("volumes/elsewhere"), top + "/.Trash-" + uid);
     const auto refused = Trash::openTopdirTrash(Location::fromPath(top, true));
     ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error().code, ELOOP);
+    EXPECT_EQ(refused.error(), FileError::unsafeTrash());
+    EXPECT_EQ(refused.error().description, "the volume's trash is not safe to use");
     EXPECT_FALSE(itemExists(path("volumes/elsewhere/files")));
 }
 

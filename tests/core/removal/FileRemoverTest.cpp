@@ -12,6 +12,7 @@
 using namespace brimvale;
 using brimvale::testing::allocatedBytes;
 using brimvale::testing::FailingFileManager;
+using brimvale::testing::FolderMount;
 using brimvale::testing::ImmutableFlag;
 using brimvale::testing::itemExists;
 using brimvale::testing::makeLink;
@@ -239,6 +240,55 @@ TEST_F(FileRemoverTest, AFailedRemovalIsAnErrorLineAndTheNextPathGoesOn)
     EXPECT_EQ(trashed.errors, Lines{"a.bin: Input/output error"});
     EXPECT_EQ(trashed.removedCount, 0);
     EXPECT_EQ(trashed.skippedCount, 0);
+}
+
+// A finding that holds another mount, or is one, is left whole by either strategy and in a
+// dry run, with an error line that names the mount point; nothing on the mount is touched.
+TEST_F(FileRemoverTest, AMountPointInsideAFindingLeavesItWholeWithAnErrorLine)
+{
+    using Kind = FolderMount::Kind;
+    home.writeFile("Documents/work/x.iso", 8192);
+    for (const Kind kind : {Kind::tmpfs, Kind::bind}) {
+        SCOPED_TRACE(FolderMount::name(kind));
+        const std::string app = std::string("Library/Caches/") + (kind == Kind::bind ? "b" : "t");
+        home.writeFile(app + "/data.bin", 4096);
+        home.makeFolder(app + "/deep/mnt");
+        FolderMount mount(kind, path(app + "/deep/mnt"), path("Documents/work"));
+        if (!mount.mounted())
+            GTEST_SKIP() << "mounting is not permitted here";
+        if (kind == Kind::tmpfs)
+            home.writeFile(app + "/deep/mnt/x.iso", 8192);
+        const std::string name = at(app).lastPathComponent();
+
+        struct Case
+        {
+            const char *strategy;
+            RemovalStrategy removal;
+            bool dryRun;
+        };
+        const Case cases[] = {{"delete", RemovalStrategy::deleteImmediately(), false},
+                              {"trash", RemovalStrategy::moveToTrash(), false},
+                              {"dry run", RemovalStrategy::deleteImmediately(), true}};
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.strategy);
+            std::vector<std::string> reported;
+            const RemovalResult result = FileRemover::remove(
+                {at(app, true), at(app + "/deep/mnt", true)}, c.dryRun, c.removal, policy(), false,
+                files, [&](const std::string &line) { reported.push_back(line); });
+            EXPECT_EQ(result.errors,
+                      (Lines{"mnt: is a mount point", name + "/deep/mnt: is a mount point"}));
+            EXPECT_EQ(reported, result.errors);
+            EXPECT_EQ(describe(result, home.home()),
+                      (Lines{app + "/deep/mnt failed(mnt: is a mount point) 0",
+                             app + " failed(" + name + "/deep/mnt: is a mount point) 0"}));
+            EXPECT_EQ(result.removedCount, 0);
+            EXPECT_EQ(result.freedBytes + result.trashedBytes, 0);
+            EXPECT_TRUE(itemExists(path(app + "/data.bin")));
+            EXPECT_EQ(allocatedBytes(path(app + "/deep/mnt/x.iso")), 8192);
+            EXPECT_FALSE(itemExists(path(".local/share/Trash/files/" + name)));
+        }
+    }
+    EXPECT_EQ(allocatedBytes(path("Documents/work/x.iso")), 8192);
 }
 
 // The checks found no link, but one was swapped in before the removal reached the path:
