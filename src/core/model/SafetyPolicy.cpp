@@ -113,7 +113,9 @@ SafetyPolicy SafetyPolicy::intersected(const Location &scope) const
         else if (isDescendant(scope, root))
             roots.push_back(scope);
     }
-    return SafetyPolicy(m_home, std::move(roots));
+    SafetyPolicy narrowed(m_home, std::move(roots));
+    narrowed.m_picked = scope;
+    return narrowed;
 }
 
 std::vector<std::string> SafetyPolicy::components(const Location &location)
@@ -233,8 +235,13 @@ bool SafetyPolicy::canDelete(const Location &location, bool explicitSelection) c
 std::optional<Location> SafetyPolicy::anchor(const Location &location) const
 {
     for (const Location &root : m_roots) {
-        if (isSameOrBelow(location.path(), root.path()))
-            return root;
+        if (!isSameOrBelow(location.path(), root.path()))
+            continue;
+        if (isSameOrBelow(root.path(), m_home.path()))
+            return m_home;
+        if (m_picked && root.path() == m_picked->path() && !root.isRoot())
+            return root.deletingLastPathComponent();
+        return root;
     }
     return std::nullopt;
 }

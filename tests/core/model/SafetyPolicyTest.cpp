@@ -236,6 +236,41 @@ TEST(SafetyPolicyTest, StandardNarrowsToPickedFolder)
     EXPECT_EQ(describe(inside.evaluate(loc("/Users/u/Library/Caches"))), "outsideAllowedRoots");
 }
 
+// Where link-free resolution starts: inside the home folder at the home folder, a picked
+// folder included; a picked folder elsewhere from the folder holding it; a standard root
+// from itself.
+TEST(SafetyPolicyTest, AnchorsKeepPickedFoldersFromBeingFollowed)
+{
+    struct Case
+    {
+        const char *picked;
+        const char *location;
+        const char *anchor;
+    };
+    const Case cases[] = {
+        {nullptr, "/Users/u/Library/Caches/a", "/Users/u"},
+        {nullptr, "/Library/Caches/a/b", "/Library/Caches"},
+        {nullptr, "/Users/u", "/Users/u"},
+        {"/Users/u/Downloads/big", "/Users/u/Downloads/big/x.iso", "/Users/u"},
+        {"/Users/u/Downloads/big", "/Users/u/Downloads/big", "/Users/u"},
+        {"/Library/Caches/com.x", "/Library/Caches/com.x/data", "/Library/Caches"},
+        {"/Library", "/Library/Logs/old.log", "/Library/Logs"},
+        {"/Users/u", "/Users/u/Desktop/a", "/Users/u"},
+        {"/Users/u/Downloads/big", "/Users/u/Downloads/bigger", nullptr},
+        {nullptr, "/Users/U/Library", nullptr},
+    };
+    for (const Case &c : cases) {
+        const SafetyPolicy policy = standardPolicy(
+            true, c.picked ? std::optional<Location>(loc(c.picked, true)) : std::nullopt);
+        const std::optional<Location> anchor = policy.anchor(loc(c.location));
+        if (c.anchor == nullptr)
+            EXPECT_FALSE(anchor.has_value()) << c.location;
+        else
+            EXPECT_EQ(anchor.value_or(Location()).path(), c.anchor)
+                << c.location << " picked " << (c.picked ? c.picked : "none");
+    }
+}
+
 TEST(SafetyPolicyTest, IntersectionKeepsRepeats)
 {
     const SafetyPolicy policy(home, {loc("/a", true), loc("/a/b", true), loc("/c", true)});

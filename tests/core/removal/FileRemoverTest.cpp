@@ -5,8 +5,12 @@
 #include "support/FileTreeTools.h"
 #include "support/HomeFixture.h"
 
+#include <atomic>
+#include <chrono>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace brimvale;
@@ -305,6 +309,76 @@ TEST_F(FileRemoverTest, ALinkSwappedInAfterTheChecksIsRefusedToo)
               Lines{"Library/Caches/a.bin skippedPolicy(outside permitted roots) 0"});
     EXPECT_EQ(result.skippedCount, 1);
     EXPECT_TRUE(result.errors.empty());
+}
+
+// The picked folder itself, or a folder inside it, is swapped for a link to the user's
+// documents again and again while its files are removed; whatever the timing, not a byte
+// outside the picked folder goes, with either strategy.
+TEST_F(FileRemoverTest, APickedFolderSwappedForALinkCostsNothingOutsideIt)
+{
+    home.writeFile("Documents/work/x.iso", 4096);
+    home.writeFile("Documents/work/sub/y.bin", 4096);
+    home.writeFile("Documents/work/f0", 10);
+    const auto victimIntact = [&] {
+        return allocatedBytes(path("Documents/work/x.iso")) == 4096
+            && itemExists(path("Documents/work/sub/y.bin"))
+            && itemExists(path("Documents/work/f0"));
+    };
+    const Location picked = at("Downloads/big", true);
+    const SafetyPolicy scoped =
+        SafetyPolicy::standard(PathContext(homeLocation(), picked, {}), false);
+
+    for (const RemovalStrategy &strategy :
+         {RemovalStrategy::moveToTrash(), RemovalStrategy::deleteImmediately()}) {
+        for (int round = 0; round < 100; ++round) {
+            std::vector<Location> items{at("Downloads/big/x.iso"), at("Downloads/big/sub/y.bin"),
+                                        at("Downloads/big/sub", true)};
+            home.writeFile("Downloads/big/x.iso", 4096);
+            home.writeFile("Downloads/big/sub/y.bin", 4096);
+            for (int i = 0; i < 20; ++i) {
+                home.writeFile("Downloads/big/f" + std::to_string(i), 10);
+                items.push_back(at("Downloads/big/f" + std::to_string(i)));
+            }
+            // Odd rounds swap the picked folder, even ones the folder inside it.
+            const std::string swapped = round % 2 ? "Downloads/big" : "Downloads/big/sub";
+            const std::string target = round % 2 ? "Documents/work" : "Documents/work/sub";
+            std::atomic<bool> done{false};
+            std::thread swapper([&] {
+                const std::string swap = path(swapped);
+                const std::string aside = path(swapped + ".aside");
+                while (!done) {
+                    if (::rename(swap.c_str(), aside.c_str()) == 0) {
+                        ::symlink(path(target).c_str(), swap.c_str());
+                        std::this_thread::sleep_for(std::chrono::microseconds(20));
+                        ::unlink(swap.c_str());
+                        ::rename(aside.c_str(), swap.c_str());
+                    }
+                    std::this_thread::sleep_for(std::chrono::microseconds(20));
+                }
+            });
+            (void)FileRemover::remove(items, false, strategy, scoped, true, files);
+            done = true;
+            swapper.join();
+            ASSERT_TRUE(victimIntact()) << "round " << round;
+            std::filesystem::remove_all(path("Downloads/big"));
+        }
+    }
+}
+
+// A picked folder that is a link is refused as the scan refuses it: what it leads to is
+// not the folder that was picked.
+TEST_F(FileRemoverTest, APickedFolderThatIsALinkIsRefused)
+{
+    home.writeFile("Documents/work/x.iso", 4096);
+    home.makeFolder("Downloads");
+    makeLink(path("Documents/work"), path("Downloads/big"));
+    const SafetyPolicy scoped =
+        SafetyPolicy::standard(PathContext(homeLocation(), at("Downloads/big", true), {}), false);
+    const RemovalResult result =
+        remove({at("Downloads/big/x.iso")}, scoped, RemovalStrategy::moveToTrash(), true);
+    EXPECT_EQ(describe(result, home.home()),
+              Lines{"Downloads/big/x.iso skippedPolicy(outside permitted roots) 0"});
+    EXPECT_EQ(allocatedBytes(path("Documents/work/x.iso")), 4096);
 }
 
 TEST_F(FileRemoverTest, AnImmutableFileFailsTheFolderWithTheSystemsText)

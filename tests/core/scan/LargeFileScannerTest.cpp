@@ -186,6 +186,20 @@ TEST_F(LargeFileScannerTest, RootsThatCannotBeWalked)
     EXPECT_EQ(names(scan(folder(""), big)), (Lines{"Real/big.bin"}));
 }
 
+TEST_F(LargeFileScannerTest, APickedFolderThatIsALinkIsNotWalked)
+{
+    home.writeFile("Documents/work/x.iso", big);
+    home.makeFolder("Downloads");
+    makeLink(path("Documents/work"), path("Downloads/big"));
+    const SafetyPolicy scoped = SafetyPolicy::standard(
+        PathContext(Location::fromPath(home.home(), true), folder("Downloads/big"), {}), false);
+    EXPECT_TRUE(
+        LargeFileScanner::scan(folder("Downloads/big"), 0, scoped, files,
+                               [this](const std::string &line) { warnings.push_back(line); })
+            .empty());
+    EXPECT_EQ(warnings, (Lines{"skip big: Too many levels of symbolic links"}));
+}
+
 TEST_F(LargeFileScannerTest, StopEndsTheWalk)
 {
     home.writeFile("Data/big.bin", big);
