@@ -206,32 +206,33 @@ std::string candidateName(std::string_view name, int attempt)
     const std::string counter = attempt > 1 ? "." + std::to_string(attempt) : std::string();
     // NAME.trashinfo must be a valid name too.
     const std::size_t room = NAME_MAX - infoSuffix.size();
-    if (extension.size() + counter.size() > room / 2)
+    // An extension too long to keep is part of the name like the rest.
+    if (extension.size() + counter.size() > room / 2) {
+        stem = name;
         extension = {};
+    }
     std::string out(cutToFit(stem, room - counter.size() - extension.size()));
     out += counter;
     out += extension;
     return out;
 }
 
-bool isTrashFolder(const Location &folder, const Location &home)
+bool isTrashFolder(std::string_view folder, std::string_view homeTrashPath)
 {
-    if (const std::optional<Location> own = homeTrash(home); own && own->path() == folder.path())
+    if (!homeTrashPath.empty() && folder == homeTrashPath)
         return true;
-    const std::string_view path = folder.path();
-    const std::string_view name = path.substr(path.rfind('/') + 1);
+    const std::string_view name = folder.substr(folder.rfind('/') + 1);
     if (name.starts_with(".Trash-") && isDigits(name.substr(7)))
         return true;
-    const std::string_view above = parentPath(path);
+    const std::string_view above = parentPath(folder);
     return isDigits(name) && above.substr(above.rfind('/') + 1) == ".Trash";
 }
 
-bool isInsideTrash(const Location &item, const Location &home)
+bool isInsideTrash(std::string_view item, std::string_view homeTrashPath)
 {
-    for (std::string_view path = item.path(); path != "/";) {
-        path = parentPath(path);
-        if (path.substr(path.rfind('/') + 1) == "files" && path != "/"
-            && isTrashFolder(Location::fromStandardized(std::string(parentPath(path)), true), home))
+    for (std::string_view path = item; path != "/"; path = parentPath(path)) {
+        if (path.substr(path.rfind('/') + 1) == "files"
+            && isTrashFolder(parentPath(path), homeTrashPath))
             return true;
     }
     return false;
@@ -282,7 +283,8 @@ Result<Location, FileError> moveToTrash(const Location &item, const std::optiona
 
     // Once in a trash, an item leaves it only for good: moved again, it would lose its
     // information and no trash could restore it.
-    if (isInsideTrash(item, home))
+    const std::optional<Location> homeTrashLocation = homeTrash(home);
+    if (isInsideTrash(item.path(), homeTrashLocation ? homeTrashLocation->path() : ""))
         return Result<Location, FileError>::failure(FileError::alreadyInTrash());
 
     struct stat st
@@ -308,7 +310,6 @@ Result<Location, FileError> moveToTrash(const Location &item, const std::optiona
 
     Result<Folder, FileError> trash = failure<Folder>(ENOENT);
     std::string originalPath;
-    const std::optional<Location> homeTrashLocation = homeTrash(home);
     if (homeTrashLocation && deviceOfNearest(*homeTrashLocation) == st.st_dev) {
         trash = openHomeTrash(home);
         originalPath = item.path();

@@ -46,12 +46,14 @@ Result<Folder, FileError> openTopdirTrash(const Location &topdir);
 Result<Location, FileError> moveToTrash(const Location &item, const std::optional<Location> &anchor,
                                         const Location &home);
 
-// Whether `folder` is a trash folder: the home trash, or a volume's ".Trash-UID" or
-// ".Trash/UID" (of any user).
-bool isTrashFolder(const Location &folder, const Location &home);
+// Whether the standardized path `folder` is a trash folder: the home trash (whose path is
+// `homeTrashPath`, empty for none), or a volume's ".Trash-UID" or ".Trash/UID" (of any
+// user).
+bool isTrashFolder(std::string_view folder, std::string_view homeTrashPath);
 
-// Whether `item` lies inside the "files" folder of a trash folder.
-bool isInsideTrash(const Location &item, const Location &home);
+// Whether the standardized path `item` is the "files" folder of a trash folder or lies
+// inside it.
+bool isInsideTrash(std::string_view item, std::string_view homeTrashPath);
 
 // The name tried for the `attempt`-th time (from 1): the name itself, then "stem.N.ext"
 // ("report.txt", "report.2.txt", ...); cut so that the info file's name still fits, never to

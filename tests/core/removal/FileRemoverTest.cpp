@@ -16,6 +16,7 @@
 using namespace brimvale;
 using brimvale::testing::allocatedBytes;
 using brimvale::testing::FailingFileManager;
+using brimvale::testing::fileSystemOrder;
 using brimvale::testing::FolderMount;
 using brimvale::testing::ImmutableFlag;
 using brimvale::testing::itemExists;
@@ -293,6 +294,38 @@ TEST_F(FileRemoverTest, AMountPointInsideAFindingLeavesItWholeWithAnErrorLine)
         }
     }
     EXPECT_EQ(allocatedBytes(path("Documents/work/x.iso")), 8192);
+}
+
+// What is in the Trash already is not moved there again, but may still go for good; a
+// volume whose trash is a link says so rather than blaming the policy.
+TEST_F(FileRemoverTest, TrashRefusalsAreErrorLinesThatSayWhy)
+{
+    home.writeFile("Library/Caches/a.iso", 4096);
+    const RemovalResult first =
+        remove({at("Library/Caches/a.iso")}, policy(), RemovalStrategy::moveToTrash());
+    ASSERT_EQ(first.removedCount, 1);
+    const Location inTrash = at(".local/share/Trash/files/a.iso");
+    const RemovalResult again = remove({inTrash}, policy(), RemovalStrategy::moveToTrash(), true);
+    EXPECT_EQ(again.errors, Lines{"a.iso: is already in the Trash"});
+    EXPECT_EQ(again.trashedBytes, 0);
+    EXPECT_TRUE(itemExists(path(".local/share/Trash/info/a.iso.trashinfo")));
+    const RemovalResult deleted = remove({inTrash}, policy());
+    EXPECT_EQ(deleted.removedCount, 1);
+    EXPECT_FALSE(itemExists(path(".local/share/Trash/info/a.iso.trashinfo")));
+
+    home.makeFolder("stick");
+    brimvale::testing::TmpfsMount stick(path("stick"));
+    if (!stick.mounted())
+        GTEST_SKIP() << "mounting is not permitted here";
+    home.writeFile("stick/x.iso", 4096);
+    home.makeFolder("elsewhere");
+    makeLink(path("elsewhere"), path("stick/.Trash-" + std::to_string(::getuid())));
+    const RemovalResult unsafe =
+        remove({at("stick/x.iso")}, policy(), RemovalStrategy::moveToTrash(), true);
+    EXPECT_EQ(describe(unsafe, home.home()),
+              Lines{"stick/x.iso failed(x.iso: the volume's trash is not safe to use) 0"});
+    EXPECT_TRUE(itemExists(path("stick/x.iso")));
+    EXPECT_TRUE(fileSystemOrder(path("elsewhere")).empty());
 }
 
 // The checks found no link, but one was swapped in before the removal reached the path:
