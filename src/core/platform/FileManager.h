@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -179,6 +180,14 @@ public:
     // trash already.
     virtual Result<std::optional<Location>, FileError>
     trashItem(const Location &item, const std::optional<Location> &anchor = std::nullopt) = 0;
+
+    // A file manager for one run of calls from one thread on paths near each other, such as
+    // the removal of many listed items or a breadth-first search: it keeps the folders it
+    // opened below an anchor and opens the next path relative to them, so that a run costs
+    // what its paths differ by rather than their depth. A folder moved elsewhere during the
+    // run is followed there, as a walk follows it, so a session serves one run and no more.
+    // Nothing when this file manager keeps no such folders: it serves the run itself.
+    virtual std::unique_ptr<FileManager> session() const { return nullptr; }
 
     // Removes an item at once, a folder with everything below it; links are removed as
     // themselves and never followed, and the removal never leaves the item's mount: a mount

@@ -2,6 +2,7 @@
 
 #include "core/platform/DirectoryStack.h"
 #include "core/platform/EntryStatus.h"
+#include "core/platform/LocalFileSession.h"
 #include "core/platform/MountBoundary.h"
 #include "core/platform/Package.h"
 #include "core/platform/PathResolver.h"
@@ -118,6 +119,25 @@ std::optional<Location> mountPointOf(const std::string &path)
 
 } // namespace
 
+Result<UniqueFd, FileError>
+LocalFileManager::openFolder(const Location &folder, const std::optional<Location> &anchor) const
+{
+    return platform::openFolder(folder, anchor);
+}
+
+Result<platform::OpenedParent, FileError>
+LocalFileManager::openParent(const Location &item, const std::optional<Location> &anchor) const
+{
+    return platform::openParent(item, anchor);
+}
+
+void LocalFileManager::forget(const Location &) const { }
+
+std::unique_ptr<FileManager> LocalFileManager::session() const
+{
+    return std::make_unique<platform::LocalFileSession>();
+}
+
 Location LocalFileManager::homeDirectory() const
 {
     if (const std::optional<std::string> home = platform::userHomePath())
@@ -145,10 +165,10 @@ LocalFileManager::attributes(const Location &item, const std::optional<Location>
     }
     if (!anchor && item.path().size() < PATH_MAX)
         return attributesAt(AT_FDCWD, item.path().c_str());
-    Result<platform::OpenedParent, FileError> parent = platform::openParent(item, anchor);
+    Result<platform::OpenedParent, FileError> parent = openParent(item, anchor);
     if (!parent)
         return Result<FileAttributes, FileError>::failure(parent.error());
-    return attributesAt(parent.value().folder.get(), parent.value().name.c_str());
+    return attributesAt(parent.value().folder, parent.value().name.c_str());
 }
 
 bool LocalFileManager::isExecutableFile(const Location &item) const
@@ -165,7 +185,7 @@ LocalFileManager::contentsOfDirectory(const Location &folder, const std::optiona
                                       std::size_t maxEntries) const
 {
     using R = Result<std::vector<DirectoryEntry>, FileError>;
-    Result<UniqueFd, FileError> opened = platform::openFolder(folder, anchor);
+    Result<UniqueFd, FileError> opened = openFolder(folder, anchor);
     if (!opened)
         return R::failure(opened.error());
     const UniqueFd fd = std::move(opened).value();
@@ -207,7 +227,7 @@ Result<Done, FileError> LocalFileManager::walk(const Location &root, const WalkO
                                                const std::optional<Location> &anchor) const
 {
     using platform::EntryStatus;
-    Result<UniqueFd, FileError> opened = platform::openFolder(root, anchor);
+    Result<UniqueFd, FileError> opened = openFolder(root, anchor);
     if (!opened)
         return Result<Done, FileError>::failure(opened.error());
     UniqueFd rootFd = std::move(opened).value();
@@ -331,10 +351,10 @@ Result<Done, FileError> LocalFileManager::walk(const Location &root, const WalkO
 Result<std::string, FileError> LocalFileManager::readFile(const Location &file,
                                                           std::size_t maxBytes) const
 {
-    Result<platform::OpenedParent, FileError> parent = platform::openParent(file, std::nullopt);
+    Result<platform::OpenedParent, FileError> parent = openParent(file, std::nullopt);
     if (!parent)
         return Result<std::string, FileError>::failure(parent.error());
-    UniqueFd fd(::openat(parent.value().folder.get(), parent.value().name.c_str(),
+    UniqueFd fd(::openat(parent.value().folder, parent.value().name.c_str(),
                          O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     if (!fd)
         return failure<std::string>(errno);
@@ -392,20 +412,25 @@ Result<std::optional<Location>, FileError>
 LocalFileManager::trashItem(const Location &item, const std::optional<Location> &anchor)
 {
     using R = Result<std::optional<Location>, FileError>;
-    Result<Location, FileError> moved = platform::Trash::moveToTrash(item, anchor, homeDirectory());
+    Result<platform::OpenedParent, FileError> parent = openParent(item, anchor);
+    if (!parent)
+        return R::failure(parent.error());
+    Result<Location, FileError> moved =
+        platform::Trash::moveToTrash(item, parent.value(), homeDirectory());
     if (!moved)
         return R::failure(moved.error());
+    forget(item);
     return R::success(std::move(moved).value());
 }
 
 Result<Done, FileError> LocalFileManager::removeItem(const Location &item,
                                                      const std::optional<Location> &anchor)
 {
-    Result<platform::OpenedParent, FileError> opened = platform::openParent(item, anchor);
+    Result<platform::OpenedParent, FileError> opened = openParent(item, anchor);
     if (!opened)
         return Result<Done, FileError>::failure(opened.error());
     const platform::OpenedParent &parent = opened.value();
-    const int folder = parent.folder.get();
+    const int folder = parent.folder;
 
     platform::EntryStatus status;
     if (const int error = platform::EntryStatus::read(folder, parent.name.c_str(), status))
@@ -419,6 +444,7 @@ Result<Done, FileError> LocalFileManager::removeItem(const Location &item,
         return failure<Done>(errno);
     }
 
+    forget(item);
     // An item that leaves the Trash takes its information along.
     const std::optional<Location> trash = trashDirectory();
     if (trash && item.deletingLastPathComponent().path() == trash->path()) {

@@ -273,14 +273,9 @@ std::string infoText(std::string_view path, std::time_t deletion)
     return out;
 }
 
-Result<Location, FileError> moveToTrash(const Location &item, const std::optional<Location> &anchor,
+Result<Location, FileError> moveToTrash(const Location &item, const OpenedParent &parent,
                                         const Location &home)
 {
-    Result<OpenedParent, FileError> opened = openParent(item, anchor);
-    if (!opened)
-        return Result<Location, FileError>::failure(opened.error());
-    const OpenedParent &parent = opened.value();
-
     // Once in a trash, an item leaves it only for good: moved again, it would lose its
     // information and no trash could restore it.
     const std::optional<Location> homeTrashLocation = homeTrash(home);
@@ -290,21 +285,21 @@ Result<Location, FileError> moveToTrash(const Location &item, const std::optiona
     struct stat st
     {
     };
-    if (::fstatat(parent.folder.get(), parent.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(parent.folder, parent.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return failure<Location>(errno);
     // A mount point cannot be moved anywhere, and one inside a folder would move into the
     // trash with it.
     EntryStatus status;
-    const std::optional<MountBoundary> boundary = MountBoundary::of(parent.folder.get());
+    const std::optional<MountBoundary> boundary = MountBoundary::of(parent.folder);
     if (!boundary)
         return failure<Location>(errno);
-    if (const int error = EntryStatus::read(parent.folder.get(), parent.name.c_str(), status))
+    if (const int error = EntryStatus::read(parent.folder, parent.name.c_str(), status))
         return failure<Location>(error);
     if (!boundary->holds(status))
         return Result<Location, FileError>::failure(FileError::mountPoint());
     if (S_ISDIR(st.st_mode)) {
         if (std::optional<std::string> below =
-                firstMountPointBelow(parent.folder.get(), parent.name.c_str()))
+                firstMountPointBelow(parent.folder, parent.name.c_str()))
             return Result<Location, FileError>::failure(FileError::mountPoint(std::move(*below)));
     }
 
@@ -351,7 +346,7 @@ Result<Location, FileError> moveToTrash(const Location &item, const std::optiona
             ::unlinkat(folder.info.get(), infoName.c_str(), 0);
             return failure<Location>(writeError);
         }
-        if (::renameat2(parent.folder.get(), parent.name.c_str(), folder.files.get(), name.c_str(),
+        if (::renameat2(parent.folder, parent.name.c_str(), folder.files.get(), name.c_str(),
                         RENAME_NOREPLACE)
             == 0)
             return Result<Location, FileError>::success(

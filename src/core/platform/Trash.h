@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/platform/FileManager.h"
+#include "core/platform/PathResolver.h"
 #include "core/platform/UniqueFd.h"
 #include "core/text/Location.h"
 #include "core/text/Result.h"
@@ -36,14 +37,14 @@ Result<Folder, FileError> openHomeTrash(const Location &home);
 // when missing.
 Result<Folder, FileError> openTopdirTrash(const Location &topdir);
 
-// Moves `item` (a link as itself) into the home trash when it lies on the home trash's file
-// system, else into the trash at the top of its own file system. The trash information is
-// created first and exclusively (a clash picks another name), then the item is renamed in
-// relative to the folder that holds it, never replacing anything. On failure the
+// Moves `item` (a link as itself), found as `parent` holds it, into the home trash when it lies on
+// the home trash's file system, else into the trash at the top of its own file system. The trash
+// information is created first and exclusively (a clash picks another name), then the item is
+// renamed in relative to the folder that holds it, never replacing anything. On failure the
 // information is removed again and the item stays where it was. Refused: an item inside a
 // trash already (FileError::alreadyInTrash), a mount point and a folder that holds one
 // (FileError::mountPoint). Returns the item's new location in the trash's "files" folder.
-Result<Location, FileError> moveToTrash(const Location &item, const std::optional<Location> &anchor,
+Result<Location, FileError> moveToTrash(const Location &item, const OpenedParent &parent,
                                         const Location &home);
 
 // Whether the standardized path `folder` is a trash folder: the home trash (whose path is

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
+#include <memory>
+#include <unordered_map>
 
 namespace brimvale::FileRemover {
 
@@ -11,7 +14,9 @@ struct Admission
 {
     bool admitted = false;
     std::optional<RemovedKind> refusal;
-    std::optional<Location> anchor;
+    std::optional<Location> anchor = std::nullopt;
+    // The path as seen from its anchor.
+    std::optional<FileAttributes> attributes = std::nullopt;
 };
 
 // The policy's checks in their order, then the path's reach from its root: a link in any
@@ -31,34 +36,51 @@ Admission admit(const Location &url, const SafetyPolicy &policy, bool explicitSe
         return {false, RemovedKind::skippedPolicy(outsidePermittedRoots), std::nullopt};
     if (!reached && reached.error().code == ENOENT)
         return {false, RemovedKind::skippedChanged(), std::nullopt};
-    return {true, std::nullopt, std::move(anchor)};
+    std::optional<FileAttributes> attributes;
+    if (reached)
+        attributes = reached.value();
+    return {true, std::nullopt, std::move(anchor), std::move(attributes)};
 }
 
 struct Measured
 {
     std::int64_t bytes = 0;
+    bool isFolder = false;
     // The first mount point found at or below the path, relative to it ("" for the path
     // itself).
     std::optional<std::string> mountPoint;
 };
 
+// The paths of a run already measured, with what was counted for each: a walk that meets
+// one adds that and does not enter it, so each file of a run is walked once.
+using Counted = std::unordered_map<std::string, std::int64_t>;
+
 // The allocated size, and whether a mount point lies in the way of removing the path: the
 // walk does not enter one, so removing around it would leave it and its folders behind.
+// `known`: the path's attributes as seen from `anchor` a moment ago.
 Measured measure(const Location &of, const FileManager &fileManager,
-                 const std::optional<Location> &anchor, std::stop_token stop = {})
+                 const std::optional<Location> &anchor, std::stop_token stop = {},
+                 const Counted *counted = nullptr, const FileAttributes *known = nullptr)
 {
     Measured out;
-    const Result<FileAttributes, FileError> found = fileManager.attributes(of, anchor);
-    if (!found)
-        return out;
-    if (found.value().isMountPoint) {
+    FileAttributes attributes;
+    if (known != nullptr) {
+        attributes = *known;
+    } else {
+        Result<FileAttributes, FileError> found = fileManager.attributes(of, anchor);
+        if (!found)
+            return out;
+        attributes = std::move(found).value();
+    }
+    if (attributes.isMountPoint) {
         out.mountPoint = std::string();
         return out;
     }
-    if (found.value().type != FileType::directory) {
-        out.bytes = std::max<std::int64_t>(found.value().allocatedSize, 0);
+    if (attributes.type != FileType::directory) {
+        out.bytes = std::max<std::int64_t>(attributes.allocatedSize, 0);
         return out;
     }
+    out.isFolder = true;
 
     WalkOptions options;
     options.onMountPoint = [&](const WalkEntry &entry) {
@@ -69,7 +91,13 @@ Measured measure(const Location &of, const FileManager &fileManager,
     std::int64_t total = 0;
     const Result<Done, FileError> walked = fileManager.walk(
         of, options,
-        [&total](const WalkEntry &entry) {
+        [&](const WalkEntry &entry) {
+            if (counted != nullptr) {
+                if (const auto listed = counted->find(entry.path); listed != counted->end()) {
+                    total += listed->second;
+                    return WalkAction::skipDescendants;
+                }
+            }
             if (entry.type == FileType::regular && entry.allocatedSize > 0)
                 total += entry.allocatedSize;
             return WalkAction::proceed;
@@ -77,6 +105,31 @@ Measured measure(const Location &of, const FileManager &fileManager,
         {}, std::move(stop), anchor);
     out.bytes = walked ? total : 0;
     return out;
+}
+
+// The order of removal: most components first, equal depths in the order given.
+std::vector<std::size_t> deepestFirstOrder(const std::vector<Location> &urls)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> keys;
+    keys.reserve(urls.size());
+    for (std::size_t i = 0; i < urls.size(); ++i)
+        keys.emplace_back(urls[i].componentCount(), i);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
+    std::vector<std::size_t> order;
+    order.reserve(keys.size());
+    for (const auto &key : keys)
+        order.push_back(key.second);
+    return order;
+}
+
+std::int64_t saturatingAdd(std::int64_t a, std::int64_t b)
+{
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<std::int64_t>::max()
+                     : std::numeric_limits<std::int64_t>::min();
+    return sum;
 }
 
 // The item's last path component, the entry below it that the error is about, if any, then
@@ -93,10 +146,11 @@ std::string errorLine(const Location &url, const FileError &error)
 
 std::vector<Location> deepestFirst(std::vector<Location> urls)
 {
-    std::stable_sort(urls.begin(), urls.end(), [](const Location &a, const Location &b) {
-        return a.componentCount() > b.componentCount();
-    });
-    return urls;
+    std::vector<Location> sorted;
+    sorted.reserve(urls.size());
+    for (std::size_t index : deepestFirstOrder(urls))
+        sorted.push_back(std::move(urls[index]));
+    return sorted;
 }
 
 std::int64_t allocatedSize(const Location &of, const FileManager &fileManager,
@@ -118,27 +172,39 @@ RemovalResult remove(const std::vector<Location> &urls, bool dryRun,
                      bool explicitSelection, FileManager &fileManager,
                      const std::function<void(const std::string &)> &onError)
 {
+    // Nearby paths are opened relative to the folders opened for the path before.
+    const std::unique_ptr<FileManager> session = fileManager.session();
+    FileManager &files = session ? *session : fileManager;
+    // A dry run removes nothing, so a folder measured on its own holds the paths below it
+    // that were measured already.
+    Counted measuredFolders;
+
     RemovalResult result;
-    for (const Location &url : deepestFirst(urls)) {
+    for (std::size_t index : deepestFirstOrder(urls)) {
+        const Location &url = urls[index];
         // A link exists as itself, dangling or not.
-        if (!fileManager.exists(url)) {
+        Result<FileAttributes, FileError> found = files.attributes(url);
+        if (!found) {
             ++result.skippedCount;
             result.outcomes.push_back({url, RemovedKind::skippedChanged(), std::nullopt, 0});
             continue;
         }
 
         std::optional<Location> anchor;
+        std::optional<FileAttributes> seen = std::move(found).value();
         if (policy) {
-            Admission admission = admit(url, *policy, explicitSelection, fileManager);
+            Admission admission = admit(url, *policy, explicitSelection, files);
             if (!admission.admitted) {
                 ++result.skippedCount;
                 result.outcomes.push_back({url, std::move(admission.refusal), std::nullopt, 0});
                 continue;
             }
             anchor = std::move(admission.anchor);
+            seen = std::move(admission.attributes);
         }
 
-        const Measured measured = measure(url, fileManager, anchor);
+        const Measured measured = measure(
+            url, files, anchor, {}, dryRun ? &measuredFolders : nullptr, seen ? &*seen : nullptr);
         const std::int64_t bytes = measured.bytes;
 
         std::optional<FileError> failure;
@@ -147,10 +213,12 @@ RemovalResult remove(const std::vector<Location> &urls, bool dryRun,
             failure = FileError::mountPoint(*measured.mountPoint);
         } else if (dryRun) {
             ++result.removedCount;
-            result.freedBytes += bytes;
+            result.freedBytes = saturatingAdd(result.freedBytes, bytes);
+            if (measured.isFolder)
+                measuredFolders.emplace(url.path(), bytes);
             continue;
         } else if (strategy.isMoveToTrash()) {
-            Result<std::optional<Location>, FileError> trashed = fileManager.trashItem(url, anchor);
+            Result<std::optional<Location>, FileError> trashed = files.trashItem(url, anchor);
             if (trashed) {
                 result.trashedBytes += bytes;
                 ++result.removedCount;
@@ -161,7 +229,7 @@ RemovalResult remove(const std::vector<Location> &urls, bool dryRun,
             failure = trashed.error();
         } else {
             // A vendor-command strategy handed to the remover deletes too.
-            const Result<Done, FileError> removed = fileManager.removeItem(url, anchor);
+            const Result<Done, FileError> removed = files.removeItem(url, anchor);
             if (removed) {
                 result.freedBytes += bytes;
                 ++result.removedCount;
@@ -187,6 +255,31 @@ RemovalResult remove(const std::vector<Location> &urls, bool dryRun,
             onError(line);
     }
     return result;
+}
+
+std::int64_t freedByRemoving(const std::vector<Location> &urls, const FileManager &fileManager)
+{
+    const std::unique_ptr<FileManager> session = fileManager.session();
+    const FileManager &files = session ? *session : fileManager;
+    // What was counted for each path so far: a real run has removed those paths by the time
+    // it reaches a folder that holds them, so they add nothing to it.
+    Counted counted;
+    std::int64_t total = 0;
+    for (std::size_t index : deepestFirstOrder(urls)) {
+        const Location &url = urls[index];
+        // A second copy of a path is gone by the time a real run reaches it.
+        if (counted.count(url.path()) != 0)
+            continue;
+        const Result<FileAttributes, FileError> found = files.attributes(url);
+        if (!found)
+            continue;
+        const Measured measured = measure(url, files, std::nullopt, {}, &counted, &found.value());
+        // A mount point and what holds one stay where they are.
+        const std::int64_t own = measured.mountPoint ? 0 : measured.bytes;
+        total = saturatingAdd(total, own);
+        counted.emplace(url.path(), 0);
+    }
+    return total;
 }
 
 } // namespace brimvale::FileRemover
