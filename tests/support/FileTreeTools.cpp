@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,6 +101,46 @@ bool TmpfsMount::remountReadOnly()
         && ::mount("brimvale-test", m_folder.c_str(), "tmpfs",
                    MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, "size=16m")
         == 0;
+}
+
+void buildChain(const std::string &top, int depth)
+{
+    int fd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int i = 0; fd >= 0 && i < depth; ++i) {
+        const int next = ::mkdirat(fd, "d", 0755) == 0
+            ? ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+            : -1;
+        ::close(fd);
+        fd = next;
+    }
+    if (fd < 0)
+        throw std::runtime_error("cannot build a chain below " + top + ": " + std::strerror(errno));
+    const int leaf = ::openat(fd, "leaf", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ::close(fd);
+    const std::string data(10000, 'x');
+    const bool written =
+        leaf >= 0 && ::write(leaf, data.data(), data.size()) == static_cast<ssize_t>(data.size());
+    if (leaf >= 0)
+        ::close(leaf);
+    if (!written)
+        throw std::runtime_error("cannot write the leaf of the chain below " + top);
+}
+
+FileLimit::FileLimit(unsigned long soft)
+{
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    m_saved = limit.rlim_cur;
+    limit.rlim_cur = soft;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+FileLimit::~FileLimit()
+{
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = m_saved;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 BindMount::BindMount(const std::string &source, std::string target)

@@ -23,6 +23,24 @@ std::int64_t allocatedBytes(const std::string &path);
 // The names in `folder` in the order the file system gives them, without "." and "..".
 std::vector<std::string> fileSystemOrder(const std::string &folder);
 
+// A chain of `depth` folders named "d" below the folder `top`, built relative to
+// descriptors because its path outgrows PATH_MAX, with a file "leaf" of 10,000 bytes at the
+// bottom. Throws when it cannot be built.
+void buildChain(const std::string &top, int depth);
+
+// Lowers the soft limit of open files while it lives.
+class FileLimit
+{
+public:
+    explicit FileLimit(unsigned long soft);
+    ~FileLimit();
+    FileLimit(const FileLimit &) = delete;
+    FileLimit &operator=(const FileLimit &) = delete;
+
+private:
+    unsigned long m_saved = 0;
+};
+
 // Sets the immutable attribute on a file or folder while it lives (chattr +i), so that
 // removing or renaming it fails even for root. supported() is false where the file system
 // does not offer the attribute.

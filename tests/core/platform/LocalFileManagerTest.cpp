@@ -21,6 +21,8 @@
 
 using namespace brimvale;
 using brimvale::testing::allocatedBytes;
+using brimvale::testing::buildChain;
+using brimvale::testing::FileLimit;
 using brimvale::testing::fileSystemOrder;
 using brimvale::testing::FolderMount;
 using brimvale::testing::ImmutableFlag;
@@ -65,44 +67,6 @@ std::int64_t blocksOf(const std::string &path)
     EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
     return static_cast<std::int64_t>(st.st_blocks) * 512;
 }
-
-// A chain of `depth` folders named "d" below `top`, built relative to descriptors because
-// its path outgrows PATH_MAX; a file "leaf" with some content at the bottom.
-void buildChain(const std::string &top, int depth)
-{
-    int fd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY);
-    ASSERT_GE(fd, 0);
-    for (int i = 0; i < depth; ++i) {
-        ASSERT_EQ(::mkdirat(fd, "d", 0755), 0);
-        const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
-        ::close(fd);
-        ASSERT_GE(next, 0);
-        fd = next;
-    }
-    const int leaf = ::openat(fd, "leaf", O_WRONLY | O_CREAT, 0644);
-    ASSERT_GE(leaf, 0);
-    const std::string data(10000, 'x');
-    ASSERT_EQ(::write(leaf, data.data(), data.size()), static_cast<ssize_t>(data.size()));
-    ::close(leaf);
-    ::close(fd);
-}
-
-// Lowers the soft limit of open files while it lives.
-class FileLimit
-{
-public:
-    explicit FileLimit(rlim_t soft)
-    {
-        ::getrlimit(RLIMIT_NOFILE, &m_saved);
-        rlimit lowered = m_saved;
-        lowered.rlim_cur = soft;
-        ::setrlimit(RLIMIT_NOFILE, &lowered);
-    }
-    ~FileLimit() { ::setrlimit(RLIMIT_NOFILE, &m_saved); }
-
-private:
-    rlimit m_saved{};
-};
 
 } // namespace
 
