@@ -1,3 +1,4 @@
+#include "core/platform/LocalFileManager.h"
 #include "core/platform/Subprocess.h"
 #include "core/text/ByteCountFormatter.h"
 #include "support/FileTreeTools.h"
@@ -251,6 +252,40 @@ TEST_F(CleanCommandTest, MountsInsideTheCleanedFoldersAreLeftIntact)
     EXPECT_FALSE(fs::exists(home.home() + "/Library/Caches/app/data.bin"));
     EXPECT_FALSE(fs::exists(home.home() + "/.local/share/Trash/files/olddir/in.txt"));
     EXPECT_FALSE(fs::exists(home.home() + "/Library/Caches/top.cache"));
+}
+
+// A chain of folders far deeper than PATH_MAX and the open-file limit, each folder listed:
+// the dry run counts its one file once, and the real run removes it all.
+TEST_F(CleanCommandTest, DeepChainsAreCleanedWithFewDescriptors)
+{
+    constexpr int depth = 3000;
+    const std::string top = home.makeFolder("Library/Caches/chain");
+    brimvale::testing::buildChain(top, depth);
+    std::string leaf = top;
+    for (int i = 0; i < depth; ++i)
+        leaf += "/d";
+    leaf += "/leaf";
+    LocalFileManager files;
+    const std::int64_t leafBytes =
+        files.attributes(Location::fromPath(leaf), Location::fromPath(home.home(), true))
+            .value()
+            .allocatedSize;
+    const std::string items = std::to_string(7 + 1 + depth + 1);
+    const std::string bytes = formatByteCount(cacheBytes + leafBytes);
+
+    brimvale::testing::FileLimit limit(64);
+    const CommandRun dry = runClean(home.home(), {"--dry-run", "cache"});
+    EXPECT_EQ(dry.err, "");
+    EXPECT_EQ(dry.out,
+              "Dry run (no files will be deleted)\n---\ncache: Would remove " + items + " item(s), "
+                  + bytes + "\n---\nWould free total: " + bytes + "\n");
+    const CommandRun real = runClean(home.home(), {"cache"});
+    EXPECT_EQ(real.exitCode, 0);
+    EXPECT_EQ(real.err, "");
+    EXPECT_EQ(real.out,
+              "cache: Removed " + items + " item(s), " + bytes + "\n---\nFreed total: " + bytes
+                  + "\n");
+    EXPECT_FALSE(fs::exists(top));
 }
 
 TEST_F(CleanCommandTest, AFailedRemovalGivesExitStatusOne)

@@ -43,7 +43,8 @@ std::vector<Location> folderWalk(const Location &folder, const Location &home,
         holders.resize(static_cast<std::size_t>(entry.level - 1));
         Location location =
             Location::fromStandardized(entry.path, entry.type == FileType::directory);
-        if (Blacklist::isBlocked(location, home)) {
+        // The walk enters no blocked folder, so what holds the entry is not blocked.
+        if (Blacklist::isBlockedBelow(location, home)) {
             // Every listed folder above it would take it along when removed.
             for (auto holder = holders.rbegin(); holder != holders.rend(); ++holder) {
                 if (listed[*holder].holdsBlocked)

@@ -74,6 +74,10 @@ public:
     bool isRoot(const Location &location) const;
     // May be walked through or listed: not protected and within the roots.
     bool canScan(const Location &location) const;
+    // canScan of a location directly inside a folder that passes canScan, told from what its
+    // last component adds, so that a deep walk does not judge every path from the top again.
+    // The same answer as canScan whenever the folder above passes it.
+    bool canScanBelow(const Location &location) const;
     SafetyVerdict evaluate(const Location &location) const;
     // The four admission checks; user content passes only on explicit selection.
     bool canDelete(const Location &location, bool explicitSelection) const;

@@ -21,8 +21,9 @@ Result<int, FileError> failure(int code)
 
 } // namespace
 
-FolderChain::FolderChain(std::size_t maxOpen)
-    : m_maxOpen(std::max<std::size_t>(maxOpen, 2))
+FolderChain::FolderChain(bool followsLinks, std::size_t maxOpen)
+    : m_followsLinks(followsLinks)
+    , m_maxOpen(std::max<std::size_t>(maxOpen, 2))
 { }
 
 int FolderChain::reset(const Location &anchor)
@@ -56,6 +57,8 @@ bool FolderChain::reach(std::size_t index)
             || st.st_ino != above.inode)
             return false;
         above.fd = std::move(reopened);
+        // Cut off by the caller: no descriptor piles up on the way.
+        m_levels[i].fd.reset();
         m_lowestOpen = i - 1;
     }
     return true;
@@ -83,7 +86,9 @@ void FolderChain::clear()
 int FolderChain::descend(std::string_view name)
 {
     Level &deepest = m_levels.back();
-    const int fd = openNoFollow(deepest.fd.get(), std::string(name), chainFlags);
+    const std::string component(name);
+    const int fd = m_followsLinks ? ::openat(deepest.fd.get(), component.c_str(), chainFlags)
+                                  : openNoFollow(deepest.fd.get(), component, chainFlags);
     if (fd < 0)
         return errno;
     if (m_path.size() != 1)

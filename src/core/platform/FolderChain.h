@@ -27,7 +27,10 @@ namespace brimvale::platform {
 class FolderChain
 {
 public:
-    explicit FolderChain(std::size_t maxOpen = 32);
+    // With `followsLinks`, components below the anchor are resolved as the kernel resolves
+    // them, links followed (for paths that have no anchor; a climb back through a link then
+    // finds another folder and starts again from the anchor).
+    explicit FolderChain(bool followsLinks = false, std::size_t maxOpen = 32);
 
     // The folder `folder`, the anchor or a folder below it, opened with O_PATH; the chain
     // keeps the descriptor, which is valid until its next call.
@@ -49,8 +52,9 @@ private:
 
     int reset(const Location &anchor);
     void clear();
-    // Makes the descriptor of level `index` usable again by climbing from the levels below;
-    // false when a folder on the way is no longer the one that was opened.
+    // Makes the descriptor of level `index` usable again by climbing from the levels below,
+    // letting theirs go (only for cutting them off); false when a folder on the way is no
+    // longer the one that was opened.
     bool reach(std::size_t index);
     // Keeps the first `count` levels; false (and nothing changed) when the deepest of them
     // cannot be reached again.
@@ -58,6 +62,7 @@ private:
     // Opens the next component below the deepest level.
     int descend(std::string_view name);
 
+    bool m_followsLinks;
     std::size_t m_maxOpen;
     std::string m_anchor;
     // The path of the deepest level.

@@ -1,5 +1,6 @@
 #include "core/platform/LocalFileSession.h"
 
+#include <climits>
 #include <fcntl.h>
 
 namespace brimvale::platform {
@@ -12,14 +13,23 @@ bool isBelow(const Location &item, const std::optional<Location> &anchor)
     return anchor && item.path() != anchor->path() && isSameOrBelow(item.path(), anchor->path());
 }
 
+// Without an anchor: what the kernel cannot resolve in one call.
+bool isTooLong(const Location &item, const std::optional<Location> &anchor)
+{
+    return !anchor && item.path().size() >= PATH_MAX && !item.isRoot();
+}
+
 } // namespace
 
 Result<UniqueFd, FileError>
 LocalFileSession::openFolder(const Location &folder, const std::optional<Location> &anchor) const
 {
-    if (!isBelow(folder, anchor))
+    const bool tooLong = isTooLong(folder, anchor);
+    if (!tooLong && !isBelow(folder, anchor))
         return LocalFileManager::openFolder(folder, anchor);
-    const Result<int, FileError> parent = m_chain.open(folder.deletingLastPathComponent(), *anchor);
+    const Result<int, FileError> parent = tooLong
+        ? m_resolved.open(folder.deletingLastPathComponent(), Location())
+        : m_chain.open(folder.deletingLastPathComponent(), *anchor);
     if (!parent)
         return Result<UniqueFd, FileError>::failure(parent.error());
     const int fd = openNoFollow(parent.value(), folder.lastPathComponent(),
@@ -32,9 +42,12 @@ LocalFileSession::openFolder(const Location &folder, const std::optional<Locatio
 Result<OpenedParent, FileError>
 LocalFileSession::openParent(const Location &item, const std::optional<Location> &anchor) const
 {
-    if (!isBelow(item, anchor))
+    const bool tooLong = isTooLong(item, anchor);
+    if (!tooLong && !isBelow(item, anchor))
         return LocalFileManager::openParent(item, anchor);
-    const Result<int, FileError> parent = m_chain.open(item.deletingLastPathComponent(), *anchor);
+    const Result<int, FileError> parent = tooLong
+        ? m_resolved.open(item.deletingLastPathComponent(), Location())
+        : m_chain.open(item.deletingLastPathComponent(), *anchor);
     if (!parent)
         return Result<OpenedParent, FileError>::failure(parent.error());
     return Result<OpenedParent, FileError>::success(
@@ -44,6 +57,7 @@ LocalFileSession::openParent(const Location &item, const std::optional<Location>
 void LocalFileSession::forget(const Location &item) const
 {
     m_chain.forget(item);
+    m_resolved.forget(item);
 }
 
 } // namespace brimvale::platform

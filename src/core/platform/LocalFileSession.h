@@ -6,9 +6,10 @@
 namespace brimvale::platform {
 
 // The local file manager for one run of calls from one thread (FileManager::session): a path
-// below an anchor is opened relative to the chain of folders opened for the call before, so
-// that the removal of a long list of nearby items, or a breadth-first search, does not
-// resolve every path from its anchor again.
+// below an anchor, or one too long for the kernel to resolve in one call, is opened relative
+// to the chain of folders opened for the call before, so that the removal of a long list of
+// nearby items, or a breadth-first search, does not resolve every path from its anchor (or
+// from "/") again.
 class LocalFileSession final : public LocalFileManager
 {
 protected:
@@ -20,6 +21,8 @@ protected:
 
 private:
     mutable FolderChain m_chain;
+    // For paths without an anchor: links followed on the way, as the kernel would.
+    mutable FolderChain m_resolved{true};
 };
 
 } // namespace brimvale::platform

@@ -10,36 +10,27 @@ namespace brimvale::FileRemover {
 
 namespace {
 
-struct Admission
+// Where a path is looked at from: the anchor of its allowed root, below which no link is
+// followed, or, without a policy or outside every root, the path as the kernel resolves it.
+std::optional<Location> lookoutOf(const Location &url, const std::optional<SafetyPolicy> &policy)
 {
-    bool admitted = false;
-    std::optional<RemovedKind> refusal;
-    std::optional<Location> anchor = std::nullopt;
-    // The path as seen from its anchor.
-    std::optional<FileAttributes> attributes = std::nullopt;
-};
+    return policy ? policy->anchor(url) : std::nullopt;
+}
 
-// The policy's checks in their order, then the path's reach from its root: a link in any
-// component below the root would carry the removal elsewhere.
-Admission admit(const Location &url, const SafetyPolicy &policy, bool explicitSelection,
-                const FileManager &fileManager)
+// The policy's checks in their order, then the path's reach from its root (`reach`, the
+// look from its anchor): a link in any component below the root would carry the removal
+// elsewhere. Nothing when the path is admitted.
+std::optional<RemovedKind> refusal(const Location &url, const SafetyPolicy &policy,
+                                   bool explicitSelection,
+                                   const Result<FileAttributes, FileError> &reach)
 {
     if (std::optional<std::string> reason = policy.protectionReason(url))
-        return {false, RemovedKind::skippedPolicy(std::move(*reason)), std::nullopt};
-    if (!policy.canDelete(url, explicitSelection))
-        return {false, RemovedKind::skippedPolicy(outsidePermittedRoots), std::nullopt};
-    std::optional<Location> anchor = policy.anchor(url);
-    if (!anchor)
-        return {false, RemovedKind::skippedPolicy(outsidePermittedRoots), std::nullopt};
-    const Result<FileAttributes, FileError> reached = fileManager.attributes(url, anchor);
-    if (!reached && reached.error().code == ELOOP)
-        return {false, RemovedKind::skippedPolicy(outsidePermittedRoots), std::nullopt};
-    if (!reached && reached.error().code == ENOENT)
-        return {false, RemovedKind::skippedChanged(), std::nullopt};
-    std::optional<FileAttributes> attributes;
-    if (reached)
-        attributes = reached.value();
-    return {true, std::nullopt, std::move(anchor), std::move(attributes)};
+        return RemovedKind::skippedPolicy(std::move(*reason));
+    if (!policy.canDelete(url, explicitSelection) || !policy.anchor(url))
+        return RemovedKind::skippedPolicy(outsidePermittedRoots);
+    if (!reach)
+        return RemovedKind::skippedPolicy(outsidePermittedRoots);
+    return std::nullopt;
 }
 
 struct Measured
@@ -182,29 +173,31 @@ RemovalResult remove(const std::vector<Location> &urls, bool dryRun,
     RemovalResult result;
     for (std::size_t index : deepestFirstOrder(urls)) {
         const Location &url = urls[index];
-        // A link exists as itself, dangling or not.
-        Result<FileAttributes, FileError> found = files.attributes(url);
-        if (!found) {
+        // Looked at once, from the anchor the removal will use. A link exists as itself,
+        // dangling or not, and so does what lies beyond a link in the way (the policy
+        // refuses it then).
+        const std::optional<Location> anchor = lookoutOf(url, policy);
+        const Result<FileAttributes, FileError> found = files.attributes(url, anchor);
+        if (!found && found.error().code != ELOOP) {
+            ++result.skippedCount;
+            result.outcomes.push_back({url, RemovedKind::skippedChanged(), std::nullopt, 0});
+            continue;
+        }
+        if (policy) {
+            if (std::optional<RemovedKind> refused =
+                    refusal(url, *policy, explicitSelection, found)) {
+                ++result.skippedCount;
+                result.outcomes.push_back({url, std::move(refused), std::nullopt, 0});
+                continue;
+            }
+        } else if (!found) {
             ++result.skippedCount;
             result.outcomes.push_back({url, RemovedKind::skippedChanged(), std::nullopt, 0});
             continue;
         }
 
-        std::optional<Location> anchor;
-        std::optional<FileAttributes> seen = std::move(found).value();
-        if (policy) {
-            Admission admission = admit(url, *policy, explicitSelection, files);
-            if (!admission.admitted) {
-                ++result.skippedCount;
-                result.outcomes.push_back({url, std::move(admission.refusal), std::nullopt, 0});
-                continue;
-            }
-            anchor = std::move(admission.anchor);
-            seen = std::move(admission.attributes);
-        }
-
-        const Measured measured = measure(
-            url, files, anchor, {}, dryRun ? &measuredFolders : nullptr, seen ? &*seen : nullptr);
+        const Measured measured =
+            measure(url, files, anchor, {}, dryRun ? &measuredFolders : nullptr, &found.value());
         const std::int64_t bytes = measured.bytes;
 
         std::optional<FileError> failure;

@@ -23,13 +23,18 @@ std::vector<LargeFileItem> scan(const Location &root, std::int64_t minBytes,
         || platform::Trash::isInsideTrash(root.path(), homeTrashPath))
         return items;
 
+    const bool rootScannable = policy.canScan(root);
+
     const auto warn = [&onWarning](const Location &entry, const FileError &error) {
         if (onWarning)
             onWarning("skip " + entry.lastPathComponent() + ": " + error.description);
     };
     const auto visit = [&](const WalkEntry &entry) {
+        // A folder met lies in one that was entered: its last name decides, unless the walk
+        // started in one that would not pass itself.
         if (entry.type == FileType::directory)
-            return policy.canScan(entry.location())
+            return (rootScannable ? policy.canScanBelow(entry.location())
+                                  : policy.canScan(entry.location()))
                     && !platform::Trash::isTrashFolder(entry.path, homeTrashPath)
                 ? WalkAction::proceed
                 : WalkAction::skipDescendants;

@@ -59,7 +59,10 @@ std::vector<BuildArtifact> findBuildFolders(const std::vector<Location> &roots,
         queue.pop_front();
         if (pending.depth > maxDepth)
             continue;
-        if (policy && !policy->canScan(pending.folder))
+        // Below a root, a folder was queued by one that passed: its last name decides.
+        if (policy
+            && !(pending.depth == 0 ? policy->canScan(pending.folder)
+                                    : policy->canScanBelow(pending.folder)))
             continue;
 
         const Result<std::vector<DirectoryEntry>, FileError> listed =

@@ -1,6 +1,8 @@
 #include "core/model/SafetyPolicy.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace brimvale;
 
@@ -268,6 +270,60 @@ TEST(SafetyPolicyTest, AnchorsKeepPickedFoldersFromBeingFollowed)
         else
             EXPECT_EQ(anchor.value_or(Location()).path(), c.anchor)
                 << c.location << " picked " << (c.picked ? c.picked : "none");
+    }
+}
+
+// Every tree four levels deep below the file-system root and below the home folder, made
+// of names from each protected list in various letter case, then random deeper walks:
+// below a folder that passes the scan test, the test told from the last component
+// answers as the full one.
+TEST(SafetyPolicyTest, ScanTestBelowAScannableFolderAnswersAsTheFullOne)
+{
+    const std::vector<std::string> names{"Library",
+                                         "library",
+                                         "Mail",
+                                         "Application Support",
+                                         "MobileSync",
+                                         "Containers",
+                                         "com.apple.MAIL",
+                                         "private",
+                                         "var",
+                                         "Folders",
+                                         "db",
+                                         ".Git",
+                                         "Keychains",
+                                         "x.Band",
+                                         "Documents",
+                                         "a"};
+    const SafetyPolicy policies[] = {
+        standardPolicy(false),
+        standardPolicy(true),
+        standardPolicy(true, loc("/Users/u/Library", true)),
+        SafetyPolicy(home, {loc("/", true)}),
+    };
+    for (const SafetyPolicy &policy : policies) {
+        const std::function<void(const Location &, int)> below = [&](const Location &folder,
+                                                                     int levels) {
+            if (levels == 0 || !policy.canScan(folder))
+                return;
+            for (const std::string &name : names) {
+                const Location child = folder.appending(name, true);
+                ASSERT_EQ(policy.canScanBelow(child), policy.canScan(child)) << child.path();
+                below(child, levels - 1);
+            }
+        };
+        below(loc("/", true), 4);
+        below(home, 4);
+
+        std::mt19937 random(20240601);
+        for (int walk = 0; walk < 2000; ++walk) {
+            Location folder = home;
+            for (int depth = 0; depth < 9 && policy.canScan(folder); ++depth) {
+                const Location child = folder.appending(names[random() % names.size()], true);
+                ASSERT_EQ(policy.canScanBelow(child), policy.canScan(child)) << child.path();
+                folder = child;
+            }
+        }
     }
 }
 

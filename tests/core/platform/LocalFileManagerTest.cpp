@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -395,6 +396,69 @@ TEST_F(LocalFileManagerTest, DeepTreeBeyondPathMaxAndTheOpenFileLimit)
 
     ASSERT_TRUE(files.removeItem(at("deep", true), homeLocation()).ok());
     EXPECT_FALSE(itemExists(path("deep")));
+}
+
+// A session answers as the file manager does, while it keeps the folders it opened: links
+// below the anchor are refused, and what it removed or trashed is not found again through
+// folders it kept.
+TEST_F(LocalFileManagerTest, SessionsAnswerAsTheFileManagerDoes)
+{
+    home.writeFile("C/a/one.bin", 100);
+    home.writeFile("C/a/two.bin", 200);
+    home.writeFile("C/b/three.bin", 300);
+    home.writeFile("Documents/x.iso", 400);
+    makeLink(path("Documents"), path("C/link"));
+    const Location anchor = homeLocation();
+    const std::unique_ptr<FileManager> session = files.session();
+    ASSERT_NE(session, nullptr);
+
+    for (const char *item : {"C/a/one.bin", "C/b/three.bin", "C/a/two.bin", "C/a", "C"}) {
+        const auto plain = files.attributes(at(item), anchor);
+        const auto kept = session->attributes(at(item), anchor);
+        ASSERT_TRUE(kept.ok()) << item;
+        EXPECT_EQ(kept.value().allocatedSize, plain.value().allocatedSize) << item;
+        EXPECT_EQ(kept.value().type, plain.value().type) << item;
+    }
+    EXPECT_EQ(session->contentsOfDirectory(at("C/a", true), anchor).value().size(), 2u);
+    EXPECT_EQ(session->attributes(at("C/link/x.iso"), anchor).error().code, ELOOP);
+    EXPECT_EQ(session->removeItem(at("C/link/x.iso"), anchor).error().code, ELOOP);
+    EXPECT_EQ(session->attributes(at("Documents/x.iso"), at("C", true)).error().code, EINVAL);
+
+    ASSERT_TRUE(session->removeItem(at("C/a", true), anchor).ok());
+    home.writeFile("C/a/fresh.bin", 10);
+    EXPECT_EQ(session->attributes(at("C/a/one.bin"), anchor).error().code, ENOENT);
+    EXPECT_TRUE(session->attributes(at("C/a/fresh.bin"), anchor).ok());
+    ASSERT_TRUE(session->trashItem(at("C/b", true), anchor).ok());
+    home.writeFile("C/b/new.bin", 10);
+    EXPECT_EQ(session->contentsOfDirectory(at("C/b", true), anchor).value().size(), 1u);
+    EXPECT_EQ(allocatedBytes(path("Documents/x.iso")), 4096);
+}
+
+// A session lets the descriptors of shallow folders go and reaches them again through ".."
+// of the folders below, taking a folder only while it is still where it was left; when one
+// was moved, it starts again from the anchor.
+TEST_F(LocalFileManagerTest, SessionsClimbBackOnlyIntoTheFoldersTheyLeft)
+{
+    home.makeFolder("C");
+    buildChain(path("C"), 100);
+    std::string tenth = "C";
+    for (int i = 0; i < 10; ++i)
+        tenth += "/d";
+    home.writeFile(tenth + "/marker", 10);
+    home.makeFolder("elsewhere");
+    std::string leaf = "C";
+    for (int i = 0; i < 100; ++i)
+        leaf += "/d";
+    leaf += "/leaf";
+
+    FileLimit limit(64);
+    const std::unique_ptr<FileManager> session = files.session();
+    ASSERT_TRUE(session->attributes(at(leaf), homeLocation()).ok());
+    // The eleventh folder now lies elsewhere: ".." of it leads there, not to the tenth.
+    ASSERT_EQ(::rename(path(tenth + "/d").c_str(), path("elsewhere/d").c_str()), 0);
+    const auto marker = session->attributes(at(tenth + "/marker"), homeLocation());
+    ASSERT_TRUE(marker.ok()) << marker.error().description;
+    EXPECT_EQ(marker.value().allocatedSize, allocatedBytes(path(tenth + "/marker")));
 }
 
 TEST_F(LocalFileManagerTest, AnchorRefusesALinkBelowIt)

@@ -15,7 +15,9 @@
 
 using namespace brimvale;
 using brimvale::testing::allocatedBytes;
+using brimvale::testing::buildChain;
 using brimvale::testing::FailingFileManager;
+using brimvale::testing::FileLimit;
 using brimvale::testing::fileSystemOrder;
 using brimvale::testing::FolderMount;
 using brimvale::testing::ImmutableFlag;
@@ -498,6 +500,39 @@ TEST_F(FileRemoverTest, VendorCommandPathsAreDeleted)
                RemovalStrategy::vendorCommand(VendorCommand(ToolID::xcrun, {"x"}, std::nullopt, 1),
                                               VendorFallback::unavailable));
     EXPECT_EQ(result.outcomes.at(0).kind, RemovedKind::deleted());
+}
+
+// Every folder of a chain deeper than PATH_MAX and the open-file limit is listed, as the
+// console cleaner lists them: the removal and the dry run reach each relative to the one
+// before, measure each file once and never run out of descriptors.
+TEST_F(FileRemoverTest, DeepChainsGoWithFewDescriptors)
+{
+    constexpr int depth = 3000;
+    home.makeFolder("Library/Caches/deep");
+    buildChain(path("Library/Caches/deep"), depth);
+    std::vector<Location> items;
+    std::string relative = "Library/Caches/deep";
+    for (int i = 0; i < depth; ++i) {
+        relative += "/d";
+        items.push_back(at(relative, true));
+    }
+    items.push_back(at(relative + "/leaf"));
+    const std::int64_t leaf = files.attributes(items.back(), homeLocation()).value().allocatedSize;
+
+    FileLimit limit(64);
+    const RemovalResult dry =
+        remove(items, policy(), RemovalStrategy::deleteImmediately(), false, true);
+    EXPECT_EQ(dry.removedCount, depth + 1);
+    // Each path measured on its own holds the leaf.
+    EXPECT_EQ(dry.freedBytes, leaf * (depth + 1));
+    EXPECT_EQ(FileRemover::freedByRemoving(items, files), leaf);
+    EXPECT_TRUE(files.exists(items.back(), homeLocation()));
+
+    const RemovalResult real = remove(items, policy());
+    EXPECT_EQ(real.removedCount, depth + 1);
+    EXPECT_EQ(real.freedBytes, leaf);
+    EXPECT_TRUE(real.errors.empty());
+    EXPECT_FALSE(itemExists(path("Library/Caches/deep/d")));
 }
 
 TEST_F(FileRemoverTest, AllocatedSizeCountsRegularFilesOnlyAndEntersPackages)
