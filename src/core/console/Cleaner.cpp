@@ -76,6 +76,12 @@ public:
     {
         return inner().removeItem(item, anchored(anchor));
     }
+    Result<Done, FileError>
+    removeEmptyFolder(const Location &item,
+                      const std::optional<Location> &anchor = std::nullopt) override
+    {
+        return inner().removeEmptyFolder(item, anchored(anchor));
+    }
 
 private:
     std::optional<Location> anchored(const std::optional<Location> &anchor) const

@@ -3,6 +3,7 @@
 #include "core/text/Location.h"
 #include "core/text/Result.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -196,6 +197,16 @@ public:
     // directly inside the Trash folder also removes its trash information.
     virtual Result<Done, FileError>
     removeItem(const Location &item, const std::optional<Location> &anchor = std::nullopt) = 0;
+
+    // Removes a folder only when it is empty, in one step, as removeItem would remove it then:
+    // fails with ENOTEMPTY when it is not empty, and never removes a mount point or a link
+    // (EBUSY, ENOTDIR). A cheap first try for the many folders of a long removal whose
+    // contents went before them. ENOTSUP where the file manager offers no such step.
+    virtual Result<Done, FileError>
+    removeEmptyFolder(const Location &, const std::optional<Location> & = std::nullopt)
+    {
+        return Result<Done, FileError>::failure(FileError::fromErrno(ENOTSUP));
+    }
 };
 
 } // namespace brimvale

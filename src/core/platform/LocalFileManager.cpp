@@ -432,27 +432,53 @@ Result<Done, FileError> LocalFileManager::removeItem(const Location &item,
     const platform::OpenedParent &parent = opened.value();
     const int folder = parent.folder;
 
-    platform::EntryStatus status;
-    if (const int error = platform::EntryStatus::read(folder, parent.name.c_str(), status))
-        return failure<Done>(error);
-    if (status.isMountRoot)
-        return Result<Done, FileError>::failure(FileError::mountPoint());
-    if (S_ISDIR(status.mode)) {
-        if (std::optional<FileError> error = platform::removeTree(folder, parent.name))
-            return Result<Done, FileError>::failure(std::move(*error));
-    } else if (::unlinkat(folder, parent.name.c_str(), 0) != 0) {
-        return failure<Done>(errno);
+    // Anything but a folder goes with one unlink, which removes a link as itself and never a
+    // folder or a mount point.
+    if (::unlinkat(folder, parent.name.c_str(), 0) != 0) {
+        const int error = errno;
+        if (error != EISDIR && error != EBUSY)
+            return failure<Done>(error);
+        platform::EntryStatus status;
+        if (const int lookError = platform::EntryStatus::read(folder, parent.name.c_str(), status))
+            return failure<Done>(lookError);
+        if (status.isMountRoot)
+            return Result<Done, FileError>::failure(FileError::mountPoint());
+        if (!S_ISDIR(status.mode))
+            return failure<Done>(error);
+        if (std::optional<FileError> treeError = platform::removeTree(folder, parent.name))
+            return Result<Done, FileError>::failure(std::move(*treeError));
     }
 
     forget(item);
+    forgetTrashInformation(item, folder, parent.name);
+    return Result<Done, FileError>::success(Done{});
+}
+
+Result<Done, FileError> LocalFileManager::removeEmptyFolder(const Location &item,
+                                                            const std::optional<Location> &anchor)
+{
+    Result<platform::OpenedParent, FileError> opened = openParent(item, anchor);
+    if (!opened)
+        return Result<Done, FileError>::failure(opened.error());
+    const platform::OpenedParent &parent = opened.value();
+    // rmdir removes neither a mount point nor a link.
+    if (::unlinkat(parent.folder, parent.name.c_str(), AT_REMOVEDIR) != 0)
+        return failure<Done>(errno);
+    forget(item);
+    forgetTrashInformation(item, parent.folder, parent.name);
+    return Result<Done, FileError>::success(Done{});
+}
+
+void LocalFileManager::forgetTrashInformation(const Location &item, int folder,
+                                              const std::string &name) const
+{
     // An item that leaves the Trash takes its information along.
     const std::optional<Location> trash = trashDirectory();
     if (trash && item.deletingLastPathComponent().path() == trash->path()) {
         UniqueFd info(::openat(folder, "../info", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (info)
-            ::unlinkat(info.get(), (parent.name + ".trashinfo").c_str(), 0);
+            ::unlinkat(info.get(), (name + ".trashinfo").c_str(), 0);
     }
-    return Result<Done, FileError>::success(Done{});
 }
 
 } // namespace brimvale

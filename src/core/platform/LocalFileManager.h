@@ -41,6 +41,10 @@ public:
     Result<Done, FileError>
     removeItem(const Location &item, const std::optional<Location> &anchor = std::nullopt) override;
 
+    Result<Done, FileError>
+    removeEmptyFolder(const Location &item,
+                      const std::optional<Location> &anchor = std::nullopt) override;
+
     std::unique_ptr<FileManager> session() const override;
 
 protected:
@@ -52,6 +56,11 @@ protected:
     openParent(const Location &item, const std::optional<Location> &anchor) const;
     // Called once an item is removed or moved away.
     virtual void forget(const Location &item) const;
+
+private:
+    // Removes the trash information of an item removed from directly inside the Trash folder
+    // (`folder` held it as `name`).
+    void forgetTrashInformation(const Location &item, int folder, const std::string &name) const;
 };
 
 } // namespace brimvale

@@ -196,6 +196,15 @@ RemovalResult remove(const std::vector<Location> &urls, bool dryRun,
             continue;
         }
 
+        // A folder whose contents went before it holds nothing to measure: one step removes
+        // it (a folder that is not empty, or a mount point, takes the usual way).
+        if (!dryRun && !strategy.isMoveToTrash() && found.value().type == FileType::directory
+            && !found.value().isMountPoint && files.removeEmptyFolder(url, anchor)) {
+            ++result.removedCount;
+            result.outcomes.push_back({url, RemovedKind::deleted(), std::nullopt, 0});
+            continue;
+        }
+
         const Measured measured =
             measure(url, files, anchor, {}, dryRun ? &measuredFolders : nullptr, &found.value());
         const std::int64_t bytes = measured.bytes;

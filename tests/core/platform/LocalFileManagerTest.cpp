@@ -595,6 +595,26 @@ TEST_F(LocalFileManagerTest, WalksListingsAndRemovalsStayOnTheMountOfTheirRoot)
     }
 }
 
+// A file can have another mounted on it too: it is no entry of a walk, and neither removal
+// nor the Trash takes it or the folder that holds it.
+TEST_F(LocalFileManagerTest, AFileMountedOnAFileIsAMountPointToo)
+{
+    home.writeFile("Documents/x.iso", 4096);
+    home.writeFile("C/tree/other", 10);
+    home.writeFile("C/tree/seen", 10);
+    brimvale::testing::BindMount mount(path("Documents/x.iso"), path("C/tree/seen"));
+    if (!mount.mounted())
+        GTEST_SKIP() << "mounting is not permitted here";
+
+    EXPECT_EQ(walked(at("C/tree", true)).count("C/tree/seen"), 0u);
+    EXPECT_TRUE(files.attributes(at("C/tree/seen")).value().isMountPoint);
+    EXPECT_EQ(files.removeItem(at("C/tree/seen")).error(), FileError::mountPoint());
+    EXPECT_EQ(files.trashItem(at("C/tree/seen")).error(), FileError::mountPoint());
+    EXPECT_EQ(files.trashItem(at("C/tree", true)).error(), FileError::mountPoint("seen"));
+    EXPECT_EQ(files.removeItem(at("C/tree", true)).error(), FileError::mountPoint("seen"));
+    EXPECT_EQ(allocatedBytes(path("Documents/x.iso")), 4096);
+}
+
 // Another thread keeps swapping a folder inside the tree for a link to a folder outside
 // while the tree is removed; whatever the timing, the outside folder stays whole. Many
 // files beside the folder widen the gap between reading the entries and entering it.
