@@ -1,6 +1,7 @@
 #include "support/FileTreeTools.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -141,6 +142,27 @@ FileLimit::~FileLimit()
     ::getrlimit(RLIMIT_NOFILE, &limit);
     limit.rlim_cur = m_saved;
     ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+LinkSwapper::LinkSwapper(std::string folder, std::string aside, std::string target)
+    : m_thread(
+        [this, folder = std::move(folder), aside = std::move(aside), target = std::move(target)] {
+            while (!m_done) {
+                if (::rename(folder.c_str(), aside.c_str()) == 0) {
+                    ::symlink(target.c_str(), folder.c_str());
+                    std::this_thread::sleep_for(std::chrono::microseconds(20));
+                    ::unlink(folder.c_str());
+                    ::rename(aside.c_str(), folder.c_str());
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
+            }
+        })
+{ }
+
+LinkSwapper::~LinkSwapper()
+{
+    m_done = true;
+    m_thread.join();
 }
 
 BindMount::BindMount(const std::string &source, std::string target)

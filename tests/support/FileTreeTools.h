@@ -1,8 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace brimvale::testing {
@@ -39,6 +41,22 @@ public:
 
 private:
     unsigned long m_saved = 0;
+};
+
+// Keeps swapping the folder `folder` for a link to `target` on a thread of its own while it
+// lives, as a program running at the same time might: the folder is renamed to `aside`, the
+// link stands in its place for a moment, and the folder comes back.
+class LinkSwapper
+{
+public:
+    LinkSwapper(std::string folder, std::string aside, std::string target);
+    ~LinkSwapper();
+    LinkSwapper(const LinkSwapper &) = delete;
+    LinkSwapper &operator=(const LinkSwapper &) = delete;
+
+private:
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
 };
 
 // Sets the immutable attribute on a file or folder while it lives (chattr +i), so that

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <limits>
 #include <memory>
 #include <unordered_map>
 
@@ -114,15 +113,6 @@ std::vector<std::size_t> deepestFirstOrder(const std::vector<Location> &urls)
     return order;
 }
 
-std::int64_t saturatingAdd(std::int64_t a, std::int64_t b)
-{
-    std::int64_t sum = 0;
-    if (__builtin_add_overflow(a, b, &sum))
-        return b > 0 ? std::numeric_limits<std::int64_t>::max()
-                     : std::numeric_limits<std::int64_t>::min();
-    return sum;
-}
-
 // The item's last path component, the entry below it that the error is about, if any, then
 // ": " and the description.
 std::string errorLine(const Location &url, const FileError &error)
@@ -215,7 +205,7 @@ RemovalResult remove(const std::vector<Location> &urls, bool dryRun,
             failure = FileError::mountPoint(*measured.mountPoint);
         } else if (dryRun) {
             ++result.removedCount;
-            result.freedBytes = saturatingAdd(result.freedBytes, bytes);
+            result.freedBytes += bytes;
             if (measured.isFolder)
                 measuredFolders.emplace(url.path(), bytes);
             continue;
@@ -278,7 +268,7 @@ std::int64_t freedByRemoving(const std::vector<Location> &urls, const FileManage
         const Measured measured = measure(url, files, std::nullopt, {}, &counted, &found.value());
         // A mount point and what holds one stay where they are.
         const std::int64_t own = measured.mountPoint ? 0 : measured.bytes;
-        total = saturatingAdd(total, own);
+        total += own;
         counted.emplace(url.path(), 0);
     }
     return total;

@@ -28,6 +28,7 @@ using brimvale::testing::fileSystemOrder;
 using brimvale::testing::FolderMount;
 using brimvale::testing::ImmutableFlag;
 using brimvale::testing::itemExists;
+using brimvale::testing::LinkSwapper;
 using brimvale::testing::makeLink;
 using brimvale::testing::readText;
 
@@ -629,24 +630,11 @@ TEST_F(LocalFileManagerTest, FolderSwappedForALinkCannotRedirectTheRemoval)
         for (int i = 0; i < 500; ++i)
             home.writeFile(tree + "/f" + std::to_string(i), 0);
         home.writeFile(tree + "/swap/f", 0);
-        std::atomic<bool> done{false};
-        std::thread swapper([&] {
-            const std::string swap = path(tree + "/swap");
-            const std::string aside = path(tree + "/aside");
-            while (!done) {
-                if (::rename(swap.c_str(), aside.c_str()) == 0) {
-                    ::symlink(path("victim").c_str(), swap.c_str());
-                    std::this_thread::sleep_for(std::chrono::microseconds(20));
-                    ::unlink(swap.c_str());
-                    ::rename(aside.c_str(), swap.c_str());
-                }
-                std::this_thread::sleep_for(std::chrono::microseconds(20));
-            }
-        });
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-        (void)files.removeItem(at(tree, true));
-        done = true;
-        swapper.join();
+        {
+            const LinkSwapper swapper(path(tree + "/swap"), path(tree + "/aside"), path("victim"));
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            (void)files.removeItem(at(tree, true));
+        }
         (void)files.removeItem(at(tree, true));
     }
     EXPECT_EQ(fileSystemOrder(path("victim")).size(), 20u);

@@ -5,7 +5,6 @@
 #include "support/FileTreeTools.h"
 #include "support/HomeFixture.h"
 
-#include <atomic>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
@@ -22,6 +21,7 @@ using brimvale::testing::fileSystemOrder;
 using brimvale::testing::FolderMount;
 using brimvale::testing::ImmutableFlag;
 using brimvale::testing::itemExists;
+using brimvale::testing::LinkSwapper;
 using brimvale::testing::makeLink;
 using Operation = FailingFileManager::Operation;
 
@@ -377,23 +377,10 @@ TEST_F(FileRemoverTest, APickedFolderSwappedForALinkCostsNothingOutsideIt)
             // Odd rounds swap the picked folder, even ones the folder inside it.
             const std::string swapped = round % 2 ? "Downloads/big" : "Downloads/big/sub";
             const std::string target = round % 2 ? "Documents/work" : "Documents/work/sub";
-            std::atomic<bool> done{false};
-            std::thread swapper([&] {
-                const std::string swap = path(swapped);
-                const std::string aside = path(swapped + ".aside");
-                while (!done) {
-                    if (::rename(swap.c_str(), aside.c_str()) == 0) {
-                        ::symlink(path(target).c_str(), swap.c_str());
-                        std::this_thread::sleep_for(std::chrono::microseconds(20));
-                        ::unlink(swap.c_str());
-                        ::rename(aside.c_str(), swap.c_str());
-                    }
-                    std::this_thread::sleep_for(std::chrono::microseconds(20));
-                }
-            });
-            (void)FileRemover::remove(items, false, strategy, scoped, true, files);
-            done = true;
-            swapper.join();
+            {
+                const LinkSwapper swapper(path(swapped), path(swapped + ".aside"), path(target));
+                (void)FileRemover::remove(items, false, strategy, scoped, true, files);
+            }
             ASSERT_TRUE(victimIntact()) << "round " << round;
             std::filesystem::remove_all(path("Downloads/big"));
         }
