@@ -24,15 +24,12 @@ bool isTooLong(const Location &item, const std::optional<Location> &anchor)
 Result<UniqueFd, FileError>
 LocalFileSession::openFolder(const Location &folder, const std::optional<Location> &anchor) const
 {
-    const bool tooLong = isTooLong(folder, anchor);
-    if (!tooLong && !isBelow(folder, anchor))
+    if (!isTooLong(folder, anchor) && !isBelow(folder, anchor))
         return LocalFileManager::openFolder(folder, anchor);
-    const Result<int, FileError> parent = tooLong
-        ? m_resolved.open(folder.deletingLastPathComponent(), Location())
-        : m_chain.open(folder.deletingLastPathComponent(), *anchor);
+    const Result<OpenedParent, FileError> parent = openParent(folder, anchor);
     if (!parent)
         return Result<UniqueFd, FileError>::failure(parent.error());
-    const int fd = openNoFollow(parent.value(), folder.lastPathComponent(),
+    const int fd = openNoFollow(parent.value().folder, parent.value().name,
                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return Result<UniqueFd, FileError>::failure(FileError::fromErrno(errno));
