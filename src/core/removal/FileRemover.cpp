@@ -43,7 +43,13 @@ struct Measured
 
 // The paths of a run already measured, with what was counted for each: a walk that meets
 // one adds that and does not enter it, so each file of a run is walked once.
-using Counted = std::unordered_map<std::string, std::int64_t>;
+// One that stays because of a mount point keeps what holds it in place too.
+struct CountedPath
+{
+    std::int64_t bytes = 0;
+    std::optional<std::string> mountPoint = std::nullopt;
+};
+using Counted = std::unordered_map<std::string, CountedPath>;
 
 // The allocated size, and whether a mount point lies in the way of removing the path: the
 // walk does not enter one, so removing around it would leave it and its folders behind.
@@ -84,7 +90,13 @@ Measured measure(const Location &of, const FileManager &fileManager,
         [&](const WalkEntry &entry) {
             if (counted != nullptr) {
                 if (const auto listed = counted->find(entry.path); listed != counted->end()) {
-                    total += listed->second;
+                    total += listed->second.bytes;
+                    if (listed->second.mountPoint && !out.mountPoint) {
+                        out.mountPoint =
+                            entry.path.substr(of.path().size() + (of.isRoot() ? 0 : 1));
+                        if (!listed->second.mountPoint->empty())
+                            *out.mountPoint += "/" + *listed->second.mountPoint;
+                    }
                     return WalkAction::skipDescendants;
                 }
             }
@@ -203,11 +215,13 @@ RemovalResult remove(const std::vector<Location> &urls, bool dryRun,
         // Left in place, and so is everything around it: a dry run tells so too.
         if (measured.mountPoint) {
             failure = FileError::mountPoint(*measured.mountPoint);
+            if (dryRun)
+                measuredFolders.emplace(url.path(), CountedPath{0, measured.mountPoint});
         } else if (dryRun) {
             ++result.removedCount;
             result.freedBytes += bytes;
             if (measured.isFolder)
-                measuredFolders.emplace(url.path(), bytes);
+                measuredFolders.emplace(url.path(), CountedPath{bytes});
             continue;
         } else if (strategy.isMoveToTrash()) {
             Result<std::optional<Location>, FileError> trashed = files.trashItem(url, anchor);
@@ -269,7 +283,7 @@ std::int64_t freedByRemoving(const std::vector<Location> &urls, const FileManage
         // A mount point and what holds one stay where they are.
         const std::int64_t own = measured.mountPoint ? 0 : measured.bytes;
         total += own;
-        counted.emplace(url.path(), 0);
+        counted.emplace(url.path(), CountedPath{0, measured.mountPoint});
     }
     return total;
 }

@@ -280,13 +280,16 @@ TEST_F(FileRemoverTest, AMountPointInsideAFindingLeavesItWholeWithAnErrorLine)
             SCOPED_TRACE(c.strategy);
             std::vector<std::string> reported;
             const RemovalResult result = FileRemover::remove(
-                {at(app, true), at(app + "/deep/mnt", true)}, c.dryRun, c.removal, policy(), false,
-                files, [&](const std::string &line) { reported.push_back(line); });
+                {at(app, true), at(app + "/deep", true), at(app + "/deep/mnt", true)}, c.dryRun,
+                c.removal, policy(), false, files,
+                [&](const std::string &line) { reported.push_back(line); });
             EXPECT_EQ(result.errors,
-                      (Lines{"mnt: is a mount point", name + "/deep/mnt: is a mount point"}));
+                      (Lines{"mnt: is a mount point", "deep/mnt: is a mount point",
+                             name + "/deep/mnt: is a mount point"}));
             EXPECT_EQ(reported, result.errors);
             EXPECT_EQ(describe(result, home.home()),
                       (Lines{app + "/deep/mnt failed(mnt: is a mount point) 0",
+                             app + "/deep failed(deep/mnt: is a mount point) 0",
                              app + " failed(" + name + "/deep/mnt: is a mount point) 0"}));
             EXPECT_EQ(result.removedCount, 0);
             EXPECT_EQ(result.freedBytes + result.trashedBytes, 0);
