@@ -8,7 +8,7 @@
 #
 #   bench/clean-bench.sh [--work DIR] [--generator FILE] [--scale S] [--depth N] [--runs N] [--keep]
 #
-# --scale is the generator's (0.35 gives about 17,000 items in the three folders); --keep
+# --scale is the generator's (0.42 by default: about 14,000 items in the three folders); --keep
 # leaves the generated master home for the next run.
 set -euo pipefail
 
@@ -16,7 +16,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(dirname "$here")"
 generator="$repo/../shared/bench/gen-home.py"
 work="${TMPDIR:-/tmp}/brimvale-clean-bench"
-scale=0.35
+scale=0.42
 depth=5000
 runs=9
 keep=0
@@ -114,34 +114,36 @@ PY
 run_ours() { HOME="$ours" XDG_DATA_HOME= "$clean" cache logs trash >/dev/null 2>"$work/ours.err"; }
 run_rm() { rm -rf $(targets "$theirs"); }
 
-# Prints the wall time of the function $1 in nanoseconds.
+# Prints the wall time and the processor time (user and system) of the function $1, in
+# seconds. The processor time shows the work done; the wall time also waits for the disk.
 timed() {
-    local start end
-    start=$(date +%s%N)
-    "$1"
-    end=$(date +%s%N)
-    echo $((end - start))
+    local TIMEFORMAT='%R %U %S' report
+    report=$({ time "$1" >/dev/null 2>&1; } 2>&1)
+    awk '{ printf "%s %.3f\n", $1, $2 + $3 }' <<<"$report"
 }
 median() {
-    printf '%s\n' "$@" | sort -n | awk '{ a[NR] = $1 } END {
-        m = (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2; printf "%.4f\n", m / 1e9 }'
+    printf '%s\n' "$@" | sort -g | awk '{ a[NR] = $1 } END {
+        m = (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2; printf "%.4f\n", m }'
 }
 # Runs $runs rounds of fresh copies made by $1, ours and rm in alternating order, and prints
-# "rm-median ours-median".
+# the medians "rm-wall ours-wall rm-cpu ours-cpu".
 rounds() {
-    local prepare="$1" ours_times=() rm_times=() i
+    local prepare="$1" ours_wall=() rm_wall=() ours_cpu=() rm_cpu=() i wall cpu
     for ((i = 0; i < runs; i++)); do
         "$prepare"
         sync
-        if ((i % 2)); then
-            rm_times+=("$(timed run_rm)")
-            ours_times+=("$(timed run_ours)")
-        else
-            ours_times+=("$(timed run_ours)")
-            rm_times+=("$(timed run_rm)")
-        fi
+        for side in $( ((i % 2)) && echo "rm ours" || echo "ours rm"); do
+            read -r wall cpu <<<"$(timed "run_$side")"
+            if [ "$side" = ours ]; then
+                ours_wall+=("$wall")
+                ours_cpu+=("$cpu")
+            else
+                rm_wall+=("$wall")
+                rm_cpu+=("$cpu")
+            fi
+        done
     done
-    echo "$(median "${rm_times[@]}") $(median "${ours_times[@]}")"
+    echo "$(median "${rm_wall[@]}") $(median "${ours_wall[@]}") $(median "${rm_cpu[@]}") $(median "${ours_cpu[@]}")"
 }
 
 echo "== Checking that the cleaner removes what rm removes"
@@ -157,11 +159,17 @@ fi
 echo "the cleaner removes all $items items of the three folders"
 
 echo "== Generated home ($scale), $runs rounds"
-read -r rm_home ours_home <<<"$(rounds copy_home)"
+read -r rm_home ours_home rm_home_cpu ours_home_cpu <<<"$(rounds copy_home)"
 echo "== Chain of $depth folders, $runs rounds"
-read -r rm_chain ours_chain <<<"$(rounds make_chains)"
+read -r rm_chain ours_chain rm_chain_cpu ours_chain_cpu <<<"$(rounds make_chains)"
 
-awk -v r="$rm_home" -v o="$ours_home" -v rc="$rm_chain" -v oc="$ours_chain" -v d="$depth" 'BEGIN {
-    printf "home:  rm -rf %.3f s, brimvale-clean %.3f s, ratio %.2f (target <= 1.20)\n", r, o, o / r
-    printf "chain: rm -rf %.3f s, brimvale-clean %.3f s, ratio %.2f (target <= 1.20, %d levels)\n", rc, oc, oc / rc, d
-}'
+echo "== Medians (wall time; processor time in brackets)"
+report() {
+    awk -v label="$1" -v r="$2" -v o="$3" -v rc="$4" -v oc="$5" 'BEGIN {
+        printf "%-6s rm -rf %.3f s [%.3f s], brimvale-clean %.3f s [%.3f s], ratio %.2f [%.2f] (target <= 1.20)\n",
+            label, r, rc, o, oc, o / r, oc / rc
+    }'
+}
+report home: "$rm_home" "$ours_home" "$rm_home_cpu" "$ours_home_cpu"
+report chain: "$rm_chain" "$ours_chain" "$rm_chain_cpu" "$ours_chain_cpu"
+echo "(chain: $depth levels)"

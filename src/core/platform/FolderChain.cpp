@@ -110,9 +110,8 @@ int FolderChain::descend(std::string_view name)
     return 0;
 }
 
-Result<int, FileError> FolderChain::open(const Location &folder, const Location &anchor)
+Result<int, FileError> FolderChain::open(std::string_view path, const Location &anchor)
 {
-    const std::string &path = folder.path();
     if (!isSameOrBelow(path, anchor.path()))
         return failure(EINVAL);
     if (m_levels.empty() || m_anchor != anchor.path()) {
@@ -145,9 +144,9 @@ Result<int, FileError> FolderChain::open(const Location &folder, const Location 
     std::size_t pos = m_path.size() == 1 ? 1 : m_path.size() + 1;
     while (pos < path.size() + 1 && m_path.size() < path.size()) {
         std::size_t next = path.find('/', pos);
-        if (next == std::string::npos)
+        if (next == std::string_view::npos)
             next = path.size();
-        if (const int error = descend(std::string_view(path).substr(pos, next - pos)))
+        if (const int error = descend(path.substr(pos, next - pos)))
             return failure(error);
         pos = next + 1;
     }

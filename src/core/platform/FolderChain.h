@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
@@ -32,9 +33,9 @@ public:
     // finds another folder and starts again from the anchor).
     explicit FolderChain(bool followsLinks = false, std::size_t maxOpen = 32);
 
-    // The folder `folder`, the anchor or a folder below it, opened with O_PATH; the chain
-    // keeps the descriptor, which is valid until its next call.
-    Result<int, FileError> open(const Location &folder, const Location &anchor);
+    // The folder at the standardized path `folder`, the anchor or a folder below it, opened
+    // with O_PATH; the chain keeps the descriptor, which is valid until its next call.
+    Result<int, FileError> open(std::string_view folder, const Location &anchor);
 
     // Forgets `item` and what lies below it, after the item was removed or moved away.
     void forget(const Location &item);

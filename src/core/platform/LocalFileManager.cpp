@@ -474,7 +474,7 @@ void LocalFileManager::forgetTrashInformation(const Location &item, int folder,
 {
     // An item that leaves the Trash takes its information along.
     const std::optional<Location> trash = trashDirectory();
-    if (trash && item.deletingLastPathComponent().path() == trash->path()) {
+    if (trash && parentPath(item.path()) == trash->path()) {
         UniqueFd info(::openat(folder, "../info", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (info)
             ::unlinkat(info.get(), (name + ".trashinfo").c_str(), 0);

@@ -43,8 +43,8 @@ LocalFileSession::openParent(const Location &item, const std::optional<Location>
     if (!tooLong && !isBelow(item, anchor))
         return LocalFileManager::openParent(item, anchor);
     const Result<int, FileError> parent = tooLong
-        ? m_resolved.open(item.deletingLastPathComponent(), Location())
-        : m_chain.open(item.deletingLastPathComponent(), *anchor);
+        ? m_resolved.open(parentPath(item.path()), Location())
+        : m_chain.open(parentPath(item.path()), *anchor);
     if (!parent)
         return Result<OpenedParent, FileError>::failure(parent.error());
     return Result<OpenedParent, FileError>::success(
