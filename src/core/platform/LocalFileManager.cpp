@@ -472,9 +472,13 @@ Result<Done, FileError> LocalFileManager::removeEmptyFolder(const Location &item
 void LocalFileManager::forgetTrashInformation(const Location &item, int folder,
                                               const std::string &name) const
 {
-    // An item that leaves the Trash takes its information along.
+    // An item that leaves the Trash takes its information along. Most removals are not from
+    // a folder named "files"; they need not work out where the Trash is.
+    const std::string_view holder = parentPath(item.path());
+    if (!holder.ends_with("/files"))
+        return;
     const std::optional<Location> trash = trashDirectory();
-    if (trash && parentPath(item.path()) == trash->path()) {
+    if (trash && holder == trash->path()) {
         UniqueFd info(::openat(folder, "../info", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (info)
             ::unlinkat(info.get(), (name + ".trashinfo").c_str(), 0);
