@@ -1,3 +1,4 @@
+#include "core/platform/LocalFileManager.h"
 #include "core/platform/Subprocess.h"
 #include "core/text/ByteCountFormatter.h"
 #include "support/FileTreeTools.h"
@@ -214,6 +215,77 @@ TEST_F(CleanCommandTest, UsageErrorsAndHelp)
         help.out.rfind("Usage: brimvale-clean [--dry-run] [cache|logs|trash|dsstore]...\n", 0), 0u);
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(tree(home.home()), before);
+}
+
+// Another file system and a bind mount of the user's documents inside the cleaned folders,
+// and one below the home folder that the .DS_Store search passes: nothing on them is
+// touched, and a listed folder that holds one stays with an error line.
+TEST_F(CleanCommandTest, MountsInsideTheCleanedFoldersAreLeftIntact)
+{
+    using brimvale::testing::FolderMount;
+    home.writeFile("Library/Caches/app/data.bin", 4096);
+    home.makeFolder("Library/Caches/app/mnt");
+    home.makeFolder("Library/Caches/usb");
+    home.makeFolder(".local/share/Trash/files/olddir/mnt");
+    home.makeFolder("media/usb");
+    FolderMount documents(FolderMount::Kind::bind, home.home() + "/Library/Caches/app/mnt",
+                          home.home() + "/Documents");
+    FolderMount inTrash(FolderMount::Kind::bind,
+                        home.home() + "/.local/share/Trash/files/olddir/mnt",
+                        home.home() + "/Documents");
+    FolderMount usb(FolderMount::Kind::tmpfs, home.home() + "/Library/Caches/usb");
+    FolderMount media(FolderMount::Kind::tmpfs, home.home() + "/media/usb");
+    if (!documents.mounted() || !inTrash.mounted() || !usb.mounted() || !media.mounted())
+        GTEST_SKIP() << "mounting is not permitted here";
+    home.writeFile("Library/Caches/usb/stick.bin", 4096);
+    home.writeFile("media/usb/.DS_Store", 4096);
+    const std::set<std::string> documentsBefore = tree(home.home() + "/Documents");
+
+    const CommandRun run = runClean(home.home(), {});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Error: app/mnt: is a mount point\nError: olddir/mnt: is a mount point\n");
+    EXPECT_EQ(tree(home.home() + "/Documents"), documentsBefore);
+    EXPECT_TRUE(fs::exists(home.home() + "/Documents/doc.txt"));
+    EXPECT_TRUE(fs::exists(home.home() + "/Library/Caches/usb/stick.bin"));
+    EXPECT_TRUE(fs::exists(home.home() + "/media/usb/.DS_Store"));
+    // What lies beside the mount points goes on its own.
+    EXPECT_FALSE(fs::exists(home.home() + "/Library/Caches/app/data.bin"));
+    EXPECT_FALSE(fs::exists(home.home() + "/.local/share/Trash/files/olddir/in.txt"));
+    EXPECT_FALSE(fs::exists(home.home() + "/Library/Caches/top.cache"));
+}
+
+// A chain of folders far deeper than PATH_MAX and the open-file limit, each folder listed:
+// the dry run counts its one file once, and the real run removes it all.
+TEST_F(CleanCommandTest, DeepChainsAreCleanedWithFewDescriptors)
+{
+    constexpr int depth = 3000;
+    const std::string top = home.makeFolder("Library/Caches/chain");
+    brimvale::testing::buildChain(top, depth);
+    std::string leaf = top;
+    for (int i = 0; i < depth; ++i)
+        leaf += "/d";
+    leaf += "/leaf";
+    LocalFileManager files;
+    const std::int64_t leafBytes =
+        files.attributes(Location::fromPath(leaf), Location::fromPath(home.home(), true))
+            .value()
+            .allocatedSize;
+    const std::string items = std::to_string(7 + 1 + depth + 1);
+    const std::string bytes = formatByteCount(cacheBytes + leafBytes);
+
+    brimvale::testing::FileLimit limit(64);
+    const CommandRun dry = runClean(home.home(), {"--dry-run", "cache"});
+    EXPECT_EQ(dry.err, "");
+    EXPECT_EQ(dry.out,
+              "Dry run (no files will be deleted)\n---\ncache: Would remove " + items + " item(s), "
+                  + bytes + "\n---\nWould free total: " + bytes + "\n");
+    const CommandRun real = runClean(home.home(), {"cache"});
+    EXPECT_EQ(real.exitCode, 0);
+    EXPECT_EQ(real.err, "");
+    EXPECT_EQ(real.out,
+              "cache: Removed " + items + " item(s), " + bytes + "\n---\nFreed total: " + bytes
+                  + "\n");
+    EXPECT_FALSE(fs::exists(top));
 }
 
 TEST_F(CleanCommandTest, AFailedRemovalGivesExitStatusOne)

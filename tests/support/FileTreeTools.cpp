@@ -1,6 +1,7 @@
 #include "support/FileTreeTools.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <stdexcept>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,6 +102,86 @@ bool TmpfsMount::remountReadOnly()
         && ::mount("brimvale-test", m_folder.c_str(), "tmpfs",
                    MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, "size=16m")
         == 0;
+}
+
+void buildChain(const std::string &top, int depth)
+{
+    int fd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int i = 0; fd >= 0 && i < depth; ++i) {
+        const int next = ::mkdirat(fd, "d", 0755) == 0
+            ? ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+            : -1;
+        ::close(fd);
+        fd = next;
+    }
+    if (fd < 0)
+        throw std::runtime_error("cannot build a chain below " + top + ": " + std::strerror(errno));
+    const int leaf = ::openat(fd, "leaf", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ::close(fd);
+    const std::string data(10000, 'x');
+    const bool written =
+        leaf >= 0 && ::write(leaf, data.data(), data.size()) == static_cast<ssize_t>(data.size());
+    if (leaf >= 0)
+        ::close(leaf);
+    if (!written)
+        throw std::runtime_error("cannot write the leaf of the chain below " + top);
+}
+
+FileLimit::FileLimit(unsigned long soft)
+{
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    m_saved = limit.rlim_cur;
+    limit.rlim_cur = soft;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+FileLimit::~FileLimit()
+{
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = m_saved;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+LinkSwapper::LinkSwapper(std::string folder, std::string aside, std::string target)
+    : m_thread(
+        [this, folder = std::move(folder), aside = std::move(aside), target = std::move(target)] {
+            while (!m_done) {
+                if (::rename(folder.c_str(), aside.c_str()) == 0) {
+                    ::symlink(target.c_str(), folder.c_str());
+                    std::this_thread::sleep_for(std::chrono::microseconds(20));
+                    ::unlink(folder.c_str());
+                    ::rename(aside.c_str(), folder.c_str());
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
+            }
+        })
+{ }
+
+LinkSwapper::~LinkSwapper()
+{
+    m_done = true;
+    m_thread.join();
+}
+
+BindMount::BindMount(const std::string &source, std::string target)
+    : m_target(std::move(target))
+    , m_mounted(::mount(source.c_str(), m_target.c_str(), nullptr, MS_BIND, nullptr) == 0)
+{ }
+
+BindMount::~BindMount()
+{
+    if (m_mounted)
+        ::umount2(m_target.c_str(), MNT_DETACH);
+}
+
+FolderMount::FolderMount(Kind kind, const std::string &target, const std::string &source)
+{
+    if (kind == Kind::tmpfs)
+        m_tmpfs = std::make_unique<TmpfsMount>(target);
+    else
+        m_bind = std::make_unique<BindMount>(source, target);
 }
 
 ImmutableFlag::ImmutableFlag(std::string path)

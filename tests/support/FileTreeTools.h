@@ -1,7 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace brimvale::testing {
@@ -21,6 +24,40 @@ std::int64_t allocatedBytes(const std::string &path);
 
 // The names in `folder` in the order the file system gives them, without "." and "..".
 std::vector<std::string> fileSystemOrder(const std::string &folder);
+
+// A chain of `depth` folders named "d" below the folder `top`, built relative to
+// descriptors because its path outgrows PATH_MAX, with a file "leaf" of 10,000 bytes at the
+// bottom. Throws when it cannot be built.
+void buildChain(const std::string &top, int depth);
+
+// Lowers the soft limit of open files while it lives.
+class FileLimit
+{
+public:
+    explicit FileLimit(unsigned long soft);
+    ~FileLimit();
+    FileLimit(const FileLimit &) = delete;
+    FileLimit &operator=(const FileLimit &) = delete;
+
+private:
+    unsigned long m_saved = 0;
+};
+
+// Keeps swapping the folder `folder` for a link to `target` on a thread of its own while it
+// lives, as a program running at the same time might: the folder is renamed to `aside`, the
+// link stands in its place for a moment, and the folder comes back.
+class LinkSwapper
+{
+public:
+    LinkSwapper(std::string folder, std::string aside, std::string target);
+    ~LinkSwapper();
+    LinkSwapper(const LinkSwapper &) = delete;
+    LinkSwapper &operator=(const LinkSwapper &) = delete;
+
+private:
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
 
 // Sets the immutable attribute on a file or folder while it lives (chattr +i), so that
 // removing or renaming it fails even for root. supported() is false where the file system
@@ -57,6 +94,42 @@ public:
 private:
     std::string m_folder;
     bool m_mounted = false;
+};
+
+// A bind mount of an existing folder or file onto another while it lives: the same file
+// system seen a second time, with the same device number. mounted() is false where mounting
+// is not permitted.
+class BindMount
+{
+public:
+    BindMount(const std::string &source, std::string target);
+    ~BindMount();
+    BindMount(const BindMount &) = delete;
+    BindMount &operator=(const BindMount &) = delete;
+
+    bool mounted() const { return m_mounted; }
+
+private:
+    std::string m_target;
+    bool m_mounted = false;
+};
+
+// Another mount on an existing folder while it lives, of either kind: a fresh tmpfs (another
+// file system) or a bind mount of `source` (the same file system, seen again), for tests
+// that run one case per kind. mounted() is false where mounting is not permitted.
+class FolderMount
+{
+public:
+    enum class Kind { tmpfs, bind };
+
+    FolderMount(Kind kind, const std::string &target, const std::string &source = {});
+
+    bool mounted() const { return m_tmpfs ? m_tmpfs->mounted() : m_bind->mounted(); }
+    static const char *name(Kind kind) { return kind == Kind::tmpfs ? "tmpfs" : "bind mount"; }
+
+private:
+    std::unique_ptr<TmpfsMount> m_tmpfs;
+    std::unique_ptr<BindMount> m_bind;
 };
 
 } // namespace brimvale::testing

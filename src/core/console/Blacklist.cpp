@@ -43,4 +43,27 @@ bool isBlocked(const Location &location, const Location &homeURL)
     return false;
 }
 
+bool isBlockedBelow(const Location &location, const Location &homeURL)
+{
+    const std::string_view path = location.path();
+    const std::string_view home = homeURL.path();
+    // Near the home folder, where a forbidden relative path may end at the new component,
+    // in full.
+    constexpr std::size_t deepestRelativeEntry = 2;
+    std::size_t below = 0;
+    for (std::size_t pos = home.size(); pos < path.size() && below <= deepestRelativeEntry; ++pos)
+        below += path[pos] == '/' ? 1 : 0;
+    if (homeURL.isRoot() || below <= deepestRelativeEntry || !isSameOrBelow(path, home))
+        return isBlocked(location, homeURL);
+
+    const std::size_t folderLength = path.rfind('/');
+    for (std::string_view word : forbiddenSubstrings()) {
+        const std::size_t from =
+            folderLength + 1 >= word.size() ? folderLength + 1 - word.size() : 0;
+        if (path.find(word, from) != std::string_view::npos)
+            return true;
+    }
+    return false;
+}
+
 } // namespace brimvale::Blacklist

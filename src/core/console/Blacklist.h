@@ -19,4 +19,10 @@ const std::array<std::string_view, 4> &forbiddenSubstrings();
 // folder everything is blocked: there is no home to keep within.
 bool isBlocked(const Location &location, const Location &homeURL);
 
+// isBlocked of a location directly inside a folder that is not blocked, told from what its
+// last component adds (a forbidden word may reach back over the separator into the folder's
+// name), so that a deep walk does not search every path from the top again. The same answer
+// as isBlocked whenever the folder above is not blocked.
+bool isBlockedBelow(const Location &location, const Location &homeURL);
+
 } // namespace brimvale::Blacklist

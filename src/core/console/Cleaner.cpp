@@ -6,9 +6,8 @@
 #include "core/text/ByteCountFormatter.h"
 
 #include <limits>
+#include <memory>
 #include <ostream>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace brimvale {
 
@@ -33,6 +32,20 @@ public:
         : ForwardingFileManager(inner)
         , m_home(std::move(home))
     { }
+    // Over a session of the inner file manager, which it keeps.
+    HomeAnchored(std::unique_ptr<FileManager> session, Location home)
+        : ForwardingFileManager(*session)
+        , m_session(std::move(session))
+        , m_home(std::move(home))
+    { }
+
+    std::unique_ptr<FileManager> session() const override
+    {
+        std::unique_ptr<FileManager> innerSession = inner().session();
+        if (!innerSession)
+            return nullptr;
+        return std::make_unique<HomeAnchored>(std::move(innerSession), m_home);
+    }
 
     Result<FileAttributes, FileError>
     attributes(const Location &item,
@@ -63,6 +76,12 @@ public:
     {
         return inner().removeItem(item, anchored(anchor));
     }
+    Result<Done, FileError>
+    removeEmptyFolder(const Location &item,
+                      const std::optional<Location> &anchor = std::nullopt) override
+    {
+        return inner().removeEmptyFolder(item, anchored(anchor));
+    }
 
 private:
     std::optional<Location> anchored(const std::optional<Location> &anchor) const
@@ -70,38 +89,9 @@ private:
         return anchor ? anchor : m_home;
     }
 
+    std::unique_ptr<FileManager> m_session;
     Location m_home;
 };
-
-// What a real run of the same items frees: removing deepest first, each path's own bytes
-// are its size less what was counted for the listed paths below it, so a file inside a
-// listed folder counts once.
-std::int64_t dryRunFreedBytes(const std::vector<Location> &items, const FileManager &fileManager)
-{
-    std::unordered_set<std::string> listed;
-    for (const Location &item : items)
-        listed.insert(item.path());
-    std::unordered_map<std::string, std::int64_t> countedBelow;
-    std::unordered_set<std::string> done;
-    std::int64_t total = 0;
-    for (const Location &item : FileRemover::deepestFirst(items)) {
-        // A second copy of a path is gone by the time a real run reaches it.
-        if (!done.insert(item.path()).second || !fileManager.exists(item))
-            continue;
-        const auto below = countedBelow.find(item.path());
-        const std::int64_t own =
-            std::max<std::int64_t>(0,
-                                   FileRemover::allocatedSize(item, fileManager)
-                                       - (below == countedBelow.end() ? 0 : below->second));
-        total = saturatingAdd(total, own);
-        for (std::string_view parent = item.path(); parent != "/";) {
-            parent = parentPath(parent);
-            if (const auto found = listed.find(std::string(parent)); found != listed.end())
-                countedBelow[*found] += own;
-        }
-    }
-    return total;
-}
 
 } // namespace
 
@@ -138,7 +128,8 @@ CleanRunSummary Cleaner::run(std::ostream &out, std::ostream &err) const
         const RemovalResult result =
             FileRemover::remove(items, m_dryRun, RemovalStrategy::deleteImmediately(), std::nullopt,
                                 false, files, fail);
-        const std::int64_t freed = m_dryRun ? dryRunFreedBytes(items, files) : result.freedBytes;
+        const std::int64_t freed =
+            m_dryRun ? FileRemover::freedByRemoving(items, files) : result.freedBytes;
         summary.totalBytes = saturatingAdd(summary.totalBytes, freed);
         summary.failureCount += static_cast<std::int64_t>(result.errors.size());
         out << id(target) << ": " << (m_dryRun ? "Would remove" : "Removed") << ' '

@@ -2,8 +2,6 @@
 
 #include "core/console/Blacklist.h"
 
-#include <unordered_map>
-
 namespace brimvale::FileScanner {
 
 namespace {
@@ -37,26 +35,26 @@ std::vector<Location> folderWalk(const Location &folder, const Location &home,
         bool holdsBlocked = false;
     };
     std::vector<Listed> listed;
-    std::unordered_map<std::string, std::size_t> indexOfPath;
+    // The listed folders that hold the entry being visited, by level (the walk goes depth
+    // first, so they are the folders entered and not yet left).
+    std::vector<std::size_t> holders;
 
     const auto visit = [&](const WalkEntry &entry) {
+        holders.resize(static_cast<std::size_t>(entry.level - 1));
         Location location =
             Location::fromStandardized(entry.path, entry.type == FileType::directory);
-        if (Blacklist::isBlocked(location, home)) {
+        // The walk enters no blocked folder, so what holds the entry is not blocked.
+        if (Blacklist::isBlockedBelow(location, home)) {
             // Every listed folder above it would take it along when removed.
-            for (std::string_view parent = parentPath(entry.path);
-                 parent.size() > folder.path().size(); parent = parentPath(parent)) {
-                const auto found = indexOfPath.find(std::string(parent));
-                if (found == indexOfPath.end())
-                    continue;
-                if (listed[found->second].holdsBlocked)
+            for (auto holder = holders.rbegin(); holder != holders.rend(); ++holder) {
+                if (listed[*holder].holdsBlocked)
                     break; // and so are the folders above it
-                listed[found->second].holdsBlocked = true;
+                listed[*holder].holdsBlocked = true;
             }
             return WalkAction::skipDescendants;
         }
         if (entry.type == FileType::directory)
-            indexOfPath.emplace(entry.path, listed.size());
+            holders.push_back(listed.size());
         listed.push_back({std::move(location), false});
         return WalkAction::proceed;
     };

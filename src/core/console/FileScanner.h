@@ -21,8 +21,9 @@ using WarningHandler = std::function<void(const std::string &text)>;
 // in enumeration order. A blocked entry is left out and not entered, and so is every folder
 // that holds one, since removing the folder would remove the entry with it. The ".DS_Store"
 // search enters blocked folders but leaves out their matches, and lists no folder of that
-// name. An entry that cannot be read is reported as "skip <name>: <description>" and the walk
-// goes on.
+// name. Like every walk, neither lists nor enters a mount point: a folder that holds one is
+// listed, and its removal leaves it with an error line. An entry that cannot be read is
+// reported as "skip <name>: <description>" and the walk goes on.
 std::vector<Location> scan(CleanTarget target, const Location &homeURL,
                            const FileManager &fileManager, const WarningHandler &onWarning = {});
 

@@ -1,5 +1,6 @@
 #include "core/inventory/DeveloperScanner.h"
 
+#include "core/inventory/PropertyListDepth.h"
 #include "core/removal/FileRemover.h"
 #include "core/text/AsciiText.h"
 #include "core/text/Utf8.h"
@@ -83,7 +84,8 @@ std::optional<SimulatorDevice> readDevice(const DirectoryEntry &entry,
 {
     const Result<std::string, FileError> bytes =
         fileManager.readFile(entry.url.appending("device.plist", false), maxDeviceRecordBytes);
-    if (!bytes || bytes.value().empty())
+    if (!bytes || bytes.value().empty()
+        || !PropertyListDepth::isWithin(bytes.value(), maxDeviceRecordDepth))
         return std::nullopt;
     plist_t parsed = nullptr;
     plist_from_memory(bytes.value().data(), static_cast<std::uint32_t>(bytes.value().size()),

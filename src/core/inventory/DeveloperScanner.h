@@ -20,8 +20,12 @@ namespace brimvale {
 // over. A requested stop ends a scan early between two items.
 namespace DeveloperScanner {
 
-// Device records ("device.plist", XML or binary) are read up to this size.
-inline constexpr std::size_t maxDeviceRecordBytes = 4 * 1024 * 1024;
+// Device records ("device.plist", XML or binary) are read up to this size; real ones hold a
+// few kilobytes.
+inline constexpr std::size_t maxDeviceRecordBytes = 1024 * 1024;
+// A device record nested deeper than this many containers is not parsed (see
+// PropertyListDepth): it counts as unreadable.
+inline constexpr int maxDeviceRecordDepth = 64;
 // Android virtual device ini files are read up to this size.
 inline constexpr std::size_t maxIniFileBytes = 1024 * 1024;
 

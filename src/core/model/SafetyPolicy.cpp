@@ -11,6 +11,23 @@ bool isLoweredDescendant(std::string_view path, std::string_view ancestor)
     return path.size() > ancestor.size() && isSameOrBelow(path, ancestor);
 }
 
+// Whether `path` (a standardized path text from "/") has at most `count` components,
+// looking no further than needed.
+bool hasAtMostComponents(std::string_view path, std::size_t count)
+{
+    if (path == "/")
+        return true;
+    std::size_t seen = 0;
+    for (std::size_t pos = 0; (pos = path.find('/', pos)) != std::string_view::npos; ++pos) {
+        if (++seen > count)
+            return false;
+    }
+    return true;
+}
+
+// The most components an entry of the absolute and of the home-relative lists has.
+constexpr std::size_t longestListEntry = 3;
+
 } // namespace
 
 std::string asciiLowercased(std::string_view text)
@@ -113,7 +130,9 @@ SafetyPolicy SafetyPolicy::intersected(const Location &scope) const
         else if (isDescendant(scope, root))
             roots.push_back(scope);
     }
-    return SafetyPolicy(m_home, std::move(roots));
+    SafetyPolicy narrowed(m_home, std::move(roots));
+    narrowed.m_picked = scope;
+    return narrowed;
 }
 
 std::vector<std::string> SafetyPolicy::components(const Location &location)
@@ -208,6 +227,29 @@ bool SafetyPolicy::canScan(const Location &location) const
     return !isProtected(location) && isWithinAllowedRoots(location);
 }
 
+bool SafetyPolicy::canScanBelow(const Location &location) const
+{
+    // Near the top, where a list entry may start or end at the new component, in full.
+    const std::string_view path = location.path();
+    if (hasAtMostComponents(path, longestListEntry))
+        return canScan(location);
+    if (path.size() > m_home.path().size()
+        && asciiLowercased(path.substr(0, m_home.path().size())) == m_homeLowered
+        && hasAtMostComponents(path.substr(m_home.path().size()), longestListEntry))
+        return canScan(location);
+
+    // Deeper, only the last component can protect it; the folder above is within the roots,
+    // and so is everything below it.
+    const std::string last = asciiLowercased(path.substr(path.rfind('/') + 1));
+    if (protectedComponents().count(last) != 0)
+        return false;
+    for (std::string_view suffix : protectedBundleSuffixes()) {
+        if (std::string_view(last).ends_with(suffix))
+            return false;
+    }
+    return true;
+}
+
 SafetyVerdict SafetyPolicy::evaluate(const Location &location) const
 {
     if (std::optional<std::string> reason = protectionReason(location))
@@ -233,8 +275,13 @@ bool SafetyPolicy::canDelete(const Location &location, bool explicitSelection) c
 std::optional<Location> SafetyPolicy::anchor(const Location &location) const
 {
     for (const Location &root : m_roots) {
-        if (isSameOrBelow(location.path(), root.path()))
-            return root;
+        if (!isSameOrBelow(location.path(), root.path()))
+            continue;
+        if (isSameOrBelow(root.path(), m_home.path()))
+            return m_home;
+        if (m_picked && root.path() == m_picked->path() && !root.isRoot())
+            return root.deletingLastPathComponent();
+        return root;
     }
     return std::nullopt;
 }

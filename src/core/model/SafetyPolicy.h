@@ -74,12 +74,20 @@ public:
     bool isRoot(const Location &location) const;
     // May be walked through or listed: not protected and within the roots.
     bool canScan(const Location &location) const;
+    // canScan of a location directly inside a folder that passes canScan, told from what its
+    // last component adds, so that a deep walk does not judge every path from the top again.
+    // The same answer as canScan whenever the folder above passes it.
+    bool canScanBelow(const Location &location) const;
     SafetyVerdict evaluate(const Location &location) const;
     // The four admission checks; user content passes only on explicit selection.
     bool canDelete(const Location &location, bool explicitSelection) const;
-    // The first allowed root that is `location` or holds it as the file system sees it
-    // (components compared exactly, letter case included): the anchor below which no link
-    // may be followed when acting on the location. Nothing when no root holds it so.
+    // The folder below which no link may be followed when acting on `location`, for the
+    // first allowed root that is the location or holds it as the file system sees it
+    // (components compared exactly, letter case included): the home folder for a root inside
+    // it, so that a picked folder there is reached from the home folder like everything else;
+    // the folder holding a picked root outside the home folder, so that the picked folder
+    // itself is never followed either; the root itself otherwise. Nothing when no root holds
+    // the location so.
     std::optional<Location> anchor(const Location &location) const;
 
     const Location &homeURL() const { return m_home; }
@@ -103,6 +111,8 @@ private:
 
     Location m_home;
     std::vector<Location> m_roots;
+    // The folder the roots were narrowed to: a root that is this folder was picked.
+    std::optional<Location> m_picked;
     std::string m_homeLowered;
     std::vector<std::string> m_rootsLowered;
 };

@@ -62,4 +62,15 @@ int DirectoryStack::pop()
     return error;
 }
 
+std::string DirectoryStack::pathBelowRoot(const char *name) const
+{
+    std::string out;
+    for (std::size_t i = 0; i + 1 < m_depth; ++i) {
+        const Frame &frame = m_frames[i];
+        out += frame.entries.name(frame.next - 1);
+        out += '/';
+    }
+    return out + name;
+}
+
 } // namespace brimvale::platform

@@ -4,6 +4,7 @@
 #include "core/platform/UniqueFd.h"
 
 #include <cstddef>
+#include <string>
 #include <sys/types.h>
 #include <vector>
 
@@ -45,6 +46,11 @@ public:
     std::size_t depth() const { return m_depth; }
     Frame &top() { return m_frames[m_depth - 1]; }
     Frame &at(std::size_t index) { return m_frames[index]; }
+
+    // The path, relative to the root folder, of the entry `name` of the top frame, for a
+    // walk that enters each folder right after taking its entry (so that every frame's
+    // entry before `next` is the folder of the frame above it).
+    std::string pathBelowRoot(const char *name) const;
 
 private:
     std::vector<Frame> m_frames;

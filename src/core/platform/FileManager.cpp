@@ -1,5 +1,6 @@
 #include "core/platform/FileManager.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace brimvale {
@@ -10,6 +11,21 @@ FileError FileError::fromErrno(int code)
     const char *text = ::strerrordesc_np(code);
     return FileError{code,
                      text != nullptr ? std::string(text) : "Unknown error " + std::to_string(code)};
+}
+
+FileError FileError::mountPoint(std::string relativePath)
+{
+    return FileError{EXDEV, "is a mount point", std::move(relativePath)};
+}
+
+FileError FileError::alreadyInTrash()
+{
+    return FileError{EINVAL, "is already in the Trash"};
+}
+
+FileError FileError::unsafeTrash()
+{
+    return FileError{EPERM, "the volume's trash is not safe to use"};
 }
 
 bool FileManager::isDirectory(const Location &item, const std::optional<Location> &anchor) const

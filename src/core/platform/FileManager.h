@@ -3,10 +3,12 @@
 #include "core/text/Location.h"
 #include "core/text/Result.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -23,8 +25,19 @@ struct FileError
 {
     int code = 0;
     std::string description;
+    // The entry below the item that the error is about, relative to the item; empty when it
+    // is about the item itself.
+    std::string relativePath = {};
 
     static FileError fromErrno(int code);
+    // A mount point (EXDEV), which removals leave in place: "is a mount point".
+    static FileError mountPoint(std::string relativePath = {});
+    // An item inside a trash's "files" folder, which is not trashed again (EINVAL): "is
+    // already in the Trash".
+    static FileError alreadyInTrash();
+    // A volume's trash folder that is a link, no folder or someone else's (EPERM): "the
+    // volume's trash is not safe to use".
+    static FileError unsafeTrash();
 
     bool operator==(const FileError &) const = default;
 };
@@ -37,10 +50,14 @@ struct FileAttributes
     std::int64_t allocatedSize = 0;
     std::int64_t logicalSize = 0;
     std::chrono::system_clock::time_point modificationTime;
+    // The top folder of a mount (of another file system, or a bind mount), as far as the
+    // kernel tells.
+    bool isMountPoint = false;
 };
 
 // One entry of a shallow listing: the folder's location with the entry's name appended,
 // marked as a folder exactly when the entry is a folder (a link to a folder is not one).
+// A listing leaves out the folders that are mount points.
 struct DirectoryEntry
 {
     Location url;
@@ -90,6 +107,9 @@ struct WalkOptions
     // search by name costs no look per entry. Entries the listing does not type are looked at
     // all the same. Called from the walking thread.
     std::function<bool(std::string_view name)> lookAt;
+    // Called for every mount point met below the root, which is never visited nor entered:
+    // a walk stays on the mount of its root. Its answer may stop the walk.
+    std::function<WalkAction(const WalkEntry &mountPoint)> onMountPoint;
 };
 
 using WalkVisitor = std::function<WalkAction(const WalkEntry &entry)>;
@@ -136,8 +156,10 @@ public:
                         const std::optional<Location> &anchor = std::nullopt,
                         std::size_t maxEntries = std::numeric_limits<std::size_t>::max()) const = 0;
 
-    // Walks the tree below `root` depth first, never following links, and calls `visit` for
-    // every entry (not for the root), each folder's entries in file-system order. Unreadable
+    // Walks the tree below `root` depth first, never following links and never leaving the
+    // mount of the root (mount points are left out, see WalkOptions::onMountPoint), and calls
+    // `visit` for every entry (not for the root), each folder's entries in file-system order.
+    // Unreadable
     // entries go to `onError` and the walk goes on. Fails only when the root itself cannot
     // be opened or read as a folder. Stops early when `stop` is requested. Copes with trees
     // of any depth: neither the call stack nor the open descriptors grow with it.
@@ -155,16 +177,36 @@ public:
 
     // Moves an item to the Trash; the new location when the trash reports one. If no trash
     // can take it, the item stays where it was and the call fails. A link is trashed as
-    // itself.
+    // itself. Refused: a mount point, a folder that holds one, and an item that is in a
+    // trash already.
     virtual Result<std::optional<Location>, FileError>
     trashItem(const Location &item, const std::optional<Location> &anchor = std::nullopt) = 0;
 
+    // A file manager for one run of calls from one thread on paths near each other, such as
+    // the removal of many listed items or a breadth-first search: it keeps the folders it
+    // opened below an anchor and opens the next path relative to them, so that a run costs
+    // what its paths differ by rather than their depth. A folder moved elsewhere during the
+    // run is followed there, as a walk follows it, so a session serves one run and no more.
+    // Nothing when this file manager keeps no such folders: it serves the run itself.
+    virtual std::unique_ptr<FileManager> session() const { return nullptr; }
+
     // Removes an item at once, a folder with everything below it; links are removed as
-    // themselves and never followed, and the removal does not enter another file system.
+    // themselves and never followed, and the removal never leaves the item's mount: a mount
+    // point is refused, and one met below is left in place with the folders that hold it.
     // What can be removed is removed; the first error met is reported. Removing an item
     // directly inside the Trash folder also removes its trash information.
     virtual Result<Done, FileError>
     removeItem(const Location &item, const std::optional<Location> &anchor = std::nullopt) = 0;
+
+    // Removes a folder only when it is empty, in one step, as removeItem would remove it then:
+    // fails with ENOTEMPTY when it is not empty, and never removes a mount point or a link
+    // (EBUSY, ENOTDIR). A cheap first try for the many folders of a long removal whose
+    // contents went before them. ENOTSUP where the file manager offers no such step.
+    virtual Result<Done, FileError>
+    removeEmptyFolder(const Location &, const std::optional<Location> & = std::nullopt)
+    {
+        return Result<Done, FileError>::failure(FileError::fromErrno(ENOTSUP));
+    }
 };
 
 } // namespace brimvale

@@ -5,7 +5,9 @@
 namespace brimvale {
 
 // Hands every call to another file manager, so that a decorator overrides only what it
-// changes. The inner file manager must outlive it.
+// changes. The inner file manager must outlive it. Sessions and removeEmptyFolder are not
+// handed on: a decorator serves runs itself and sees every removal through removeItem,
+// unless it forwards them on purpose.
 class ForwardingFileManager : public FileManager
 {
 public:

@@ -1,6 +1,9 @@
 #include "core/platform/LocalFileManager.h"
 
 #include "core/platform/DirectoryStack.h"
+#include "core/platform/EntryStatus.h"
+#include "core/platform/LocalFileSession.h"
+#include "core/platform/MountBoundary.h"
 #include "core/platform/Package.h"
 #include "core/platform/PathResolver.h"
 #include "core/platform/RawDirectory.h"
@@ -57,17 +60,23 @@ std::optional<FileType> typeOfDirent(unsigned char type)
     }
 }
 
-FileAttributes attributesOf(const struct stat &st)
+FileAttributes attributesOf(const platform::EntryStatus &status)
 {
     FileAttributes out;
-    out.type = typeOfMode(st.st_mode);
-    out.allocatedSize = static_cast<std::int64_t>(st.st_blocks) * 512;
-    out.logicalSize = static_cast<std::int64_t>(st.st_size);
-    out.modificationTime = std::chrono::system_clock::time_point(
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(
-            std::chrono::seconds(st.st_mtim.tv_sec)
-            + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+    out.type = typeOfMode(status.mode);
+    out.allocatedSize = status.allocatedSize;
+    out.logicalSize = status.logicalSize;
+    out.modificationTime = status.modificationTime;
+    out.isMountPoint = status.isMountRoot;
     return out;
+}
+
+Result<FileAttributes, FileError> attributesAt(int folder, const char *name)
+{
+    platform::EntryStatus status;
+    if (const int error = platform::EntryStatus::read(folder, name, status))
+        return failure<FileAttributes>(error);
+    return Result<FileAttributes, FileError>::success(attributesOf(status));
 }
 
 // `folder`'s path with `name` appended; the root has no separator of its own to add.
@@ -110,6 +119,25 @@ std::optional<Location> mountPointOf(const std::string &path)
 
 } // namespace
 
+Result<UniqueFd, FileError>
+LocalFileManager::openFolder(const Location &folder, const std::optional<Location> &anchor) const
+{
+    return platform::openFolder(folder, anchor);
+}
+
+Result<platform::OpenedParent, FileError>
+LocalFileManager::openParent(const Location &item, const std::optional<Location> &anchor) const
+{
+    return platform::openParent(item, anchor);
+}
+
+void LocalFileManager::forget(const Location &) const { }
+
+std::unique_ptr<FileManager> LocalFileManager::session() const
+{
+    return std::make_unique<platform::LocalFileSession>();
+}
+
 Location LocalFileManager::homeDirectory() const
 {
     if (const std::optional<std::string> home = platform::userHomePath())
@@ -128,28 +156,19 @@ std::optional<Location> LocalFileManager::trashDirectory() const
 Result<FileAttributes, FileError>
 LocalFileManager::attributes(const Location &item, const std::optional<Location> &anchor) const
 {
-    struct stat st
-    {
-    };
     if (anchor && item.path() == anchor->path()) {
         // The anchor is trusted as it resolves.
-        if (::stat(item.path().c_str(), &st) != 0)
+        UniqueFd resolved(::open(item.path().c_str(), O_PATH | O_CLOEXEC));
+        if (!resolved)
             return failure<FileAttributes>(errno);
-        return Result<FileAttributes, FileError>::success(attributesOf(st));
+        return attributesAt(resolved.get(), "");
     }
-    if (!anchor && item.path().size() < PATH_MAX) {
-        if (::fstatat(AT_FDCWD, item.path().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-            return failure<FileAttributes>(errno);
-        return Result<FileAttributes, FileError>::success(attributesOf(st));
-    }
-    Result<platform::OpenedParent, FileError> parent = platform::openParent(item, anchor);
+    if (!anchor && item.path().size() < PATH_MAX)
+        return attributesAt(AT_FDCWD, item.path().c_str());
+    Result<platform::OpenedParent, FileError> parent = openParent(item, anchor);
     if (!parent)
         return Result<FileAttributes, FileError>::failure(parent.error());
-    if (::fstatat(parent.value().folder.get(), parent.value().name.c_str(), &st,
-                  AT_SYMLINK_NOFOLLOW)
-        != 0)
-        return failure<FileAttributes>(errno);
-    return Result<FileAttributes, FileError>::success(attributesOf(st));
+    return attributesAt(parent.value().folder, parent.value().name.c_str());
 }
 
 bool LocalFileManager::isExecutableFile(const Location &item) const
@@ -166,10 +185,13 @@ LocalFileManager::contentsOfDirectory(const Location &folder, const std::optiona
                                       std::size_t maxEntries) const
 {
     using R = Result<std::vector<DirectoryEntry>, FileError>;
-    Result<UniqueFd, FileError> opened = platform::openFolder(folder, anchor);
+    Result<UniqueFd, FileError> opened = openFolder(folder, anchor);
     if (!opened)
         return R::failure(opened.error());
     const UniqueFd fd = std::move(opened).value();
+    const std::optional<platform::MountBoundary> boundary = platform::MountBoundary::of(fd.get());
+    if (!boundary)
+        return failure<std::vector<DirectoryEntry>>(errno);
 
     platform::RawDirectory raw;
     std::vector<char> scratch;
@@ -180,13 +202,16 @@ LocalFileManager::contentsOfDirectory(const Location &folder, const std::optiona
     out.reserve(raw.size());
     for (std::size_t i = 0; i < raw.size(); ++i) {
         std::optional<FileType> type = typeOfDirent(raw.type(i));
-        if (!type) {
-            struct stat st
-            {
-            };
-            type = ::fstatat(fd.get(), raw.name(i), &st, AT_SYMLINK_NOFOLLOW) == 0
-                ? typeOfMode(st.st_mode)
-                : FileType::other;
+        if (!type || *type == FileType::directory) {
+            platform::EntryStatus status;
+            if (platform::EntryStatus::read(fd.get(), raw.name(i), status) != 0) {
+                type = type.value_or(FileType::other);
+            } else {
+                type = typeOfMode(status.mode);
+                // A folder of another mount is not ours to offer.
+                if (*type == FileType::directory && !boundary->holds(status))
+                    continue;
+            }
         }
         const bool isFolder = *type == FileType::directory;
         out.push_back(DirectoryEntry{
@@ -201,24 +226,32 @@ Result<Done, FileError> LocalFileManager::walk(const Location &root, const WalkO
                                                std::stop_token stop,
                                                const std::optional<Location> &anchor) const
 {
-    Result<UniqueFd, FileError> opened = platform::openFolder(root, anchor);
+    using platform::EntryStatus;
+    Result<UniqueFd, FileError> opened = openFolder(root, anchor);
     if (!opened)
         return Result<Done, FileError>::failure(opened.error());
     UniqueFd rootFd = std::move(opened).value();
-    struct stat rootSt
-    {
-    };
-    if (::fstat(rootFd.get(), &rootSt) != 0)
-        return failure<Done>(errno);
+    EntryStatus rootStatus;
+    if (const int error = EntryStatus::read(rootFd.get(), "", rootStatus))
+        return failure<Done>(error);
+    const platform::MountBoundary boundary(rootStatus);
 
     std::string path = root.path();
     DirectoryStack stack;
-    if (const int error = stack.push(std::move(rootFd), rootSt.st_dev, rootSt.st_ino, path.size()))
+    if (const int error =
+            stack.push(std::move(rootFd), rootStatus.device, rootStatus.inode, path.size()))
         return failure<Done>(error);
 
     const auto report = [&](bool isFolder, int error) {
         if (onError)
             onError(Location::fromStandardized(path, isFolder), FileError::fromErrno(error));
+    };
+    // A mount point is never visited; its answer may stop the walk.
+    const auto mountPointMet = [&](FileType type) {
+        return options.onMountPoint
+            && options.onMountPoint(
+                   WalkEntry{path, static_cast<int>(stack.depth()), type, 0, false, false})
+            == WalkAction::stop;
     };
 
     while (!stack.empty() && !stop.stop_requested()) {
@@ -250,38 +283,66 @@ Result<Done, FileError> LocalFileManager::walk(const Location &root, const WalkO
         if (options.lookAt && !options.lookAt(std::string_view(name)))
             type = typeOfDirent(listedType);
         const bool lookedAt = !type.has_value();
-        struct stat st
-        {
-        };
+        EntryStatus status;
         if (lookedAt) {
-            if (::fstatat(frame.fd.get(), name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-                report(listedType == DT_DIR, errno);
+            if (const int error = EntryStatus::read(frame.fd.get(), name, status)) {
+                report(listedType == DT_DIR, error);
                 continue;
             }
-            type = typeOfMode(st.st_mode);
+            type = typeOfMode(status.mode);
+            if (!boundary.holds(status)) {
+                if (mountPointMet(*type))
+                    break;
+                continue;
+            }
         }
-        const bool isPackage = *type == FileType::directory && platform::isPackageName(name);
-        const WalkAction action = visit(WalkEntry{
-            path, static_cast<int>(stack.depth()), *type,
-            lookedAt ? static_cast<std::int64_t>(st.st_blocks) * 512 : 0, isPackage, lookedAt});
+
+        const bool isFolder = *type == FileType::directory;
+        UniqueFd child;
+        int openError = 0;
+        if (isFolder && !lookedAt) {
+            // Opened before it is visited, so that a mount point is never visited.
+            child.reset(boundary.openFolder(frame.fd.get(), name));
+            if (!child && errno == EXDEV) {
+                if (mountPointMet(*type))
+                    break;
+                continue;
+            }
+            if (!child)
+                openError = errno;
+            else if (const int error = EntryStatus::read(child.get(), "", status))
+                openError = error;
+        }
+
+        const bool isPackage = isFolder && platform::isPackageName(name);
+        const WalkAction action =
+            visit(WalkEntry{path, static_cast<int>(stack.depth()), *type,
+                            lookedAt ? status.allocatedSize : 0, isPackage, lookedAt});
         if (action == WalkAction::stop)
             break;
-        if (*type != FileType::directory || action == WalkAction::skipDescendants
+        if (!isFolder || action == WalkAction::skipDescendants
             || (isPackage && options.skipPackageDescendants))
             continue;
 
-        UniqueFd child(
-            ::openat(frame.fd.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!child) {
-            report(true, errno);
+        if (lookedAt) {
+            child.reset(boundary.openFolder(frame.fd.get(), name));
+            if (!child) {
+                // Mounted on since it was looked at.
+                if (errno == EXDEV) {
+                    if (mountPointMet(*type))
+                        break;
+                    continue;
+                }
+                openError = errno;
+            }
+        }
+        if (openError != 0) {
+            report(true, openError);
             continue;
         }
-        // The identity the climb back checks, from the folder actually opened.
-        if (!lookedAt && ::fstat(child.get(), &st) != 0) {
-            report(true, errno);
-            continue;
-        }
-        if (const int error = stack.push(std::move(child), st.st_dev, st.st_ino, path.size()))
+        // The identity the climb back checks, from the folder looked at or actually opened.
+        if (const int error =
+                stack.push(std::move(child), status.device, status.inode, path.size()))
             report(true, error);
     }
     return Result<Done, FileError>::success(Done{});
@@ -290,10 +351,10 @@ Result<Done, FileError> LocalFileManager::walk(const Location &root, const WalkO
 Result<std::string, FileError> LocalFileManager::readFile(const Location &file,
                                                           std::size_t maxBytes) const
 {
-    Result<platform::OpenedParent, FileError> parent = platform::openParent(file, std::nullopt);
+    Result<platform::OpenedParent, FileError> parent = openParent(file, std::nullopt);
     if (!parent)
         return Result<std::string, FileError>::failure(parent.error());
-    UniqueFd fd(::openat(parent.value().folder.get(), parent.value().name.c_str(),
+    UniqueFd fd(::openat(parent.value().folder, parent.value().name.c_str(),
                          O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     if (!fd)
         return failure<std::string>(errno);
@@ -351,41 +412,77 @@ Result<std::optional<Location>, FileError>
 LocalFileManager::trashItem(const Location &item, const std::optional<Location> &anchor)
 {
     using R = Result<std::optional<Location>, FileError>;
-    Result<Location, FileError> moved = platform::Trash::moveToTrash(item, anchor, homeDirectory());
+    Result<platform::OpenedParent, FileError> parent = openParent(item, anchor);
+    if (!parent)
+        return R::failure(parent.error());
+    Result<Location, FileError> moved =
+        platform::Trash::moveToTrash(item, parent.value(), homeDirectory());
     if (!moved)
         return R::failure(moved.error());
+    forget(item);
     return R::success(std::move(moved).value());
 }
 
 Result<Done, FileError> LocalFileManager::removeItem(const Location &item,
                                                      const std::optional<Location> &anchor)
 {
-    Result<platform::OpenedParent, FileError> opened = platform::openParent(item, anchor);
+    Result<platform::OpenedParent, FileError> opened = openParent(item, anchor);
     if (!opened)
         return Result<Done, FileError>::failure(opened.error());
     const platform::OpenedParent &parent = opened.value();
-    const int folder = parent.folder.get();
+    const int folder = parent.folder;
 
-    struct stat st
-    {
-    };
-    if (::fstatat(folder, parent.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return failure<Done>(errno);
-    if (S_ISDIR(st.st_mode)) {
-        if (const int error = platform::removeTree(folder, parent.name))
+    // Anything but a folder goes with one unlink, which removes a link as itself and never a
+    // folder or a mount point.
+    if (::unlinkat(folder, parent.name.c_str(), 0) != 0) {
+        const int error = errno;
+        if (error != EISDIR && error != EBUSY)
             return failure<Done>(error);
-    } else if (::unlinkat(folder, parent.name.c_str(), 0) != 0) {
-        return failure<Done>(errno);
+        platform::EntryStatus status;
+        if (const int lookError = platform::EntryStatus::read(folder, parent.name.c_str(), status))
+            return failure<Done>(lookError);
+        if (status.isMountRoot)
+            return Result<Done, FileError>::failure(FileError::mountPoint());
+        if (!S_ISDIR(status.mode))
+            return failure<Done>(error);
+        if (std::optional<FileError> treeError = platform::removeTree(folder, parent.name))
+            return Result<Done, FileError>::failure(std::move(*treeError));
     }
 
-    // An item that leaves the Trash takes its information along.
+    forget(item);
+    forgetTrashInformation(item, folder, parent.name);
+    return Result<Done, FileError>::success(Done{});
+}
+
+Result<Done, FileError> LocalFileManager::removeEmptyFolder(const Location &item,
+                                                            const std::optional<Location> &anchor)
+{
+    Result<platform::OpenedParent, FileError> opened = openParent(item, anchor);
+    if (!opened)
+        return Result<Done, FileError>::failure(opened.error());
+    const platform::OpenedParent &parent = opened.value();
+    // rmdir removes neither a mount point nor a link.
+    if (::unlinkat(parent.folder, parent.name.c_str(), AT_REMOVEDIR) != 0)
+        return failure<Done>(errno);
+    forget(item);
+    forgetTrashInformation(item, parent.folder, parent.name);
+    return Result<Done, FileError>::success(Done{});
+}
+
+void LocalFileManager::forgetTrashInformation(const Location &item, int folder,
+                                              const std::string &name) const
+{
+    // An item that leaves the Trash takes its information along. Most removals are not from
+    // a folder named "files"; they need not work out where the Trash is.
+    const std::string_view holder = parentPath(item.path());
+    if (!holder.ends_with("/files"))
+        return;
     const std::optional<Location> trash = trashDirectory();
-    if (trash && item.deletingLastPathComponent().path() == trash->path()) {
+    if (trash && holder == trash->path()) {
         UniqueFd info(::openat(folder, "../info", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (info)
-            ::unlinkat(info.get(), (parent.name + ".trashinfo").c_str(), 0);
+            ::unlinkat(info.get(), (name + ".trashinfo").c_str(), 0);
     }
-    return Result<Done, FileError>::success(Done{});
 }
 
 } // namespace brimvale

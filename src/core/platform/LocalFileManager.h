@@ -1,13 +1,16 @@
 #pragma once
 
 #include "core/platform/FileManager.h"
+#include "core/platform/PathResolver.h"
+#include "core/platform/UniqueFd.h"
 
 namespace brimvale {
 
 // The file manager of the running system: POSIX calls relative to open folder descriptors,
 // lstat semantics throughout, allocated sizes from st_blocks, our own freedesktop trash.
-// Holds no state, so one instance may serve any number of threads.
-class LocalFileManager final : public FileManager
+// Holds no state, so one instance may serve any number of threads; its sessions
+// (LocalFileSession) keep open folders for one thread's run.
+class LocalFileManager : public FileManager
 {
 public:
     Location homeDirectory() const override;
@@ -37,6 +40,27 @@ public:
 
     Result<Done, FileError>
     removeItem(const Location &item, const std::optional<Location> &anchor = std::nullopt) override;
+
+    Result<Done, FileError>
+    removeEmptyFolder(const Location &item,
+                      const std::optional<Location> &anchor = std::nullopt) override;
+
+    std::unique_ptr<FileManager> session() const override;
+
+protected:
+    // How a folder is opened for reading its entries, and the folder that holds an item for
+    // acting on it (see PathResolver); a session opens them relative to folders it keeps.
+    virtual Result<platform::UniqueFd, FileError>
+    openFolder(const Location &folder, const std::optional<Location> &anchor) const;
+    virtual Result<platform::OpenedParent, FileError>
+    openParent(const Location &item, const std::optional<Location> &anchor) const;
+    // Called once an item is removed or moved away.
+    virtual void forget(const Location &item) const;
+
+private:
+    // Removes the trash information of an item removed from directly inside the Trash folder
+    // (`folder` held it as `name`).
+    void forgetTrashInformation(const Location &item, int folder, const std::string &name) const;
 };
 
 } // namespace brimvale

@@ -18,10 +18,30 @@ Result<UniqueFd, FileError> failure(int code)
     return Result<UniqueFd, FileError>::failure(FileError::fromErrno(code));
 }
 
-// One component below an open folder, never following a link there. O_DIRECTORY with
-// O_NOFOLLOW reports a link as ENOTDIR; tell the two apart.
+// Opens `path`, which lies strictly below `anchor`, without following any link below it.
+Result<UniqueFd, FileError> openBelow(const Location &anchor, const std::string &path,
+                                      int lastFlags)
+{
+    Result<UniqueFd, FileError> base = openResolved(anchor.path(), traverseFlags);
+    if (!base)
+        return base;
+    UniqueFd current = std::move(base).value();
+    const std::vector<std::string> parts = Location::fromStandardized(path, false).components();
+    for (std::size_t i = anchor.componentCount(); i < parts.size(); ++i) {
+        const int fd = openNoFollow(current.get(), parts[i],
+                                    i + 1 == parts.size() ? lastFlags : traverseFlags);
+        if (fd < 0)
+            return failure(errno);
+        current.reset(fd);
+    }
+    return Result<UniqueFd, FileError>::success(std::move(current));
+}
+
+} // namespace
+
 int openNoFollow(int folder, const std::string &name, int flags)
 {
+    // O_DIRECTORY with O_NOFOLLOW reports a link as ENOTDIR; tell the two apart.
     const int fd = ::openat(folder, name.c_str(), flags | O_NOFOLLOW);
     if (fd < 0 && errno == ENOTDIR) {
         struct stat st
@@ -34,7 +54,6 @@ int openNoFollow(int folder, const std::string &name, int flags)
     return fd;
 }
 
-// An absolute path as the kernel resolves it, `flags` applying to its last component.
 Result<UniqueFd, FileError> openResolved(const std::string &path, int flags)
 {
     if (path.size() < PATH_MAX) {
@@ -58,27 +77,6 @@ Result<UniqueFd, FileError> openResolved(const std::string &path, int flags)
     }
     return Result<UniqueFd, FileError>::success(std::move(current));
 }
-
-// Opens `path`, which lies strictly below `anchor`, without following any link below it.
-Result<UniqueFd, FileError> openBelow(const Location &anchor, const std::string &path,
-                                      int lastFlags)
-{
-    Result<UniqueFd, FileError> base = openResolved(anchor.path(), traverseFlags);
-    if (!base)
-        return base;
-    UniqueFd current = std::move(base).value();
-    const std::vector<std::string> parts = Location::fromStandardized(path, false).components();
-    for (std::size_t i = anchor.componentCount(); i < parts.size(); ++i) {
-        const int fd = openNoFollow(current.get(), parts[i],
-                                    i + 1 == parts.size() ? lastFlags : traverseFlags);
-        if (fd < 0)
-            return failure(errno);
-        current.reset(fd);
-    }
-    return Result<UniqueFd, FileError>::success(std::move(current));
-}
-
-} // namespace
 
 Result<UniqueFd, FileError> openFolder(const Location &folder,
                                        const std::optional<Location> &anchor)
@@ -111,7 +109,9 @@ Result<OpenedParent, FileError> openParent(const Location &item,
     }
     if (!opened)
         return R::failure(opened.error());
-    return R::success(OpenedParent{std::move(opened).value(), item.lastPathComponent()});
+    UniqueFd owned = std::move(opened).value();
+    const int folder = owned.get();
+    return R::success(OpenedParent{folder, std::move(owned), item.lastPathComponent()});
 }
 
 } // namespace brimvale::platform

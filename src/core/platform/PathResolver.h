@@ -27,8 +27,10 @@ Result<UniqueFd, FileError> openFolder(const Location &folder,
 
 struct OpenedParent
 {
-    // Opened with O_PATH: good for the *at calls, not for reading entries.
-    UniqueFd folder;
+    // Opened with O_PATH: good for the *at calls, not for reading entries. Owned by `owned`,
+    // or borrowed from a FolderChain (then `owned` is empty) and valid until its next use.
+    int folder = -1;
+    UniqueFd owned;
     // The item's last component.
     std::string name;
 };
@@ -36,5 +38,13 @@ struct OpenedParent
 // The folder that holds `item`, and the item's name in it. Fails with EINVAL for the root.
 Result<OpenedParent, FileError> openParent(const Location &item,
                                            const std::optional<Location> &anchor);
+
+// An absolute path as the kernel resolves it, `flags` applying to its last component; paths
+// longer than PATH_MAX one component at a time.
+Result<UniqueFd, FileError> openResolved(const std::string &path, int flags);
+
+// The entry `name` of the open folder `folder` opened with `flags`, never following a link:
+// a link fails with ELOOP. Returns the descriptor, or -1 with errno set.
+int openNoFollow(int folder, const std::string &name, int flags);
 
 } // namespace brimvale::platform

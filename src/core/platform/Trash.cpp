@@ -1,7 +1,10 @@
 #include "core/platform/Trash.h"
 
+#include "core/platform/EntryStatus.h"
+#include "core/platform/MountBoundary.h"
 #include "core/platform/PathResolver.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -78,7 +81,8 @@ bool isContinuationByte(char c)
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-// At most `limit` bytes of `text`, not cutting a UTF-8 sequence.
+// At most `limit` bytes of `text`, not cutting a UTF-8 sequence; cut at the byte boundary
+// when that would leave nothing usable as a name (a tail of stray continuation bytes).
 std::string_view cutToFit(std::string_view text, std::size_t limit)
 {
     if (text.size() <= limit)
@@ -86,7 +90,16 @@ std::string_view cutToFit(std::string_view text, std::size_t limit)
     std::size_t end = limit;
     while (end > 0 && isContinuationByte(text[end]))
         --end;
-    return text.substr(0, end);
+    const std::string_view cut = text.substr(0, end);
+    if (cut.empty() || cut == "." || cut == "..")
+        return text.substr(0, limit);
+    return cut;
+}
+
+bool isDigits(std::string_view text)
+{
+    return !text.empty()
+        && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool writeAll(int fd, const std::string &text)
@@ -163,8 +176,11 @@ Result<Folder, FileError> openTopdirTrash(const Location &topdir)
 
     const std::string own = ".Trash-" + uidText;
     UniqueFd mine(openSubfolder(top.get(), own.c_str()));
+    // A link or a file in its place must not decide where our files go.
+    if (!mine && errno == ENOTDIR)
+        return Result<Folder, FileError>::failure(FileError::unsafeTrash());
     if (!mine)
-        return failure<Folder>(errno == ENOTDIR ? ELOOP : errno);
+        return failure<Folder>(errno);
     struct stat st
     {
     };
@@ -172,7 +188,7 @@ Result<Folder, FileError> openTopdirTrash(const Location &topdir)
         return failure<Folder>(errno);
     // Someone else's folder of that name must not collect our files.
     if (st.st_uid != uid)
-        return failure<Folder>(EACCES);
+        return Result<Folder, FileError>::failure(FileError::unsafeTrash());
     return openFolderPair(topdir.appending(own, true), mine.get());
 }
 
@@ -190,12 +206,36 @@ std::string candidateName(std::string_view name, int attempt)
     const std::string counter = attempt > 1 ? "." + std::to_string(attempt) : std::string();
     // NAME.trashinfo must be a valid name too.
     const std::size_t room = NAME_MAX - infoSuffix.size();
-    if (extension.size() + counter.size() > room / 2)
+    // An extension too long to keep is part of the name like the rest.
+    if (extension.size() + counter.size() > room / 2) {
+        stem = name;
         extension = {};
+    }
     std::string out(cutToFit(stem, room - counter.size() - extension.size()));
     out += counter;
     out += extension;
     return out;
+}
+
+bool isTrashFolder(std::string_view folder, std::string_view homeTrashPath)
+{
+    if (!homeTrashPath.empty() && folder == homeTrashPath)
+        return true;
+    const std::string_view name = folder.substr(folder.rfind('/') + 1);
+    if (name.starts_with(".Trash-") && isDigits(name.substr(7)))
+        return true;
+    const std::string_view above = parentPath(folder);
+    return isDigits(name) && above.substr(above.rfind('/') + 1) == ".Trash";
+}
+
+bool isInsideTrash(std::string_view item, std::string_view homeTrashPath)
+{
+    for (std::string_view path = item; path != "/"; path = parentPath(path)) {
+        if (path.substr(path.rfind('/') + 1) == "files"
+            && isTrashFolder(parentPath(path), homeTrashPath))
+            return true;
+    }
+    return false;
 }
 
 std::string percentEncoded(std::string_view path)
@@ -233,31 +273,38 @@ std::string infoText(std::string_view path, std::time_t deletion)
     return out;
 }
 
-Result<Location, FileError> moveToTrash(const Location &item, const std::optional<Location> &anchor,
+Result<Location, FileError> moveToTrash(const Location &item, const OpenedParent &parent,
                                         const Location &home)
 {
-    Result<OpenedParent, FileError> opened = openParent(item, anchor);
-    if (!opened)
-        return Result<Location, FileError>::failure(opened.error());
-    const OpenedParent &parent = opened.value();
+    // Once in a trash, an item leaves it only for good: moved again, it would lose its
+    // information and no trash could restore it.
+    const std::optional<Location> homeTrashLocation = homeTrash(home);
+    if (isInsideTrash(item.path(), homeTrashLocation ? homeTrashLocation->path() : ""))
+        return Result<Location, FileError>::failure(FileError::alreadyInTrash());
 
     struct stat st
     {
     };
-    if (::fstatat(parent.folder.get(), parent.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(parent.folder, parent.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return failure<Location>(errno);
-    struct stat parentSt
-    {
-    };
-    if (::fstat(parent.folder.get(), &parentSt) != 0)
+    // A mount point cannot be moved anywhere, and one inside a folder would move into the
+    // trash with it.
+    EntryStatus status;
+    const std::optional<MountBoundary> boundary = MountBoundary::of(parent.folder);
+    if (!boundary)
         return failure<Location>(errno);
-    // A mount point cannot be moved anywhere.
-    if (parentSt.st_dev != st.st_dev)
-        return failure<Location>(EBUSY);
+    if (const int error = EntryStatus::read(parent.folder, parent.name.c_str(), status))
+        return failure<Location>(error);
+    if (!boundary->holds(status))
+        return Result<Location, FileError>::failure(FileError::mountPoint());
+    if (S_ISDIR(st.st_mode)) {
+        if (std::optional<std::string> below =
+                firstMountPointBelow(parent.folder, parent.name.c_str()))
+            return Result<Location, FileError>::failure(FileError::mountPoint(std::move(*below)));
+    }
 
     Result<Folder, FileError> trash = failure<Folder>(ENOENT);
     std::string originalPath;
-    const std::optional<Location> homeTrashLocation = homeTrash(home);
     if (homeTrashLocation && deviceOfNearest(*homeTrashLocation) == st.st_dev) {
         trash = openHomeTrash(home);
         originalPath = item.path();
@@ -299,7 +346,7 @@ Result<Location, FileError> moveToTrash(const Location &item, const std::optiona
             ::unlinkat(folder.info.get(), infoName.c_str(), 0);
             return failure<Location>(writeError);
         }
-        if (::renameat2(parent.folder.get(), parent.name.c_str(), folder.files.get(), name.c_str(),
+        if (::renameat2(parent.folder, parent.name.c_str(), folder.files.get(), name.c_str(),
                         RENAME_NOREPLACE)
             == 0)
             return Result<Location, FileError>::success(

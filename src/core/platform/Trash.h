@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/platform/FileManager.h"
+#include "core/platform/PathResolver.h"
 #include "core/platform/UniqueFd.h"
 #include "core/text/Location.h"
 #include "core/text/Result.h"
@@ -32,20 +33,32 @@ Result<Folder, FileError> openHomeTrash(const Location &home);
 
 // The trash of the file system whose top folder is `topdir`: $topdir/.Trash/$uid when
 // $topdir/.Trash is a folder (not a link) with the sticky bit, else $topdir/.Trash-$uid,
-// which must be a folder of ours, not a link. Created when missing.
+// which must be a folder of ours, not a link (FileError::unsafeTrash otherwise). Created
+// when missing.
 Result<Folder, FileError> openTopdirTrash(const Location &topdir);
 
-// Moves `item` (a link as itself) into the home trash when it lies on the home trash's file
-// system, else into the trash at the top of its own file system. The trash information is
-// created first and exclusively (a clash picks another name), then the item is renamed in
-// relative to the folder that holds it, never replacing anything. On failure the
-// information is removed again and the item stays where it was. Returns the item's new
-// location in the trash's "files" folder.
-Result<Location, FileError> moveToTrash(const Location &item, const std::optional<Location> &anchor,
+// Moves `item` (a link as itself), found as `parent` holds it, into the home trash when it lies on
+// the home trash's file system, else into the trash at the top of its own file system. The trash
+// information is created first and exclusively (a clash picks another name), then the item is
+// renamed in relative to the folder that holds it, never replacing anything. On failure the
+// information is removed again and the item stays where it was. Refused: an item inside a
+// trash already (FileError::alreadyInTrash), a mount point and a folder that holds one
+// (FileError::mountPoint). Returns the item's new location in the trash's "files" folder.
+Result<Location, FileError> moveToTrash(const Location &item, const OpenedParent &parent,
                                         const Location &home);
 
+// Whether the standardized path `folder` is a trash folder: the home trash (whose path is
+// `homeTrashPath`, empty for none), or a volume's ".Trash-UID" or ".Trash/UID" (of any
+// user).
+bool isTrashFolder(std::string_view folder, std::string_view homeTrashPath);
+
+// Whether the standardized path `item` is the "files" folder of a trash folder or lies
+// inside it.
+bool isInsideTrash(std::string_view item, std::string_view homeTrashPath);
+
 // The name tried for the `attempt`-th time (from 1): the name itself, then "stem.N.ext"
-// ("report.txt", "report.2.txt", ...); cut so that the info file's name still fits.
+// ("report.txt", "report.2.txt", ...); cut so that the info file's name still fits, never to
+// an empty name, "." or "..".
 std::string candidateName(std::string_view name, int attempt);
 
 // A path in the "Path=" form: every byte but the unreserved characters and "/" as %XX.

@@ -1,6 +1,7 @@
 #include "core/platform/TreeRemoval.h"
 
 #include "core/platform/DirectoryStack.h"
+#include "core/platform/MountBoundary.h"
 
 #include <cerrno>
 #include <dirent.h>
@@ -11,20 +12,23 @@ namespace brimvale::platform {
 
 namespace {
 
-constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
 class FirstError
 {
 public:
     void note(int error)
     {
-        if (m_error == 0)
-            m_error = error;
+        if (!m_error)
+            m_error = FileError::fromErrno(error);
     }
-    int value() const { return m_error; }
+    void note(FileError error)
+    {
+        if (!m_error)
+            m_error = std::move(error);
+    }
+    std::optional<FileError> value() { return std::move(m_error); }
 
 private:
-    int m_error = 0;
+    std::optional<FileError> m_error;
 };
 
 // Unlinks `name` in `folder`, unless it has gone already.
@@ -36,37 +40,39 @@ void unlinkNoted(int folder, const char *name, int flags, FirstError &errors)
 
 } // namespace
 
-int removeTree(int parent, const std::string &name)
+std::optional<FileError> removeTree(int parent, const std::string &name)
 {
-    struct stat parentSt
-    {
-    };
-    if (::fstat(parent, &parentSt) != 0)
-        return errno;
-    const dev_t device = parentSt.st_dev;
+    // An empty folder goes at once; rmdir never removes a mount point.
+    if (::unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0)
+        return std::nullopt;
 
-    UniqueFd top(::openat(parent, name.c_str(), folderFlags));
+    const std::optional<MountBoundary> boundary = MountBoundary::of(parent);
+    if (!boundary)
+        return FileError::fromErrno(errno);
+
+    UniqueFd top(boundary->openFolder(parent, name.c_str()));
     if (!top) {
         // No longer a folder: whatever is there now goes as itself.
-        if (errno == ENOTDIR || errno == ELOOP)
-            return ::unlinkat(parent, name.c_str(), 0) == 0 ? 0 : errno;
-        return errno;
+        if (errno == ENOTDIR || errno == ELOOP) {
+            if (::unlinkat(parent, name.c_str(), 0) == 0)
+                return std::nullopt;
+            return FileError::fromErrno(errno);
+        }
+        if (errno == EXDEV)
+            return FileError::mountPoint();
+        return FileError::fromErrno(errno);
     }
-    struct stat st
-    {
-    };
-    if (::fstat(top.get(), &st) != 0)
-        return errno;
-    if (st.st_dev != device)
-        return EXDEV;
+    EntryStatus status;
+    if (const int error = EntryStatus::read(top.get(), "", status))
+        return FileError::fromErrno(error);
 
     FirstError errors;
     DirectoryStack stack;
-    if (const int error = stack.push(std::move(top), st.st_dev, st.st_ino, 0)) {
+    if (const int error = stack.push(std::move(top), status.device, status.inode, 0)) {
         // Unreadable, but it may be empty.
         if (::unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0)
-            return 0;
-        return error;
+            return std::nullopt;
+        return FileError::fromErrno(error);
     }
 
     while (!stack.empty()) {
@@ -92,34 +98,39 @@ int removeTree(int parent, const std::string &name)
         if (frame.entries.type(index) != DT_DIR) {
             if (::unlinkat(folder, entry, 0) == 0 || errno == ENOENT)
                 continue;
+            const int error = errno;
+            // A file with another mounted on it.
+            EntryStatus entryStatus;
+            if (error == EBUSY && EntryStatus::read(folder, entry, entryStatus) == 0
+                && !boundary->holds(entryStatus)) {
+                errors.note(FileError::mountPoint(stack.pathBelowRoot(entry)));
+                continue;
+            }
             // The file system did not say it was a folder.
-            if (errno != EISDIR) {
-                errors.note(errno);
+            if (error != EISDIR) {
+                errors.note(error);
                 continue;
             }
         }
 
-        UniqueFd child(::openat(folder, entry, folderFlags));
+        UniqueFd child(boundary->openFolder(folder, entry));
         if (!child) {
             const int error = errno;
-            if (error == ENOTDIR || error == ELOOP)
+            if (error == EXDEV)
+                errors.note(FileError::mountPoint(stack.pathBelowRoot(entry)));
+            else if (error == ENOTDIR || error == ELOOP)
                 unlinkNoted(folder, entry, 0, errors);
             else if (error != ENOENT && ::unlinkat(folder, entry, AT_REMOVEDIR) != 0)
                 errors.note(error);
             continue;
         }
-        struct stat childSt
-        {
-        };
-        if (::fstat(child.get(), &childSt) != 0) {
-            errors.note(errno);
+        EntryStatus childStatus;
+        if (const int error = EntryStatus::read(child.get(), "", childStatus)) {
+            errors.note(error);
             continue;
         }
-        if (childSt.st_dev != device) {
-            errors.note(EXDEV);
-            continue;
-        }
-        if (const int error = stack.push(std::move(child), childSt.st_dev, childSt.st_ino, 0)) {
+        if (const int error =
+                stack.push(std::move(child), childStatus.device, childStatus.inode, 0)) {
             if (::unlinkat(stack.at(level).fd.get(), entry, AT_REMOVEDIR) != 0)
                 errors.note(error);
         }

@@ -96,20 +96,29 @@ inline constexpr const char *outsidePermittedRoots = "outside permitted roots";
 
 // Removes the paths, deepest first. Each must still exist and, with a policy, pass its
 // admission checks and be reachable from its allowed root without passing a link; it is
-// measured right before it is touched. Never fails: failures are error lines, also handed
-// to `onError`.
+// measured right before it is touched (in a dry run, a folder is measured with what was
+// measured below it already, so each file is walked once). A path that is a mount point or holds
+// one is left whole, with the error line "NAME/BELOW: is a mount point" (also in a dry run). Never
+// fails: failures are error lines, also handed to `onError`.
 RemovalResult remove(const std::vector<Location> &urls, bool dryRun,
                      const RemovalStrategy &strategy, const std::optional<SafetyPolicy> &policy,
                      bool explicitSelection, FileManager &fileManager,
                      const std::function<void(const std::string &)> &onError = {});
 
 // The allocated size of a file, a link (its own blocks) or a whole folder (the regular
-// files met by one deep walk, hidden entries and package contents included); never
-// negative, 0 for what cannot be read. With an anchor, no link below it is followed. A stop
-// request ends the walk early with what was counted so far.
+// files met by one deep walk, hidden entries and package contents included, mount points
+// not entered); never negative, 0 for what cannot be read. With an anchor, no link below it is
+// followed. A stop request ends the walk early with what was counted so far.
 std::int64_t allocatedSize(const Location &of, const FileManager &fileManager,
                            const std::optional<Location> &anchor = std::nullopt,
                            std::stop_token stop = {});
+
+// What a real run of remove(urls, ...) would free, told without touching anything (the
+// console cleaner's dry run): the paths deepest first, each counting what lies below it
+// outside the paths counted before, so that a file counts once however many listed
+// folders hold it; a path that is or holds a mount point counts nothing, as it stays.
+// Linear in the number of entries below the paths.
+std::int64_t freedByRemoving(const std::vector<Location> &urls, const FileManager &fileManager);
 
 // The sum of allocatedSize over the list, duplicates included.
 std::int64_t totalBytes(const std::vector<Location> &of, const FileManager &fileManager);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 
 namespace brimvale::FindingExpander {
 
@@ -23,8 +24,11 @@ std::optional<std::vector<ExpandedChild>> children(const Finding &of,
     if (!anchor)
         return std::nullopt;
 
+    // The children are measured relative to the folder opened for the one before.
+    const std::unique_ptr<FileManager> session = fileManager.session();
+    const FileManager &files = session ? *session : fileManager;
     const Result<std::vector<DirectoryEntry>, FileError> listing =
-        fileManager.contentsOfDirectory(of.url, anchor);
+        files.contentsOfDirectory(of.url, anchor);
     if (!listing) {
         // Reached through a link below its root: as if the policy refused it.
         if (listing.error().code == ELOOP)
@@ -36,7 +40,7 @@ std::optional<std::vector<ExpandedChild>> children(const Finding &of,
     for (const DirectoryEntry &entry : listing.value()) {
         if (!policy.canDelete(entry.url, false))
             continue;
-        const std::int64_t bytes = FileRemover::allocatedSize(entry.url, fileManager, anchor);
+        const std::int64_t bytes = FileRemover::allocatedSize(entry.url, files, anchor);
         if (bytes < 1)
             continue;
         out.push_back(ExpandedChild{entry.url, entry.url.lastPathComponent(), bytes,

@@ -1,5 +1,7 @@
 #include "core/scan/LargeFileScanner.h"
 
+#include "core/platform/Trash.h"
+
 #include <algorithm>
 
 namespace brimvale::LargeFileScanner {
@@ -15,15 +17,27 @@ std::vector<LargeFileItem> scan(const Location &root, std::int64_t minBytes,
     const std::optional<Location> anchor = policy.anchor(root);
     if (!anchor)
         return items;
+    const std::optional<Location> homeTrash = platform::Trash::homeTrash(policy.homeURL());
+    const std::string homeTrashPath = homeTrash ? homeTrash->path() : std::string();
+    if (platform::Trash::isTrashFolder(root.path(), homeTrashPath)
+        || platform::Trash::isInsideTrash(root.path(), homeTrashPath))
+        return items;
+
+    const bool rootScannable = policy.canScan(root);
 
     const auto warn = [&onWarning](const Location &entry, const FileError &error) {
         if (onWarning)
             onWarning("skip " + entry.lastPathComponent() + ": " + error.description);
     };
     const auto visit = [&](const WalkEntry &entry) {
+        // A folder met lies in one that was entered: its last name decides, unless the walk
+        // started in one that would not pass itself.
         if (entry.type == FileType::directory)
-            return policy.canScan(entry.location()) ? WalkAction::proceed
-                                                    : WalkAction::skipDescendants;
+            return (rootScannable ? policy.canScanBelow(entry.location())
+                                  : policy.canScan(entry.location()))
+                    && !platform::Trash::isTrashFolder(entry.path, homeTrashPath)
+                ? WalkAction::proceed
+                : WalkAction::skipDescendants;
         if (entry.type != FileType::regular || entry.allocatedSize < minBytes)
             return WalkAction::proceed;
         Location file = entry.location();

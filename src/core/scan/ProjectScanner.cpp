@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <memory>
 
 namespace brimvale::ProjectScanner {
 
@@ -38,6 +39,9 @@ std::vector<BuildArtifact> findBuildFolders(const std::vector<Location> &roots,
                                             const std::optional<SafetyPolicy> &policy,
                                             const FileManager &fileManager, std::stop_token stop)
 {
+    // Folders are listed relative to those listed before, not from their root's anchor.
+    const std::unique_ptr<FileManager> session = fileManager.session();
+    const FileManager &files = session ? *session : fileManager;
     std::vector<BuildArtifact> found;
     // Stable addresses: the pending entries point at their root's anchor.
     std::deque<std::optional<Location>> anchors;
@@ -55,11 +59,14 @@ std::vector<BuildArtifact> findBuildFolders(const std::vector<Location> &roots,
         queue.pop_front();
         if (pending.depth > maxDepth)
             continue;
-        if (policy && !policy->canScan(pending.folder))
+        // Below a root, a folder was queued by one that passed: its last name decides.
+        if (policy
+            && !(pending.depth == 0 ? policy->canScan(pending.folder)
+                                    : policy->canScanBelow(pending.folder)))
             continue;
 
         const Result<std::vector<DirectoryEntry>, FileError> listed =
-            fileManager.contentsOfDirectory(pending.folder, *pending.anchor);
+            files.contentsOfDirectory(pending.folder, *pending.anchor);
         if (!listed)
             continue;
         for (const DirectoryEntry &child : listed.value()) {
@@ -70,11 +77,11 @@ std::vector<BuildArtifact> findBuildFolders(const std::vector<Location> &roots,
                 if (policy && !policy->canDelete(child.url, false))
                     continue;
                 const std::int64_t bytes =
-                    FileRemover::allocatedSize(child.url, fileManager, *pending.anchor);
+                    FileRemover::allocatedSize(child.url, files, *pending.anchor);
                 if (bytes < 1)
                     continue;
                 Location project = projectDirectory(child.url, roots);
-                const ProjectKind kind = detectKind(project, fileManager);
+                const ProjectKind kind = detectKind(project, files);
                 found.emplace_back(child.url, std::move(project), kind, bytes);
                 continue;
             }

@@ -1,7 +1,9 @@
 #include "core/console/Blacklist.h"
 #include "core/console/CleanTarget.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace brimvale;
 
@@ -79,4 +81,50 @@ TEST(BlacklistTest, IsBlocked)
                                      Location::fromPath("/Users/Xcoder", true)));
     // No home to keep within.
     EXPECT_TRUE(Blacklist::isBlocked(Location::fromPath("/home/u/a"), Location()));
+}
+
+// Every tree four levels deep below the home folder made of names that hold or split the
+// forbidden words, then random deeper walks: below a folder that is not blocked, the test
+// told from the last component answers as the full one.
+TEST(BlacklistTest, BelowAnUnblockedFolderTheLastNameDecides)
+{
+    const Location home = Location::fromPath("/Users/u", true);
+    const std::vector<std::string> names{"Library",
+                                         "Developer",
+                                         "DeveloperTools",
+                                         "Caches",
+                                         "com.apple.Safari",
+                                         "com.apple",
+                                         "Safari",
+                                         "Xco",
+                                         "de",
+                                         "Xcode",
+                                         ".docker",
+                                         "iCloud",
+                                         "Dock",
+                                         "er",
+                                         "a"};
+    const std::function<void(const Location &, int)> below = [&](const Location &folder,
+                                                                 int levels) {
+        if (levels == 0 || Blacklist::isBlocked(folder, home))
+            return;
+        for (const std::string &name : names) {
+            const Location child = folder.appending(name, true);
+            ASSERT_EQ(Blacklist::isBlockedBelow(child, home), Blacklist::isBlocked(child, home))
+                << child.path();
+            below(child, levels - 1);
+        }
+    };
+    below(home, 4);
+
+    std::mt19937 random(7);
+    for (int walk = 0; walk < 3000; ++walk) {
+        Location folder = home;
+        for (int depth = 0; depth < 10 && !Blacklist::isBlocked(folder, home); ++depth) {
+            const Location child = folder.appending(names[random() % names.size()], true);
+            ASSERT_EQ(Blacklist::isBlockedBelow(child, home), Blacklist::isBlocked(child, home))
+                << child.path();
+            folder = child;
+        }
+    }
 }

@@ -1,15 +1,18 @@
 #include "core/inventory/DeveloperScanner.h"
 
+#include "core/inventory/PropertyListDepth.h"
 #include "core/text/ByteCountFormatter.h"
 #include "support/FailingFileManager.h"
 #include "support/FileTreeTools.h"
 #include "support/HomeFixture.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <plist/plist.h>
+#include <set>
 #include <sys/stat.h>
 
 using namespace brimvale;
@@ -63,6 +66,72 @@ private:
 
     plist_t m_node;
 };
+
+// Property lists nested deep, made at test time: a top dictionary holding "UDID" and a key
+// "deep" whose value is `depth` arrays, each inside the one before (the deepest array lies
+// inside depth + 1 containers). The binary form is written by hand, since the library builds
+// such documents only by recursing; with `cycle`, the deepest array holds the first again.
+void appendBigEndian(std::string &out, std::uint64_t value, int size)
+{
+    for (int i = size - 1; i >= 0; --i)
+        out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+std::string deepXmlList(int depth)
+{
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n"
+                      "<dict><key>UDID</key><string>DEEP</string><key>deep</key>";
+    out.reserve(out.size() + static_cast<std::size_t>(depth) * 15 + 32);
+    for (int i = 0; i < depth; ++i)
+        out += "<array>";
+    for (int i = 0; i < depth; ++i)
+        out += "</array>";
+    return out + "</dict>\n</plist>\n";
+}
+
+std::string deepBinaryList(int depth, bool cycle = false)
+{
+    constexpr int refSize = 4;
+    constexpr int offsetSize = 4;
+    std::string out = "bplist00";
+    std::vector<std::uint64_t> offsets;
+    const auto ref = [&](std::uint64_t object) {
+        appendBigEndian(out, object, refSize);
+    };
+
+    // 0: the dictionary; 1, 2: the keys; 3: "DEEP"; 4 onwards: the arrays.
+    offsets.push_back(out.size());
+    out += static_cast<char>(0xD2);
+    ref(1);
+    ref(2);
+    ref(3);
+    ref(4);
+    for (const char *text : {"UDID", "deep", "DEEP"}) {
+        offsets.push_back(out.size());
+        out += static_cast<char>(0x54);
+        out += text;
+    }
+    for (int i = 0; i < depth; ++i) {
+        offsets.push_back(out.size());
+        const bool last = i + 1 == depth;
+        if (last && !cycle) {
+            out += static_cast<char>(0xA0);
+        } else {
+            out += static_cast<char>(0xA1);
+            ref(last ? 4 : 5 + static_cast<std::uint64_t>(i));
+        }
+    }
+    const std::uint64_t table = out.size();
+    for (std::uint64_t offset : offsets)
+        appendBigEndian(out, offset, offsetSize);
+    out += std::string(6, '\0');
+    out += static_cast<char>(offsetSize);
+    out += static_cast<char>(refSize);
+    appendBigEndian(out, offsets.size(), 8);
+    appendBigEndian(out, 0, 8);
+    appendBigEndian(out, table, 8);
+    return out;
+}
 
 class DeveloperScannerTest : public HomeFixture
 {
@@ -197,6 +266,61 @@ TEST_F(DeveloperScannerTest, RecordsAreReadOnlyUpToTheirCap)
     ASSERT_EQ(DeveloperScanner::scanSimulators(std::nullopt, files).size(), 1u);
     record("LIMIT", fits + " ");
     EXPECT_TRUE(DeveloperScanner::scanSimulators(std::nullopt, files).empty());
+}
+
+TEST(PropertyListDepthTest, NestingIsToldFromTheBytes)
+{
+    Record real;
+    real.text("UDID", "A").text("name", "iPhone").set("state", plist_new_uint(1));
+    const std::string xmlHead = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+    struct Case
+    {
+        const char *name;
+        std::string document;
+        int maxDepth;
+        bool within;
+    };
+    const Case cases[] = {
+        {"real XML record", real.xml(), 1, true},
+        {"real binary record", real.binary(), 1, true},
+        {"XML at the limit", deepXmlList(63), 64, true},
+        {"XML one deeper", deepXmlList(64), 64, false},
+        {"binary at the limit", deepBinaryList(63), 64, true},
+        {"binary one deeper", deepBinaryList(64), 64, false},
+        {"empty containers count", xmlHead + "<dict><key>a</key><array/></dict></plist>", 1, false},
+        {"comments and CDATA do not",
+         xmlHead
+             + "<dict><!-- <array><array> --><key>a</key><string><![CDATA[<dict><dict>]]>"
+               "</string></dict></plist>",
+         1, true},
+        {"a binary container that holds itself", deepBinaryList(3, true), 64, false},
+        {"a binary document cut short", real.binary().substr(0, 20), 64, false},
+        {"a binary trailer pointing nowhere", "bplist00" + std::string(40, '\xff'), 64, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PropertyListDepth::isWithin(c.document, c.maxDepth), c.within) << c.name;
+}
+
+// Crafted records nested hundreds of thousands of levels deep overflow the parser's stack:
+// they count as unreadable, like any record that cannot be read, and the scan goes on.
+TEST_F(DeveloperScannerTest, DeeplyNestedRecordsCountAsUnreadable)
+{
+    Record good;
+    good.text("UDID", "GOOD");
+    record("GOOD", good.xml());
+    record("XML-OVER-THE-CAP", deepXmlList(200'000));
+    record("XML-DEEP", deepXmlList(60'000));
+    record("BINARY-DEEP", deepBinaryList(100'000));
+    record("BINARY-CYCLE", deepBinaryList(10, true));
+    record("WITHIN", deepXmlList(DeveloperScanner::maxDeviceRecordDepth - 1));
+    record("BINARY-WITHIN", deepBinaryList(DeveloperScanner::maxDeviceRecordDepth - 1));
+    ASSERT_GT(deepXmlList(200'000).size(), DeveloperScanner::maxDeviceRecordBytes);
+    ASSERT_LT(deepBinaryList(100'000).size(), DeveloperScanner::maxDeviceRecordBytes);
+
+    std::multiset<std::string> ids;
+    for (const SimulatorDevice &device : DeveloperScanner::scanSimulators(std::nullopt, files))
+        ids.insert(device.id);
+    EXPECT_EQ(ids, (std::multiset<std::string>{"GOOD", "DEEP", "DEEP"}));
 }
 
 TEST(SimulatorDeviceTest, RuntimeDisplay)

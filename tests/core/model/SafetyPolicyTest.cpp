@@ -1,6 +1,8 @@
 #include "core/model/SafetyPolicy.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace brimvale;
 
@@ -234,6 +236,95 @@ TEST(SafetyPolicyTest, StandardNarrowsToPickedFolder)
     EXPECT_EQ(describe(inside.evaluate(loc("/Users/u/Projects", true))), "isRoot");
     EXPECT_EQ(describe(inside.evaluate(loc("/Users/u/Projects/a/build"))), "allowed");
     EXPECT_EQ(describe(inside.evaluate(loc("/Users/u/Library/Caches"))), "outsideAllowedRoots");
+}
+
+// Where link-free resolution starts: inside the home folder at the home folder, a picked
+// folder included; a picked folder elsewhere from the folder holding it; a standard root
+// from itself.
+TEST(SafetyPolicyTest, AnchorsKeepPickedFoldersFromBeingFollowed)
+{
+    struct Case
+    {
+        const char *picked;
+        const char *location;
+        const char *anchor;
+    };
+    const Case cases[] = {
+        {nullptr, "/Users/u/Library/Caches/a", "/Users/u"},
+        {nullptr, "/Library/Caches/a/b", "/Library/Caches"},
+        {nullptr, "/Users/u", "/Users/u"},
+        {"/Users/u/Downloads/big", "/Users/u/Downloads/big/x.iso", "/Users/u"},
+        {"/Users/u/Downloads/big", "/Users/u/Downloads/big", "/Users/u"},
+        {"/Library/Caches/com.x", "/Library/Caches/com.x/data", "/Library/Caches"},
+        {"/Library", "/Library/Logs/old.log", "/Library/Logs"},
+        {"/Users/u", "/Users/u/Desktop/a", "/Users/u"},
+        {"/Users/u/Downloads/big", "/Users/u/Downloads/bigger", nullptr},
+        {nullptr, "/Users/U/Library", nullptr},
+    };
+    for (const Case &c : cases) {
+        const SafetyPolicy policy = standardPolicy(
+            true, c.picked ? std::optional<Location>(loc(c.picked, true)) : std::nullopt);
+        const std::optional<Location> anchor = policy.anchor(loc(c.location));
+        if (c.anchor == nullptr)
+            EXPECT_FALSE(anchor.has_value()) << c.location;
+        else
+            EXPECT_EQ(anchor.value_or(Location()).path(), c.anchor)
+                << c.location << " picked " << (c.picked ? c.picked : "none");
+    }
+}
+
+// Every tree four levels deep below the file-system root and below the home folder, made
+// of names from each protected list in various letter case, then random deeper walks:
+// below a folder that passes the scan test, the test told from the last component
+// answers as the full one.
+TEST(SafetyPolicyTest, ScanTestBelowAScannableFolderAnswersAsTheFullOne)
+{
+    const std::vector<std::string> names{"Library",
+                                         "library",
+                                         "Mail",
+                                         "Application Support",
+                                         "MobileSync",
+                                         "Containers",
+                                         "com.apple.MAIL",
+                                         "private",
+                                         "var",
+                                         "Folders",
+                                         "db",
+                                         ".Git",
+                                         "Keychains",
+                                         "x.Band",
+                                         "Documents",
+                                         "a"};
+    const SafetyPolicy policies[] = {
+        standardPolicy(false),
+        standardPolicy(true),
+        standardPolicy(true, loc("/Users/u/Library", true)),
+        SafetyPolicy(home, {loc("/", true)}),
+    };
+    for (const SafetyPolicy &policy : policies) {
+        const std::function<void(const Location &, int)> below = [&](const Location &folder,
+                                                                     int levels) {
+            if (levels == 0 || !policy.canScan(folder))
+                return;
+            for (const std::string &name : names) {
+                const Location child = folder.appending(name, true);
+                ASSERT_EQ(policy.canScanBelow(child), policy.canScan(child)) << child.path();
+                below(child, levels - 1);
+            }
+        };
+        below(loc("/", true), 4);
+        below(home, 4);
+
+        std::mt19937 random(20240601);
+        for (int walk = 0; walk < 2000; ++walk) {
+            Location folder = home;
+            for (int depth = 0; depth < 9 && policy.canScan(folder); ++depth) {
+                const Location child = folder.appending(names[random() % names.size()], true);
+                ASSERT_EQ(policy.canScanBelow(child), policy.canScan(child)) << child.path();
+                folder = child;
+            }
+        }
+    }
 }
 
 TEST(SafetyPolicyTest, IntersectionKeepsRepeats)

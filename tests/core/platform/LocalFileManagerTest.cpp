@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,12 +21,16 @@
 #include <unistd.h>
 
 using namespace brimvale;
+using brimvale::testing::allocatedBytes;
+using brimvale::testing::buildChain;
+using brimvale::testing::FileLimit;
 using brimvale::testing::fileSystemOrder;
+using brimvale::testing::FolderMount;
 using brimvale::testing::ImmutableFlag;
 using brimvale::testing::itemExists;
+using brimvale::testing::LinkSwapper;
 using brimvale::testing::makeLink;
 using brimvale::testing::readText;
-using brimvale::testing::TmpfsMount;
 
 namespace {
 
@@ -64,44 +69,6 @@ std::int64_t blocksOf(const std::string &path)
     EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
     return static_cast<std::int64_t>(st.st_blocks) * 512;
 }
-
-// A chain of `depth` folders named "d" below `top`, built relative to descriptors because
-// its path outgrows PATH_MAX; a file "leaf" with some content at the bottom.
-void buildChain(const std::string &top, int depth)
-{
-    int fd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY);
-    ASSERT_GE(fd, 0);
-    for (int i = 0; i < depth; ++i) {
-        ASSERT_EQ(::mkdirat(fd, "d", 0755), 0);
-        const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
-        ::close(fd);
-        ASSERT_GE(next, 0);
-        fd = next;
-    }
-    const int leaf = ::openat(fd, "leaf", O_WRONLY | O_CREAT, 0644);
-    ASSERT_GE(leaf, 0);
-    const std::string data(10000, 'x');
-    ASSERT_EQ(::write(leaf, data.data(), data.size()), static_cast<ssize_t>(data.size()));
-    ::close(leaf);
-    ::close(fd);
-}
-
-// Lowers the soft limit of open files while it lives.
-class FileLimit
-{
-public:
-    explicit FileLimit(rlim_t soft)
-    {
-        ::getrlimit(RLIMIT_NOFILE, &m_saved);
-        rlimit lowered = m_saved;
-        lowered.rlim_cur = soft;
-        ::setrlimit(RLIMIT_NOFILE, &lowered);
-    }
-    ~FileLimit() { ::setrlimit(RLIMIT_NOFILE, &m_saved); }
-
-private:
-    rlimit m_saved{};
-};
 
 } // namespace
 
@@ -432,6 +399,69 @@ TEST_F(LocalFileManagerTest, DeepTreeBeyondPathMaxAndTheOpenFileLimit)
     EXPECT_FALSE(itemExists(path("deep")));
 }
 
+// A session answers as the file manager does, while it keeps the folders it opened: links
+// below the anchor are refused, and what it removed or trashed is not found again through
+// folders it kept.
+TEST_F(LocalFileManagerTest, SessionsAnswerAsTheFileManagerDoes)
+{
+    home.writeFile("C/a/one.bin", 100);
+    home.writeFile("C/a/two.bin", 200);
+    home.writeFile("C/b/three.bin", 300);
+    home.writeFile("Documents/x.iso", 400);
+    makeLink(path("Documents"), path("C/link"));
+    const Location anchor = homeLocation();
+    const std::unique_ptr<FileManager> session = files.session();
+    ASSERT_NE(session, nullptr);
+
+    for (const char *item : {"C/a/one.bin", "C/b/three.bin", "C/a/two.bin", "C/a", "C"}) {
+        const auto plain = files.attributes(at(item), anchor);
+        const auto kept = session->attributes(at(item), anchor);
+        ASSERT_TRUE(kept.ok()) << item;
+        EXPECT_EQ(kept.value().allocatedSize, plain.value().allocatedSize) << item;
+        EXPECT_EQ(kept.value().type, plain.value().type) << item;
+    }
+    EXPECT_EQ(session->contentsOfDirectory(at("C/a", true), anchor).value().size(), 2u);
+    EXPECT_EQ(session->attributes(at("C/link/x.iso"), anchor).error().code, ELOOP);
+    EXPECT_EQ(session->removeItem(at("C/link/x.iso"), anchor).error().code, ELOOP);
+    EXPECT_EQ(session->attributes(at("Documents/x.iso"), at("C", true)).error().code, EINVAL);
+
+    ASSERT_TRUE(session->removeItem(at("C/a", true), anchor).ok());
+    home.writeFile("C/a/fresh.bin", 10);
+    EXPECT_EQ(session->attributes(at("C/a/one.bin"), anchor).error().code, ENOENT);
+    EXPECT_TRUE(session->attributes(at("C/a/fresh.bin"), anchor).ok());
+    ASSERT_TRUE(session->trashItem(at("C/b", true), anchor).ok());
+    home.writeFile("C/b/new.bin", 10);
+    EXPECT_EQ(session->contentsOfDirectory(at("C/b", true), anchor).value().size(), 1u);
+    EXPECT_EQ(allocatedBytes(path("Documents/x.iso")), 4096);
+}
+
+// A session lets the descriptors of shallow folders go and reaches them again through ".."
+// of the folders below, taking a folder only while it is still where it was left; when one
+// was moved, it starts again from the anchor.
+TEST_F(LocalFileManagerTest, SessionsClimbBackOnlyIntoTheFoldersTheyLeft)
+{
+    home.makeFolder("C");
+    buildChain(path("C"), 100);
+    std::string tenth = "C";
+    for (int i = 0; i < 10; ++i)
+        tenth += "/d";
+    home.writeFile(tenth + "/marker", 10);
+    home.makeFolder("elsewhere");
+    std::string leaf = "C";
+    for (int i = 0; i < 100; ++i)
+        leaf += "/d";
+    leaf += "/leaf";
+
+    FileLimit limit(64);
+    const std::unique_ptr<FileManager> session = files.session();
+    ASSERT_TRUE(session->attributes(at(leaf), homeLocation()).ok());
+    // The eleventh folder now lies elsewhere: ".." of it leads there, not to the tenth.
+    ASSERT_EQ(::rename(path(tenth + "/d").c_str(), path("elsewhere/d").c_str()), 0);
+    const auto marker = session->attributes(at(tenth + "/marker"), homeLocation());
+    ASSERT_TRUE(marker.ok()) << marker.error().description;
+    EXPECT_EQ(marker.value().allocatedSize, allocatedBytes(path(tenth + "/marker")));
+}
+
 TEST_F(LocalFileManagerTest, AnchorRefusesALinkBelowIt)
 {
     home.writeFile("Documents/important/report.txt", 100);
@@ -508,23 +538,82 @@ TEST_F(LocalFileManagerTest, RemovalGoesOnPastWhatItCannotRemove)
     EXPECT_FALSE(itemExists(path("C/tree/b")));
 }
 
-TEST_F(LocalFileManagerTest, RemovalDoesNotEnterAnotherFileSystem)
+// Another file system and a bind mount of the user's documents, each on a folder inside a
+// tree: walks, listings and removals keep to the tree's own mount, whichever the kind.
+TEST_F(LocalFileManagerTest, WalksListingsAndRemovalsStayOnTheMountOfTheirRoot)
 {
-    home.writeFile("C/tree/file", 10);
-    home.makeFolder("C/tree/mnt");
-    TmpfsMount mount(path("C/tree/mnt"));
-    if (!mount.mounted())
-        GTEST_SKIP() << "cannot mount a tmpfs here";
-    home.writeFile("C/tree/mnt/onOtherVolume", 10);
+    using Kind = FolderMount::Kind;
+    for (const Kind kind : {Kind::tmpfs, Kind::bind}) {
+        SCOPED_TRACE(FolderMount::name(kind));
+        const std::string tree = std::string("C/") + FolderMount::name(kind);
+        home.writeFile("Documents/work/x.iso", 4096);
+        home.writeFile(tree + "/file", 10);
+        home.writeFile(tree + "/sub/y", 10);
+        home.makeFolder(tree + "/mnt");
+        FolderMount mount(kind, path(tree + "/mnt"), path("Documents/work"));
+        if (!mount.mounted())
+            GTEST_SKIP() << "mounting is not permitted here";
+        if (kind == Kind::tmpfs)
+            home.writeFile(tree + "/mnt/x.iso", 4096);
 
-    const auto removed = files.removeItem(at("C/tree", true));
-    ASSERT_FALSE(removed.ok());
-    EXPECT_EQ(removed.error().code, EXDEV);
-    EXPECT_TRUE(itemExists(path("C/tree/mnt/onOtherVolume")));
-    EXPECT_FALSE(itemExists(path("C/tree/file")));
-    // Nor is a mount point itself emptied.
-    EXPECT_EQ(files.removeItem(at("C/tree/mnt", true)).error().code, EXDEV);
-    EXPECT_TRUE(itemExists(path("C/tree/mnt/onOtherVolume")));
+        std::vector<std::string> mountPoints;
+        WalkOptions options;
+        options.onMountPoint = [&](const WalkEntry &entry) {
+            mountPoints.push_back(entry.path.substr(home.home().size() + 1));
+            return WalkAction::proceed;
+        };
+        std::vector<std::string> seen;
+        for (const auto &[visited, visit] : walked(at(tree, true), options))
+            seen.push_back(visited);
+        EXPECT_EQ(seen, (std::vector<std::string>{tree + "/file", tree + "/sub", tree + "/sub/y"}));
+        EXPECT_EQ(mountPoints, std::vector<std::string>{tree + "/mnt"});
+        // Also when entries are typed by the listing alone.
+        options.lookAt = [](std::string_view name) {
+            return name == "x.iso";
+        };
+        EXPECT_EQ(walked(at(tree, true), options).count(tree + "/mnt"), 0u);
+        EXPECT_EQ(walked(at(tree, true), options).count(tree + "/mnt/x.iso"), 0u);
+
+        const auto listed = files.contentsOfDirectory(at(tree, true));
+        ASSERT_TRUE(listed.ok());
+        EXPECT_EQ(listed.value().size(), 2u);
+        for (const DirectoryEntry &entry : listed.value())
+            EXPECT_NE(entry.url.lastPathComponent(), "mnt");
+        EXPECT_TRUE(files.attributes(at(tree + "/mnt", true)).value().isMountPoint);
+        EXPECT_FALSE(files.attributes(at(tree + "/sub", true)).value().isMountPoint);
+
+        // Neither the mount point nor a folder that holds it is emptied through it.
+        EXPECT_EQ(files.removeItem(at(tree + "/mnt", true)).error(), FileError::mountPoint());
+        EXPECT_EQ(files.trashItem(at(tree + "/mnt", true)).error(), FileError::mountPoint());
+        EXPECT_EQ(files.trashItem(at(tree, true)).error(), FileError::mountPoint("mnt"));
+        EXPECT_TRUE(itemExists(path(tree + "/file")));
+        const auto removed = files.removeItem(at(tree, true), homeLocation());
+        ASSERT_FALSE(removed.ok());
+        EXPECT_EQ(removed.error(), FileError::mountPoint("mnt"));
+        EXPECT_EQ(removed.error().description, "is a mount point");
+        EXPECT_EQ(allocatedBytes(path(tree + "/mnt/x.iso")), 4096);
+        EXPECT_EQ(allocatedBytes(path("Documents/work/x.iso")), 4096);
+    }
+}
+
+// A file can have another mounted on it too: it is no entry of a walk, and neither removal
+// nor the Trash takes it or the folder that holds it.
+TEST_F(LocalFileManagerTest, AFileMountedOnAFileIsAMountPointToo)
+{
+    home.writeFile("Documents/x.iso", 4096);
+    home.writeFile("C/tree/other", 10);
+    home.writeFile("C/tree/seen", 10);
+    brimvale::testing::BindMount mount(path("Documents/x.iso"), path("C/tree/seen"));
+    if (!mount.mounted())
+        GTEST_SKIP() << "mounting is not permitted here";
+
+    EXPECT_EQ(walked(at("C/tree", true)).count("C/tree/seen"), 0u);
+    EXPECT_TRUE(files.attributes(at("C/tree/seen")).value().isMountPoint);
+    EXPECT_EQ(files.removeItem(at("C/tree/seen")).error(), FileError::mountPoint());
+    EXPECT_EQ(files.trashItem(at("C/tree/seen")).error(), FileError::mountPoint());
+    EXPECT_EQ(files.trashItem(at("C/tree", true)).error(), FileError::mountPoint("seen"));
+    EXPECT_EQ(files.removeItem(at("C/tree", true)).error(), FileError::mountPoint("seen"));
+    EXPECT_EQ(allocatedBytes(path("Documents/x.iso")), 4096);
 }
 
 // Another thread keeps swapping a folder inside the tree for a link to a folder outside
@@ -541,24 +630,11 @@ TEST_F(LocalFileManagerTest, FolderSwappedForALinkCannotRedirectTheRemoval)
         for (int i = 0; i < 500; ++i)
             home.writeFile(tree + "/f" + std::to_string(i), 0);
         home.writeFile(tree + "/swap/f", 0);
-        std::atomic<bool> done{false};
-        std::thread swapper([&] {
-            const std::string swap = path(tree + "/swap");
-            const std::string aside = path(tree + "/aside");
-            while (!done) {
-                if (::rename(swap.c_str(), aside.c_str()) == 0) {
-                    ::symlink(path("victim").c_str(), swap.c_str());
-                    std::this_thread::sleep_for(std::chrono::microseconds(20));
-                    ::unlink(swap.c_str());
-                    ::rename(aside.c_str(), swap.c_str());
-                }
-                std::this_thread::sleep_for(std::chrono::microseconds(20));
-            }
-        });
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-        (void)files.removeItem(at(tree, true));
-        done = true;
-        swapper.join();
+        {
+            const LinkSwapper swapper(path(tree + "/swap"), path(tree + "/aside"), path("victim"));
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            (void)files.removeItem(at(tree, true));
+        }
         (void)files.removeItem(at(tree, true));
     }
     EXPECT_EQ(fileSystemOrder(path("victim")).size(), 20u);

@@ -81,6 +81,56 @@ TEST(TrashFormatTest, CandidateNamesKeepTheExtensionAndFitTheInfoName)
     EXPECT_EQ(cut.size(), 244u);
 }
 
+// Names of stray bytes (not UTF-8) too long for the info file's name: the cut never leaves
+// a name that is empty or a dot folder.
+TEST(TrashFormatTest, CandidateNamesOfStrayBytesAreCutToUsableNames)
+{
+    const std::string tail(249, '\x80');
+    for (const std::string &name :
+         {std::string(250, '\x80'), "." + tail, ".." + tail.substr(1), "\xe9" + tail}) {
+        for (int attempt : {1, 2}) {
+            const std::string candidate = Trash::candidateName(name, attempt);
+            EXPECT_LE(candidate.size(), 245u) << attempt;
+            const std::string stem =
+                attempt == 1 ? candidate : candidate.substr(0, candidate.size() - 2);
+            EXPECT_GE(stem.size(), 3u) << attempt;
+            EXPECT_EQ(stem, name.substr(0, stem.size())) << attempt;
+            if (attempt == 2) {
+                EXPECT_EQ(candidate.substr(candidate.size() - 2), ".2");
+            }
+        }
+    }
+}
+
+TEST(TrashFormatTest, TrashFoldersAndWhatLiesInThem)
+{
+    const std::string own = "/h/.local/share/Trash";
+    struct Case
+    {
+        const char *path;
+        bool isTrashFolder;
+        bool isInsideTrash;
+    };
+    const Case cases[] = {
+        {"/h/.local/share/Trash", true, false},
+        {"/h/.local/share/Trash/files", false, true},
+        {"/h/.local/share/Trash/files/a.iso", false, true},
+        {"/h/.local/share/Trash/files/dir/deep/b", false, true},
+        {"/h/.local/share/Trash/info/a.iso.trashinfo", false, false},
+        {"/media/stick/.Trash-1000", true, false},
+        {"/media/stick/.Trash-1000/files/c", false, true},
+        {"/media/stick/.Trash/1000", true, false},
+        {"/media/stick/.Trash/1000/files/d", false, true},
+        {"/media/stick/.Trash-x/files/e", false, false},
+        {"/h/Projects/files/f", false, false},
+        {"/h/Trash/files/g", false, false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(Trash::isTrashFolder(c.path, own), c.isTrashFolder) << c.path;
+        EXPECT_EQ(Trash::isInsideTrash(c.path, own), c.isInsideTrash) << c.path;
+    }
+}
+
 TEST_F(TrashTest, HomeTrashIsCreatedOnDemandAndGetsTheInfoFirst)
 {
     home.writeFile("Library/Caches/a b%.bin", 5000);
@@ -136,6 +186,38 @@ TEST_F(TrashTest, NameClashesPickTheNextName)
     home.writeText("C/" + longName, "long");
     const std::string moved = trash("C/" + longName);
     EXPECT_EQ(Location::fromPath(moved).lastPathComponent(), std::string(245, 'n'));
+}
+
+TEST_F(TrashTest, LongNamesOfStrayBytesAreTrashed)
+{
+    const std::string name(250, '\x80');
+    home.writeText("C/" + name, "stray");
+    const std::string moved = trash("C/" + name);
+    EXPECT_EQ(Location::fromPath(moved).lastPathComponent(), std::string(245, '\x80'));
+    EXPECT_EQ(readText(moved), "stray");
+    EXPECT_TRUE(itemExists(trashPath("info/" + std::string(245, '\x80') + ".trashinfo")));
+}
+
+// Moved again, an item would leave its information behind, and no trash could restore it.
+TEST_F(TrashTest, AnItemInATrashIsNotTrashedAgain)
+{
+    home.writeFile("C/a.iso", 10);
+    home.writeFile("C/dir/b", 10);
+    const std::string first = trash("C/a.iso");
+    trash("C/dir", true);
+    home.writeFile("stick/.Trash-1000/files/c", 10);
+    home.writeFile("stick/.Trash/1000/files/d", 10);
+    for (const std::string &item :
+         {first, trashPath("files/dir/b"), path("stick/.Trash-1000/files/c"),
+          path("stick/.Trash/1000/files/d")}) {
+        const auto refused = files.trashItem(Location::fromPath(item));
+        ASSERT_FALSE(refused.ok()) << item;
+        EXPECT_EQ(refused.error(), FileError::alreadyInTrash()) << item;
+        EXPECT_EQ(refused.error().description, "is already in the Trash");
+        EXPECT_TRUE(itemExists(item));
+    }
+    EXPECT_TRUE(itemExists(trashPath("info/a.iso.trashinfo")));
+    EXPECT_EQ(fileSystemOrder(trashPath("files")).size(), 2u);
 }
 
 TEST_F(TrashTest, XdgDataHomeAndFoldersAndLinksAsThemselves)
@@ -238,7 +320,8 @@ TEST_F(TrashTest, TopdirTrashPrefersAStickySharedFolder)
     makeLink(path("volumes/elsewhere"), top + "/.Trash-" + uid);
     const auto refused = Trash::openTopdirTrash(Location::fromPath(top, true));
     ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error().code, ELOOP);
+    EXPECT_EQ(refused.error(), FileError::unsafeTrash());
+    EXPECT_EQ(refused.error().description, "the volume's trash is not safe to use");
     EXPECT_FALSE(itemExists(path("volumes/elsewhere/files")));
 }
 

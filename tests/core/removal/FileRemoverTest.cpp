@@ -5,15 +5,23 @@
 #include "support/FileTreeTools.h"
 #include "support/HomeFixture.h"
 
+#include <chrono>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace brimvale;
 using brimvale::testing::allocatedBytes;
+using brimvale::testing::buildChain;
 using brimvale::testing::FailingFileManager;
+using brimvale::testing::FileLimit;
+using brimvale::testing::fileSystemOrder;
+using brimvale::testing::FolderMount;
 using brimvale::testing::ImmutableFlag;
 using brimvale::testing::itemExists;
+using brimvale::testing::LinkSwapper;
 using brimvale::testing::makeLink;
 using Operation = FailingFileManager::Operation;
 
@@ -241,6 +249,90 @@ TEST_F(FileRemoverTest, AFailedRemovalIsAnErrorLineAndTheNextPathGoesOn)
     EXPECT_EQ(trashed.skippedCount, 0);
 }
 
+// A finding that holds another mount, or is one, is left whole by either strategy and in a
+// dry run, with an error line that names the mount point; nothing on the mount is touched.
+TEST_F(FileRemoverTest, AMountPointInsideAFindingLeavesItWholeWithAnErrorLine)
+{
+    using Kind = FolderMount::Kind;
+    home.writeFile("Documents/work/x.iso", 8192);
+    for (const Kind kind : {Kind::tmpfs, Kind::bind}) {
+        SCOPED_TRACE(FolderMount::name(kind));
+        const std::string app = std::string("Library/Caches/") + (kind == Kind::bind ? "b" : "t");
+        home.writeFile(app + "/data.bin", 4096);
+        home.makeFolder(app + "/deep/mnt");
+        FolderMount mount(kind, path(app + "/deep/mnt"), path("Documents/work"));
+        if (!mount.mounted())
+            GTEST_SKIP() << "mounting is not permitted here";
+        if (kind == Kind::tmpfs)
+            home.writeFile(app + "/deep/mnt/x.iso", 8192);
+        const std::string name = at(app).lastPathComponent();
+
+        struct Case
+        {
+            const char *strategy;
+            RemovalStrategy removal;
+            bool dryRun;
+        };
+        const Case cases[] = {{"delete", RemovalStrategy::deleteImmediately(), false},
+                              {"trash", RemovalStrategy::moveToTrash(), false},
+                              {"dry run", RemovalStrategy::deleteImmediately(), true}};
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.strategy);
+            std::vector<std::string> reported;
+            const RemovalResult result = FileRemover::remove(
+                {at(app, true), at(app + "/deep", true), at(app + "/deep/mnt", true)}, c.dryRun,
+                c.removal, policy(), false, files,
+                [&](const std::string &line) { reported.push_back(line); });
+            EXPECT_EQ(result.errors,
+                      (Lines{"mnt: is a mount point", "deep/mnt: is a mount point",
+                             name + "/deep/mnt: is a mount point"}));
+            EXPECT_EQ(reported, result.errors);
+            EXPECT_EQ(describe(result, home.home()),
+                      (Lines{app + "/deep/mnt failed(mnt: is a mount point) 0",
+                             app + "/deep failed(deep/mnt: is a mount point) 0",
+                             app + " failed(" + name + "/deep/mnt: is a mount point) 0"}));
+            EXPECT_EQ(result.removedCount, 0);
+            EXPECT_EQ(result.freedBytes + result.trashedBytes, 0);
+            EXPECT_TRUE(itemExists(path(app + "/data.bin")));
+            EXPECT_EQ(allocatedBytes(path(app + "/deep/mnt/x.iso")), 8192);
+            EXPECT_FALSE(itemExists(path(".local/share/Trash/files/" + name)));
+        }
+    }
+    EXPECT_EQ(allocatedBytes(path("Documents/work/x.iso")), 8192);
+}
+
+// What is in the Trash already is not moved there again, but may still go for good; a
+// volume whose trash is a link says so rather than blaming the policy.
+TEST_F(FileRemoverTest, TrashRefusalsAreErrorLinesThatSayWhy)
+{
+    home.writeFile("Library/Caches/a.iso", 4096);
+    const RemovalResult first =
+        remove({at("Library/Caches/a.iso")}, policy(), RemovalStrategy::moveToTrash());
+    ASSERT_EQ(first.removedCount, 1);
+    const Location inTrash = at(".local/share/Trash/files/a.iso");
+    const RemovalResult again = remove({inTrash}, policy(), RemovalStrategy::moveToTrash(), true);
+    EXPECT_EQ(again.errors, Lines{"a.iso: is already in the Trash"});
+    EXPECT_EQ(again.trashedBytes, 0);
+    EXPECT_TRUE(itemExists(path(".local/share/Trash/info/a.iso.trashinfo")));
+    const RemovalResult deleted = remove({inTrash}, policy());
+    EXPECT_EQ(deleted.removedCount, 1);
+    EXPECT_FALSE(itemExists(path(".local/share/Trash/info/a.iso.trashinfo")));
+
+    home.makeFolder("stick");
+    brimvale::testing::TmpfsMount stick(path("stick"));
+    if (!stick.mounted())
+        GTEST_SKIP() << "mounting is not permitted here";
+    home.writeFile("stick/x.iso", 4096);
+    home.makeFolder("elsewhere");
+    makeLink(path("elsewhere"), path("stick/.Trash-" + std::to_string(::getuid())));
+    const RemovalResult unsafe =
+        remove({at("stick/x.iso")}, policy(), RemovalStrategy::moveToTrash(), true);
+    EXPECT_EQ(describe(unsafe, home.home()),
+              Lines{"stick/x.iso failed(x.iso: the volume's trash is not safe to use) 0"});
+    EXPECT_TRUE(itemExists(path("stick/x.iso")));
+    EXPECT_TRUE(fileSystemOrder(path("elsewhere")).empty());
+}
+
 // The checks found no link, but one was swapped in before the removal reached the path:
 // the file manager refuses to pass it, and the path counts as refused, not as failed.
 TEST_F(FileRemoverTest, ALinkSwappedInAfterTheChecksIsRefusedToo)
@@ -255,6 +347,63 @@ TEST_F(FileRemoverTest, ALinkSwappedInAfterTheChecksIsRefusedToo)
               Lines{"Library/Caches/a.bin skippedPolicy(outside permitted roots) 0"});
     EXPECT_EQ(result.skippedCount, 1);
     EXPECT_TRUE(result.errors.empty());
+}
+
+// The picked folder itself, or a folder inside it, is swapped for a link to the user's
+// documents again and again while its files are removed; whatever the timing, not a byte
+// outside the picked folder goes, with either strategy.
+TEST_F(FileRemoverTest, APickedFolderSwappedForALinkCostsNothingOutsideIt)
+{
+    home.writeFile("Documents/work/x.iso", 4096);
+    home.writeFile("Documents/work/sub/y.bin", 4096);
+    home.writeFile("Documents/work/f0", 10);
+    const auto victimIntact = [&] {
+        return allocatedBytes(path("Documents/work/x.iso")) == 4096
+            && itemExists(path("Documents/work/sub/y.bin"))
+            && itemExists(path("Documents/work/f0"));
+    };
+    const Location picked = at("Downloads/big", true);
+    const SafetyPolicy scoped =
+        SafetyPolicy::standard(PathContext(homeLocation(), picked, {}), false);
+
+    for (const RemovalStrategy &strategy :
+         {RemovalStrategy::moveToTrash(), RemovalStrategy::deleteImmediately()}) {
+        for (int round = 0; round < 100; ++round) {
+            std::vector<Location> items{at("Downloads/big/x.iso"), at("Downloads/big/sub/y.bin"),
+                                        at("Downloads/big/sub", true)};
+            home.writeFile("Downloads/big/x.iso", 4096);
+            home.writeFile("Downloads/big/sub/y.bin", 4096);
+            for (int i = 0; i < 20; ++i) {
+                home.writeFile("Downloads/big/f" + std::to_string(i), 10);
+                items.push_back(at("Downloads/big/f" + std::to_string(i)));
+            }
+            // Odd rounds swap the picked folder, even ones the folder inside it.
+            const std::string swapped = round % 2 ? "Downloads/big" : "Downloads/big/sub";
+            const std::string target = round % 2 ? "Documents/work" : "Documents/work/sub";
+            {
+                const LinkSwapper swapper(path(swapped), path(swapped + ".aside"), path(target));
+                (void)FileRemover::remove(items, false, strategy, scoped, true, files);
+            }
+            ASSERT_TRUE(victimIntact()) << "round " << round;
+            std::filesystem::remove_all(path("Downloads/big"));
+        }
+    }
+}
+
+// A picked folder that is a link is refused as the scan refuses it: what it leads to is
+// not the folder that was picked.
+TEST_F(FileRemoverTest, APickedFolderThatIsALinkIsRefused)
+{
+    home.writeFile("Documents/work/x.iso", 4096);
+    home.makeFolder("Downloads");
+    makeLink(path("Documents/work"), path("Downloads/big"));
+    const SafetyPolicy scoped =
+        SafetyPolicy::standard(PathContext(homeLocation(), at("Downloads/big", true), {}), false);
+    const RemovalResult result =
+        remove({at("Downloads/big/x.iso")}, scoped, RemovalStrategy::moveToTrash(), true);
+    EXPECT_EQ(describe(result, home.home()),
+              Lines{"Downloads/big/x.iso skippedPolicy(outside permitted roots) 0"});
+    EXPECT_EQ(allocatedBytes(path("Documents/work/x.iso")), 4096);
 }
 
 TEST_F(FileRemoverTest, AnImmutableFileFailsTheFolderWithTheSystemsText)
@@ -341,6 +490,39 @@ TEST_F(FileRemoverTest, VendorCommandPathsAreDeleted)
                RemovalStrategy::vendorCommand(VendorCommand(ToolID::xcrun, {"x"}, std::nullopt, 1),
                                               VendorFallback::unavailable));
     EXPECT_EQ(result.outcomes.at(0).kind, RemovedKind::deleted());
+}
+
+// Every folder of a chain deeper than PATH_MAX and the open-file limit is listed, as the
+// console cleaner lists them: the removal and the dry run reach each relative to the one
+// before, measure each file once and never run out of descriptors.
+TEST_F(FileRemoverTest, DeepChainsGoWithFewDescriptors)
+{
+    constexpr int depth = 3000;
+    home.makeFolder("Library/Caches/deep");
+    buildChain(path("Library/Caches/deep"), depth);
+    std::vector<Location> items;
+    std::string relative = "Library/Caches/deep";
+    for (int i = 0; i < depth; ++i) {
+        relative += "/d";
+        items.push_back(at(relative, true));
+    }
+    items.push_back(at(relative + "/leaf"));
+    const std::int64_t leaf = files.attributes(items.back(), homeLocation()).value().allocatedSize;
+
+    FileLimit limit(64);
+    const RemovalResult dry =
+        remove(items, policy(), RemovalStrategy::deleteImmediately(), false, true);
+    EXPECT_EQ(dry.removedCount, depth + 1);
+    // Each path measured on its own holds the leaf.
+    EXPECT_EQ(dry.freedBytes, leaf * (depth + 1));
+    EXPECT_EQ(FileRemover::freedByRemoving(items, files), leaf);
+    EXPECT_TRUE(files.exists(items.back(), homeLocation()));
+
+    const RemovalResult real = remove(items, policy());
+    EXPECT_EQ(real.removedCount, depth + 1);
+    EXPECT_EQ(real.freedBytes, leaf);
+    EXPECT_TRUE(real.errors.empty());
+    EXPECT_FALSE(itemExists(path("Library/Caches/deep/d")));
 }
 
 TEST_F(FileRemoverTest, AllocatedSizeCountsRegularFilesOnlyAndEntersPackages)

@@ -5,6 +5,7 @@
 #include "support/FileTreeTools.h"
 #include "support/TempHome.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <set>
@@ -184,6 +185,38 @@ TEST_F(LargeFileScannerTest, RootsThatCannotBeWalked)
 
     // The allowed root may be the walked folder itself.
     EXPECT_EQ(names(scan(folder(""), big)), (Lines{"Real/big.bin"}));
+}
+
+TEST_F(LargeFileScannerTest, APickedFolderThatIsALinkIsNotWalked)
+{
+    home.writeFile("Documents/work/x.iso", big);
+    home.makeFolder("Downloads");
+    makeLink(path("Documents/work"), path("Downloads/big"));
+    const SafetyPolicy scoped = SafetyPolicy::standard(
+        PathContext(Location::fromPath(home.home(), true), folder("Downloads/big"), {}), false);
+    EXPECT_TRUE(
+        LargeFileScanner::scan(folder("Downloads/big"), 0, scoped, files,
+                               [this](const std::string &line) { warnings.push_back(line); })
+            .empty());
+    EXPECT_EQ(warnings, (Lines{"skip big: Too many levels of symbolic links"}));
+}
+
+// What is in a trash was put there already: listed again, it would be moved again and lose
+// its information.
+TEST_F(LargeFileScannerTest, TrashFoldersArePassedOver)
+{
+    home.writeFile("Downloads/kept.iso", big);
+    home.writeFile(".local/share/Trash/files/trashed.iso", big);
+    home.writeFile(".local/share/Trash/files/dir/deeper.iso", big);
+    home.writeFile("stick/.Trash-1000/files/a.iso", big);
+    home.writeFile("stick/.Trash/1000/files/b.iso", big);
+    home.writeFile("Projects/files/c.iso", big);
+    std::vector<std::string> found = names(scan(folder(""), big));
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (Lines{"Downloads/kept.iso", "Projects/files/c.iso"}));
+    EXPECT_TRUE(scan(folder(".local/share/Trash/files"), big).empty());
+    EXPECT_TRUE(scan(folder(".local/share/Trash/files/dir"), big).empty());
+    EXPECT_TRUE(warnings.empty());
 }
 
 TEST_F(LargeFileScannerTest, StopEndsTheWalk)

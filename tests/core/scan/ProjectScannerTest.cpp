@@ -12,7 +12,9 @@
 using namespace brimvale;
 using brimvale::ForwardingFileManager;
 using brimvale::testing::allocatedBytes;
+using brimvale::testing::buildChain;
 using brimvale::testing::FailingFileManager;
+using brimvale::testing::FileLimit;
 using brimvale::testing::fileSystemOrder;
 using brimvale::testing::makeLink;
 using brimvale::testing::TempHome;
@@ -284,4 +286,26 @@ TEST_F(ProjectScannerTest, StopReturnsWhatWasFoundSorted)
     EXPECT_EQ(
         describe(find({folder("Projects")}, std::nullopt, &stopping, stopping.source.get_token())),
         (Lines{"Projects/build unknown Projects", "Projects/dist unknown Projects"}));
+}
+
+// With no depth limit to speak of, a chain of folders far deeper than the open-file limit is
+// listed level by level, each folder opened relative to the one before, and the build
+// folder at its bottom is found and measured.
+TEST_F(ProjectScannerTest, DeepChainsAreSearchedWithFewDescriptors)
+{
+    // Deep, yet short enough for the fixture to be written by path.
+    constexpr int depth = 1800;
+    home.makeFolder("Projects/app");
+    buildChain(path("Projects/app"), depth);
+    std::string bottom = "Projects/app";
+    for (int i = 0; i < depth; ++i)
+        bottom += "/d";
+    content(bottom + "/node_modules/x/index.js", 4096);
+
+    FileLimit limit(64);
+    const std::vector<BuildArtifact> found = ProjectScanner::findBuildFolders(
+        {folder("Projects")}, {"node_modules"}, 2 * depth, policy(), files);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].url, folder(bottom + "/node_modules"));
+    EXPECT_EQ(found[0].bytes, expected[bottom + "/node_modules"]);
 }

@@ -306,6 +306,38 @@ TEST_F(ScanEngineFolderTest, NameMatchFindsRegularFilesDownToTheMaximumDepth)
     EXPECT_EQ(near, (std::vector<std::string>{".DS_Store", "a/.DS_Store"}));
 }
 
+// A tmpfs and a bind mount of the user's documents inside the caches folder, and a stick
+// mounted below the home folder: no strategy offers or measures what lies on them.
+TEST_F(ScanEngineFolderTest, StrategiesStayOffMountedFolders)
+{
+    using brimvale::testing::FolderMount;
+    home.writeFile("Documents/work/x.iso", 8192);
+    home.writeFile("Documents/work/.DS_Store", 4096);
+    home.writeFile("Library/Caches/app/data.bin", 4096);
+    home.writeFile("Library/Caches/app/.DS_Store", 4096);
+    home.makeFolder("Library/Caches/app/docs");
+    home.makeFolder("Library/Caches/tmp");
+    home.makeFolder("usb");
+    FolderMount docs(FolderMount::Kind::bind, path("Library/Caches/app/docs"),
+                     path("Documents/work"));
+    FolderMount tmp(FolderMount::Kind::tmpfs, path("Library/Caches/tmp"));
+    FolderMount usb(FolderMount::Kind::tmpfs, path("usb"));
+    if (!docs.mounted() || !tmp.mounted() || !usb.mounted())
+        GTEST_SKIP() << "mounting is not permitted here";
+    home.writeFile("Library/Caches/tmp/big.bin", 8192);
+    home.writeFile("usb/.DS_Store", 4096);
+    home.writeFile("Library/Caches/tmp/.DS_Store", 4096);
+
+    const CategoryResult caches = engine().scan(catalogCategory(CategoryID::cache()));
+    EXPECT_EQ(
+        sizes(caches.findings),
+        (std::map<std::string, std::int64_t>{
+            {"Library/Caches/app", 2 * allocatedBytes(path("Library/Caches/app/data.bin"))}}));
+    const CategoryResult dsStores = engine().scan(catalogCategory(CategoryID::dsstore()));
+    EXPECT_EQ(relativePaths(dsStores.findings),
+              std::vector<std::string>{"Library/Caches/app/.DS_Store"});
+}
+
 TEST_F(ScanEngineFolderTest, NameMatchesKeepTheWalkOrder)
 {
     std::vector<std::string> folders;
