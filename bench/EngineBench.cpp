@@ -1,6 +1,6 @@
 // Scans a home folder with the scan engine the way the Clean screen does (every category of
 // the catalog, six at a time on a small pool of threads), or runs the ".DS_Store" search
-// alone, printing what was found, for timing against du and find.
+// alone, printing what was found, for timing against du, gdu, find and fdfind.
 #include "core/model/CategoryCatalog.h"
 #include "core/platform/LocalFileManager.h"
 #include "core/scan/ScanEngine.h"
@@ -22,8 +22,9 @@ namespace {
 int usage(const char *self)
 {
     std::fprintf(stderr,
-                 "usage: %s all HOME [THREADS]   every category, THREADS at once (default 6)\n"
-                 "       %s dsstore HOME         the .DS_Store search alone\n"
+                 "usage: %s all HOME [THREADS] [--list]   every category, THREADS at once\n"
+                 "                                           (default 6); --list: each finding\n"
+                 "       %s dsstore HOME                  the .DS_Store search alone\n"
                  "HOME becomes the home folder of the scan (and $HOME).\n",
                  self, self);
     return 2;
@@ -79,10 +80,12 @@ int main(int argc, char **argv)
         print(engine.scan(*CategoryCatalog::find(CategoryID::dsstore())), true);
         return 0;
     }
-    if (std::strcmp(argv[1], "all") != 0 || argc > 4)
+    const bool list = argc >= 4 && std::strcmp(argv[argc - 1], "--list") == 0;
+    const int rest = argc - (list ? 1 : 0);
+    if (std::strcmp(argv[1], "all") != 0 || rest > 4)
         return usage(argv[0]);
 
-    const std::size_t threads = argc == 4 ? std::strtoul(argv[3], nullptr, 10) : 6;
+    const std::size_t threads = rest == 4 ? std::strtoul(argv[3], nullptr, 10) : 6;
     const std::vector<CleanCategory> &categories = CategoryCatalog::all();
     std::vector<std::optional<CategoryResult>> results(categories.size());
     std::atomic<std::size_t> next{0};
@@ -96,6 +99,6 @@ int main(int argc, char **argv)
         }
     }
     for (const std::optional<CategoryResult> &result : results)
-        print(*result, false);
+        print(*result, list);
     return 0;
 }
