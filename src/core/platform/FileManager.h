@@ -105,11 +105,17 @@ struct WalkOptions
     // When set, only the entries whose names it accepts are looked at one by one (their
     // attributes read); the others carry the type the folder listing gives and no size, so a
     // search by name costs no look per entry. Entries the listing does not type are looked at
-    // all the same. Called from the walking thread.
+    // all the same. May be called from any thread of the walk, before the visitor sees the
+    // entry.
     std::function<bool(std::string_view name)> lookAt;
     // Called for every mount point met below the root, which is never visited nor entered:
     // a walk stays on the mount of its root. Its answer may stop the walk.
     std::function<WalkAction(const WalkEntry &mountPoint)> onMountPoint;
+    // When set, a folder it refuses is reported to the visitor but not entered, whatever the
+    // visitor answers. May be called from any thread of the walk, before the visitor sees the
+    // folder, and for folders the visitor never sees (below one it skips), so it must
+    // depend on the entry alone: a walk that lists ahead reads no folder it refuses.
+    std::function<bool(const WalkEntry &folder)> enter;
 };
 
 using WalkVisitor = std::function<WalkAction(const WalkEntry &entry)>;

@@ -315,13 +315,18 @@ Result<Done, FileError> LocalFileManager::walk(const Location &root, const WalkO
         }
 
         const bool isPackage = isFolder && platform::isPackageName(name);
-        const WalkAction action =
-            visit(WalkEntry{path, static_cast<int>(stack.depth()), *type,
-                            lookedAt ? status.allocatedSize : 0, isPackage, lookedAt});
+        const WalkEntry entry{path,
+                              static_cast<int>(stack.depth()),
+                              *type,
+                              lookedAt ? status.allocatedSize : 0,
+                              isPackage,
+                              lookedAt};
+        const WalkAction action = visit(entry);
         if (action == WalkAction::stop)
             break;
         if (!isFolder || action == WalkAction::skipDescendants
-            || (isPackage && options.skipPackageDescendants))
+            || (isPackage && options.skipPackageDescendants)
+            || (options.enter && !options.enter(entry)))
             continue;
 
         if (lookedAt) {
