@@ -1,13 +1,14 @@
 #include "core/platform/ParallelWalk.h"
 
+#include "core/platform/BriefMutex.h"
 #include "core/platform/FileTypes.h"
 #include "core/platform/Package.h"
 #include "core/platform/RawDirectory.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -83,10 +84,13 @@ struct Node : std::enable_shared_from_this<Node>
     std::vector<Item> items;
     std::vector<std::shared_ptr<Node>> children;
 
+    // Changed under the walk's lock; read without it once listed.
+    std::atomic<NodeState> state{NodeState::queued};
+    // The walking thread waits for the folder to be listed.
+    std::atomic<bool> awaited{false};
+
     // Guarded by the walk's lock.
-    NodeState state = NodeState::queued;
     bool dead = false;
-    bool awaited = false;
     // The queue of folders to list, in walk order; a folder being listed keeps its place.
     Node *before = nullptr;
     Node *after = nullptr;
@@ -136,13 +140,19 @@ private:
         std::shared_ptr<Node> node;
         std::size_t next = 0;
     };
+    // A folder taken to be listed, with its parent's descriptor when that is still open.
+    struct Claim
+    {
+        std::shared_ptr<Node> node;
+        SharedFd above;
+    };
 
     bool abandoned() const
     {
         return m_ending.load(std::memory_order_relaxed) || m_stop.stop_requested();
     }
 
-    void list(const std::shared_ptr<Node> &node);
+    void list(Claim claim);
     void fill(const std::shared_ptr<Node> &node, UniqueFd fd, int error);
     void publish(const std::shared_ptr<Node> &node, SharedFd held, int error);
     SharedFd reopened(Node &folder, int &error);
@@ -151,6 +161,7 @@ private:
     void end();
 
     // These are called with the lock held.
+    Claim claim(Node &node);
     void link(Node &node, Node *before);
     void unlink(Node &node);
     void drop(Node &node);
@@ -165,19 +176,18 @@ private:
     WalkPool *m_pool;
     const std::size_t m_maxOpen;
 
-    std::mutex m_lock;
-    std::condition_variable m_listed;
-    std::condition_variable m_idle;
+    BriefMutex m_lock;
     Node *m_first = nullptr;
     Node *m_last = nullptr;
     std::size_t m_queued = 0;
-    std::size_t m_busy = 0;
     bool m_offered = false;
     std::vector<Node *> m_holding;
 
     std::atomic<std::size_t> m_buffered{0};
     std::atomic<std::size_t> m_open{0};
     std::atomic<bool> m_ending{false};
+    // Helpers inside runOne.
+    std::atomic<int> m_busy{0};
 };
 
 Result<Done, FileError> Walk::run(UniqueFd root, const std::string &rootPath,
@@ -251,48 +261,41 @@ Result<Done, FileError> Walk::run(UniqueFd root, const std::string &rootPath,
 
 bool Walk::runOne()
 {
-    std::shared_ptr<Node> node;
+    // A few folders at a time while many wait, to take the lock less often.
+    std::array<Claim, 8> claims;
+    std::size_t count = 0;
     {
         const std::lock_guard guard(m_lock);
         if (m_ending.load() || m_buffered.load() >= lookahead)
             return false;
-        Node *first = m_first;
-        while (first != nullptr && first->state != NodeState::queued)
-            first = first->after;
-        if (first == nullptr)
+        const std::size_t batch =
+            std::clamp<std::size_t>(m_queued / (4 * m_pool->workers()), 1, claims.size());
+        for (Node *node = m_first; node != nullptr && count < batch; node = node->after) {
+            if (node->state.load(std::memory_order_relaxed) == NodeState::queued)
+                claims[count++] = claim(*node);
+        }
+        if (count == 0)
             return false;
-        first->state = NodeState::claimed;
-        --m_queued;
-        ++m_busy;
-        node = first->shared_from_this();
+        m_busy.fetch_add(1);
     }
-    list(node);
-    const std::lock_guard guard(m_lock);
-    if (--m_busy == 0 && m_ending.load())
-        m_idle.notify_all();
+    for (std::size_t i = 0; i < count; ++i)
+        list(std::move(claims[i]));
+    if (m_busy.fetch_sub(1) == 1 && m_ending.load())
+        m_busy.notify_all();
     return true;
 }
 
-void Walk::list(const std::shared_ptr<Node> &node)
+void Walk::list(Claim claim)
 {
-    Node &parent = *node->parent;
+    Node &node = *claim.node;
     int error = 0;
-    SharedFd above;
-    {
-        const std::lock_guard guard(m_lock);
-        above = parent.fd;
-    }
-    if (!above)
-        above = reopened(parent, error);
+    if (!claim.above)
+        claim.above = reopened(*node.parent, error);
     int fd = -1;
-    if (above)
-        error = m_access.openFolder(above->fd.get(), node->name(), fd);
-    above.reset();
-    {
-        const std::lock_guard guard(m_lock);
-        opened(parent);
-    }
-    fill(node, UniqueFd(fd), error);
+    if (claim.above)
+        error = m_access.openFolder(claim.above->fd.get(), node.name(), fd);
+    claim.above.reset();
+    fill(claim.node, UniqueFd(fd), error);
 }
 
 void Walk::fill(const std::shared_ptr<Node> &node, UniqueFd fd, int error)
@@ -368,7 +371,6 @@ void Walk::publish(const std::shared_ptr<Node> &node, SharedFd held, int error)
     {
         const std::lock_guard guard(m_lock);
         node->error = error;
-        node->state = NodeState::listed;
         if (error != 0)
             node->children.clear();
         if (node->dead || m_ending.load()) {
@@ -389,11 +391,12 @@ void Walk::publish(const std::shared_ptr<Node> &node, SharedFd held, int error)
         }
         if (node->linked)
             unlink(*node);
-        if (node->awaited)
-            m_listed.notify_all();
+        node->state.store(NodeState::listed, std::memory_order_release);
         if (m_open.load() > m_maxOpen)
             evict();
     }
+    if (node->awaited.load())
+        node->state.notify_all();
     held.reset();
     if (offer)
         m_pool->offer(shared_from_this());
@@ -465,16 +468,21 @@ SharedFd Walk::reopened(Node &folder, int &error)
 
 void Walk::await(const std::shared_ptr<Node> &node)
 {
-    std::unique_lock guard(m_lock);
-    if (node->state == NodeState::queued) {
-        node->state = NodeState::claimed;
-        --m_queued;
-        guard.unlock();
-        list(node);
+    if (node->state.load(std::memory_order_acquire) == NodeState::listed)
+        return;
+    Claim mine;
+    {
+        const std::lock_guard guard(m_lock);
+        if (node->state.load() == NodeState::queued)
+            mine = claim(*node);
+    }
+    if (mine.node) {
+        list(std::move(mine));
         return;
     }
-    node->awaited = true;
-    m_listed.wait(guard, [&] { return node->state == NodeState::listed; });
+    node->awaited.store(true);
+    for (NodeState state; (state = node->state.load()) != NodeState::listed;)
+        node->state.wait(state);
 }
 
 void Walk::finished(Node &node)
@@ -491,7 +499,7 @@ void Walk::finished(Node &node)
 void Walk::end()
 {
     {
-        std::unique_lock guard(m_lock);
+        const std::lock_guard guard(m_lock);
         m_ending.store(true);
         for (Node *node = m_first; node != nullptr;) {
             Node *next = node->after;
@@ -505,14 +513,25 @@ void Walk::end()
     }
     if (m_offered)
         m_pool->withdraw(this);
-    std::unique_lock guard(m_lock);
     // A helper still listing uses the caller's options.
-    m_idle.wait(guard, [&] { return m_busy == 0; });
+    for (int busy; (busy = m_busy.load()) != 0;)
+        m_busy.wait(busy);
+    const std::lock_guard guard(m_lock);
     for (Node *node : m_holding) {
         node->fd.reset();
         node->holding = false;
     }
     m_holding.clear();
+}
+
+Walk::Claim Walk::claim(Node &node)
+{
+    node.state.store(NodeState::claimed, std::memory_order_relaxed);
+    --m_queued;
+    Claim out{node.shared_from_this(), node.parent->fd};
+    // The claim holds the parent's descriptor itself from here on.
+    opened(*node.parent);
+    return out;
 }
 
 void Walk::link(Node &node, Node *before)
