@@ -89,6 +89,8 @@ struct WalkEntry
     bool isPackage = false;
     // The entry's own attributes were read; otherwise its type is the listing's.
     bool lookedAt = true;
+    // For a folder, what WalkOptions::enter answered for it; 0 without that option.
+    unsigned admission = 0;
 
     Location location() const;
     std::string_view name() const;
@@ -111,11 +113,15 @@ struct WalkOptions
     // Called for every mount point met below the root, which is never visited nor entered:
     // a walk stays on the mount of its root. Its answer may stop the walk.
     std::function<WalkAction(const WalkEntry &mountPoint)> onMountPoint;
-    // When set, a folder it refuses is reported to the visitor but not entered, whatever the
-    // visitor answers. May be called from any thread of the walk, before the visitor sees the
-    // folder, and for folders the visitor never sees (below one it skips), so it must
-    // depend on the entry alone: a walk that lists ahead reads no folder it refuses.
-    std::function<bool(const WalkEntry &folder)> enter;
+    // When set, decides for every folder, before the visitor sees it, whether the walk may
+    // enter it: 0 keeps it out (it is reported, and never entered whatever the visitor
+    // answers); any other value lets it in and reaches the visitor as the folder's
+    // admission. With the bit lookAtEverything in it, every entry of the folder is looked
+    // at, whatever lookAt answers. May be called from any thread of the walk, and for
+    // folders the visitor never sees (below one it skips), so it must depend on the entry
+    // alone: a walk that lists ahead reads no folder it keeps out.
+    std::function<unsigned(const WalkEntry &folder)> enter;
+    static constexpr unsigned lookAtEverything = 1u << 31;
 };
 
 using WalkVisitor = std::function<WalkAction(const WalkEntry &entry)>;

@@ -253,6 +253,8 @@ Result<Done, FileError> LocalFileManager::walk(const Location &root, const WalkO
                    WalkEntry{path, static_cast<int>(stack.depth()), type, 0, false, false})
             == WalkAction::stop;
     };
+    // By depth: every entry of the folder is looked at.
+    std::vector<bool> lookAtAll{false};
 
     while (!stack.empty() && !stop.stop_requested()) {
         DirectoryStack::Frame &frame = stack.top();
@@ -280,7 +282,8 @@ Result<Done, FileError> LocalFileManager::walk(const Location &root, const WalkO
 
         const unsigned char listedType = frame.entries.type(index);
         std::optional<FileType> type;
-        if (options.lookAt && !options.lookAt(std::string_view(name)))
+        lookAtAll.resize(stack.depth());
+        if (!lookAtAll.back() && options.lookAt && !options.lookAt(std::string_view(name)))
             type = typeOfDirent(listedType);
         const bool lookedAt = !type.has_value();
         EntryStatus status;
@@ -315,18 +318,20 @@ Result<Done, FileError> LocalFileManager::walk(const Location &root, const WalkO
         }
 
         const bool isPackage = isFolder && platform::isPackageName(name);
-        const WalkEntry entry{path,
-                              static_cast<int>(stack.depth()),
-                              *type,
-                              lookedAt ? status.allocatedSize : 0,
-                              isPackage,
-                              lookedAt};
+        WalkEntry entry{path,
+                        static_cast<int>(stack.depth()),
+                        *type,
+                        lookedAt ? status.allocatedSize : 0,
+                        isPackage,
+                        lookedAt};
+        const bool enterable = isFolder && !(isPackage && options.skipPackageDescendants);
+        if (enterable && options.enter)
+            entry.admission = options.enter(entry);
         const WalkAction action = visit(entry);
         if (action == WalkAction::stop)
             break;
-        if (!isFolder || action == WalkAction::skipDescendants
-            || (isPackage && options.skipPackageDescendants)
-            || (options.enter && !options.enter(entry)))
+        if (!enterable || action == WalkAction::skipDescendants
+            || (options.enter && entry.admission == 0))
             continue;
 
         if (lookedAt) {
@@ -347,8 +352,12 @@ Result<Done, FileError> LocalFileManager::walk(const Location &root, const WalkO
         }
         // The identity the climb back checks, from the folder looked at or actually opened.
         if (const int error =
-                stack.push(std::move(child), status.device, status.inode, path.size()))
+                stack.push(std::move(child), status.device, status.inode, path.size())) {
             report(true, error);
+            continue;
+        }
+        lookAtAll.resize(stack.depth());
+        lookAtAll.back() = (entry.admission & WalkOptions::lookAtEverything) != 0;
     }
     return Result<Done, FileError>::success(Done{});
 }

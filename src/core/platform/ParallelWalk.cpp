@@ -64,6 +64,7 @@ struct Item
     int error = 0;
     // The folder's node when it is to be entered.
     std::int32_t child = -1;
+    unsigned admission = 0;
     FileType type = FileType::other;
     bool lookedAt = false;
     bool isPackage = false;
@@ -77,6 +78,8 @@ struct Node : std::enable_shared_from_this<Node>
     std::string path;
     std::size_t nameStart = 0;
     int level = 0;
+    // Every entry is looked at, whatever the options' lookAt answers.
+    bool lookAtAll = false;
 
     // Written by the thread that lists the folder, read once it is listed.
     int error = 0;
@@ -232,9 +235,9 @@ Result<Done, FileError> Walk::run(UniqueFd root, const std::string &rootPath,
             report(folder.entries.type(index) == DT_DIR, item.error);
             continue;
         }
-        const WalkAction action =
-            visit(WalkEntry{path, folder.level + 1, item.type,
-                            item.lookedAt ? item.allocatedSize : 0, item.isPackage, item.lookedAt});
+        const WalkAction action = visit(WalkEntry{path, folder.level + 1, item.type,
+                                                  item.lookedAt ? item.allocatedSize : 0,
+                                                  item.isPackage, item.lookedAt, item.admission});
         if (action == WalkAction::stop)
             break;
         if (item.child < 0)
@@ -325,7 +328,7 @@ void Walk::fill(const std::shared_ptr<Node> &node, UniqueFd fd, int error)
                 continue;
             }
             std::optional<FileType> type;
-            if (m_options.lookAt && !m_options.lookAt(std::string_view(name)))
+            if (!node->lookAtAll && m_options.lookAt && !m_options.lookAt(std::string_view(name)))
                 type = fileTypeOfDirent(entries.type(i));
             item.lookedAt = !type.has_value();
             if (item.lookedAt) {
@@ -346,15 +349,19 @@ void Walk::fill(const std::shared_ptr<Node> &node, UniqueFd fd, int error)
             if (item.isPackage && m_options.skipPackageDescendants)
                 continue;
             folderPath = childPath(node->path, name);
-            if (m_options.enter
-                && !m_options.enter(WalkEntry{folderPath, node->level + 1, item.type,
-                                              item.allocatedSize, item.isPackage, item.lookedAt}))
-                continue;
+            if (m_options.enter) {
+                item.admission =
+                    m_options.enter(WalkEntry{folderPath, node->level + 1, item.type,
+                                              item.allocatedSize, item.isPackage, item.lookedAt});
+                if (item.admission == 0)
+                    continue;
+            }
             auto child = std::make_shared<Node>();
             child->parent = node;
             child->path = folderPath;
             child->nameStart = child->path.size() - std::char_traits<char>::length(name);
             child->level = node->level + 1;
+            child->lookAtAll = (item.admission & WalkOptions::lookAtEverything) != 0;
             item.child = static_cast<std::int32_t>(children.size());
             children.push_back(std::move(child));
         }

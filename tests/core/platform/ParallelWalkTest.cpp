@@ -133,7 +133,8 @@ protected:
             events.push_back(
                 "visit " + relative(entry.path) + " level " + std::to_string(entry.level) + " "
                 + typeName(entry.type) + " " + std::to_string(entry.allocatedSize)
-                + (entry.isPackage ? " package" : "") + (entry.lookedAt ? " looked at" : ""));
+                + (entry.isPackage ? " package" : "") + (entry.lookedAt ? " looked at" : "")
+                + (entry.admission != 0 ? " admitted " + std::to_string(entry.admission) : ""));
             return decide ? decide(entry) : WalkAction::proceed;
         };
     }
@@ -228,6 +229,13 @@ std::vector<OptionCase> optionCases()
         return folder.level < 4 && !folder.name().starts_with("s");
     };
     cases.push_back({"entering only folders it accepts", refusing, {}});
+    WalkOptions marking = byName;
+    marking.enter = [](const WalkEntry &folder) -> unsigned {
+        if (folder.name().starts_with("s"))
+            return 0;
+        return folder.name().starts_with("a") ? 1 | WalkOptions::lookAtEverything : 2;
+    };
+    cases.push_back({"looking at everything in the folders it marks", marking, {}});
     cases.push_back({"with the visitor skipping folders", {}, [](const WalkEntry &entry) {
                          return entry.name().starts_with("b") ? WalkAction::skipDescendants
                                                               : WalkAction::proceed;
@@ -479,4 +487,40 @@ TEST_F(ParallelWalkTest, ConcurrentWalksShareOnePool)
     }
     for (std::size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ(got[i], expected[i]) << cases[i].name;
+}
+
+TEST_F(ParallelWalkTest, LooksAtEverythingInTheFoldersItsAdmissionMarks)
+{
+    home.writeFile("tree/all/file", 5000);
+    home.writeFile("tree/all/inner/file", 5000);
+    home.writeFile("tree/some/file", 5000);
+    WalkOptions options;
+    options.lookAt = [](std::string_view) {
+        return false;
+    };
+    options.enter = [](const WalkEntry &folder) -> unsigned {
+        return folder.name() == "all" ? 7 | WalkOptions::lookAtEverything : 3;
+    };
+    WalkPool pool(4);
+    for (WalkPool *used : {static_cast<WalkPool *>(nullptr), &pool}) {
+        std::map<std::string, std::pair<bool, unsigned>> seen;
+        UniqueFd fd(::open(path("tree").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        ASSERT_TRUE(platform::walkInParallel(
+                        std::move(fd), path("tree"), options,
+                        [&](const WalkEntry &entry) {
+                            seen[relative(entry.path)] = {entry.lookedAt, entry.admission};
+                            return WalkAction::proceed;
+                        },
+                        {}, {}, used)
+                        .ok());
+        const std::map<std::string, std::pair<bool, unsigned>> expected{
+            {"tree/all", {false, 7 | WalkOptions::lookAtEverything}},
+            {"tree/all/file", {true, 0}},
+            {"tree/all/inner", {true, 3}},
+            {"tree/all/inner/file", {false, 0}},
+            {"tree/some", {false, 3}},
+            {"tree/some/file", {false, 0}},
+        };
+        EXPECT_EQ(seen, expected);
+    }
 }
