@@ -161,6 +161,7 @@ private:
     SharedFd reopened(Node &folder, int &error);
     void await(const std::shared_ptr<Node> &node);
     void finished(Node &node);
+    void visited(std::size_t count);
     void end();
 
     // These are called with the lock held.
@@ -186,7 +187,11 @@ private:
     bool m_offered = false;
     std::vector<Node *> m_holding;
 
+    // Entries listed that the visitor has not reached yet.
     std::atomic<std::size_t> m_buffered{0};
+    // The walking thread lists folders itself: what waits for the visitor lies beyond, so
+    // the helpers take the folders before it, however much waits.
+    std::atomic<bool> m_caughtUp{false};
     std::atomic<std::size_t> m_open{0};
     std::atomic<bool> m_ending{false};
     // Helpers inside runOne.
@@ -214,6 +219,9 @@ Result<Done, FileError> Walk::run(UniqueFd root, const std::string &rootPath,
     std::vector<Frame> stack;
     // The root outlives the stack: it holds its descriptor until the walk ends.
     stack.push_back(Frame{top, 0});
+    // Entries reached and not yet taken off the count of those read ahead: taken off a
+    // batch at a time, since the helpers read the count.
+    std::size_t reached = 0;
     while (!stack.empty() && !m_stop.stop_requested()) {
         Frame &frame = stack.back();
         Node &folder = *frame.node;
@@ -221,6 +229,10 @@ Result<Done, FileError> Walk::run(UniqueFd root, const std::string &rootPath,
             finished(folder);
             stack.pop_back();
             continue;
+        }
+        if (++reached == 256) {
+            visited(reached);
+            reached = 0;
         }
         const std::size_t index = frame.next++;
         const Item &item = folder.items[index];
@@ -269,7 +281,7 @@ bool Walk::runOne()
     std::size_t count = 0;
     {
         const std::lock_guard guard(m_lock);
-        if (m_ending.load() || m_buffered.load() >= lookahead)
+        if (m_ending.load() || (m_buffered.load() >= lookahead && !m_caughtUp.load()))
             return false;
         const std::size_t batch =
             std::clamp<std::size_t>(m_queued / (4 * m_pool->workers()), 1, claims.size());
@@ -475,8 +487,11 @@ SharedFd Walk::reopened(Node &folder, int &error)
 
 void Walk::await(const std::shared_ptr<Node> &node)
 {
-    if (node->state.load(std::memory_order_acquire) == NodeState::listed)
+    if (node->state.load(std::memory_order_acquire) == NodeState::listed) {
+        if (m_caughtUp.load(std::memory_order_relaxed))
+            m_caughtUp.store(false, std::memory_order_relaxed);
         return;
+    }
     Claim mine;
     {
         const std::lock_guard guard(m_lock);
@@ -484,6 +499,10 @@ void Walk::await(const std::shared_ptr<Node> &node)
             mine = claim(*node);
     }
     if (mine.node) {
+        if (m_pool != nullptr && !m_caughtUp.load(std::memory_order_relaxed)) {
+            m_caughtUp.store(true);
+            m_pool->wake();
+        }
         list(std::move(mine));
         return;
     }
@@ -494,11 +513,14 @@ void Walk::await(const std::shared_ptr<Node> &node)
 
 void Walk::finished(Node &node)
 {
-    const std::size_t count = node.items.size();
-    const std::size_t before = m_buffered.fetch_sub(count);
     node.items = {};
     node.entries = RawDirectory();
     node.children = {};
+}
+
+void Walk::visited(std::size_t count)
+{
+    const std::size_t before = m_buffered.fetch_sub(count);
     if (m_pool != nullptr && before >= lookahead && before - count < lookahead)
         m_pool->wake();
 }
