@@ -168,7 +168,8 @@ private:
     Claim claim(Node &node);
     void link(Node &node, Node *before);
     void unlink(Node &node);
-    void drop(Node &node);
+    // What it takes apart goes to `doomed`, to be freed once the lock is let go.
+    void drop(std::shared_ptr<Node> node, std::vector<std::shared_ptr<Node>> &doomed);
     void opened(Node &parent);
     void hold(Node &node, SharedFd fd);
     void release(Node &node);
@@ -257,13 +258,16 @@ Result<Done, FileError> Walk::run(UniqueFd root, const std::string &rootPath,
         std::shared_ptr<Node> child =
             std::move(folder.children[static_cast<std::size_t>(item.child)]);
         if (action == WalkAction::skipDescendants) {
+            std::vector<std::shared_ptr<Node>> doomed;
             const std::lock_guard guard(m_lock);
-            drop(*child);
+            drop(std::move(child), doomed);
             continue;
         }
         await(child);
-        if (m_stop.stop_requested())
+        if (m_stop.stop_requested()) {
+            stack.push_back(Frame{std::move(child), 0});
             break;
+        }
         if (child->error != 0) {
             report(true, child->error);
             continue;
@@ -271,6 +275,20 @@ Result<Done, FileError> Walk::run(UniqueFd root, const std::string &rootPath,
         stack.push_back(Frame{std::move(child), 0});
     }
     end();
+    // What was read and never reached: children hold their parents, so the tree is taken
+    // apart by hand.
+    std::vector<std::shared_ptr<Node>> rest{std::move(top)};
+    for (Frame &frame : stack)
+        rest.push_back(std::move(frame.node));
+    while (!rest.empty()) {
+        const std::shared_ptr<Node> node = std::move(rest.back());
+        rest.pop_back();
+        for (std::shared_ptr<Node> &child : node->children) {
+            if (child)
+                rest.push_back(std::move(child));
+        }
+        node->children.clear();
+    }
     return Result<Done, FileError>::success(Done{});
 }
 
@@ -387,6 +405,7 @@ void Walk::publish(const std::shared_ptr<Node> &node, SharedFd held, int error)
 {
     bool offer = false;
     bool more = false;
+    std::vector<std::shared_ptr<Node>> unwanted;
     {
         const std::lock_guard guard(m_lock);
         node->error = error;
@@ -395,6 +414,8 @@ void Walk::publish(const std::shared_ptr<Node> &node, SharedFd held, int error)
         if (node->dead || m_ending.load()) {
             for (const std::shared_ptr<Node> &child : node->children)
                 child->dead = true;
+            unwanted = std::move(node->children);
+            node->children.clear();
         } else {
             m_buffered.fetch_add(node->items.size());
             for (const std::shared_ptr<Node> &child : node->children)
@@ -580,12 +601,12 @@ void Walk::unlink(Node &node)
     node.linked = false;
 }
 
-void Walk::drop(Node &node)
+void Walk::drop(std::shared_ptr<Node> node, std::vector<std::shared_ptr<Node>> &doomed)
 {
-    std::vector<Node *> pending{&node};
-    while (!pending.empty()) {
-        Node &dropped = *pending.back();
-        pending.pop_back();
+    std::size_t next = doomed.size();
+    doomed.push_back(std::move(node));
+    for (; next < doomed.size(); ++next) {
+        Node &dropped = *doomed[next];
         dropped.dead = true;
         if (dropped.state == NodeState::queued) {
             if (dropped.linked)
@@ -595,8 +616,10 @@ void Walk::drop(Node &node)
         } else if (dropped.state == NodeState::listed && dropped.error == 0) {
             m_buffered.fetch_sub(dropped.items.size());
             dropped.items.clear();
-            for (const std::shared_ptr<Node> &child : dropped.children)
-                pending.push_back(child.get());
+            // Children hold their parent: the vector goes, or neither would ever be freed.
+            for (std::shared_ptr<Node> &child : dropped.children)
+                doomed.push_back(std::move(child));
+            dropped.children.clear();
             release(dropped);
         }
         // A folder being listed is dropped by its lister, which finds it dead.
