@@ -87,6 +87,8 @@ int main(int argc, char **argv)
 
     const std::size_t threads = rest == 4 ? std::strtoul(argv[3], nullptr, 10) : 6;
     const std::vector<CleanCategory> &categories = CategoryCatalog::all();
+    // One scan run of the Clean screen: its categories share one walk of the home folder.
+    const ScanEngine run = engine.sharingWalks(categories);
     std::vector<std::optional<CategoryResult>> results(categories.size());
     std::atomic<std::size_t> next{0};
     {
@@ -94,7 +96,7 @@ int main(int argc, char **argv)
         for (std::size_t t = 0; t < std::max<std::size_t>(threads, 1); ++t) {
             pool.emplace_back([&] {
                 for (std::size_t i = next++; i < categories.size(); i = next++)
-                    results[i] = engine.scan(categories[i]);
+                    results[i] = run.scan(categories[i]);
             });
         }
     }
