@@ -1,6 +1,7 @@
 // Scans a home folder with the scan engine the way the Clean screen does (every category of
 // the catalog, six at a time on a small pool of threads), or runs the ".DS_Store" search
 // alone, printing what was found, for timing against du, gdu, find and fdfind.
+#include "WorkerOption.h"
 #include "core/model/CategoryCatalog.h"
 #include "core/platform/LocalFileManager.h"
 #include "core/scan/ScanEngine.h"
@@ -25,7 +26,8 @@ int usage(const char *self)
                  "usage: %s all HOME [THREADS] [--list]   every category, THREADS at once\n"
                  "                                           (default 6); --list: each finding\n"
                  "       %s dsstore HOME                  the .DS_Store search alone\n"
-                 "HOME becomes the home folder of the scan (and $HOME).\n",
+                 "HOME becomes the home folder of the scan (and $HOME). --workers N anywhere:\n"
+                 "the threads each walk lists folders on.\n",
                  self, self);
     return 2;
 }
@@ -64,6 +66,7 @@ void print(const CategoryResult &result, bool listFindings)
 
 int main(int argc, char **argv)
 {
+    const std::size_t workers = takeWorkerOption(argc, argv);
     if (argc < 3)
         return usage(argv[0]);
     ::setenv("HOME", argv[2], 1);
@@ -73,8 +76,8 @@ int main(int argc, char **argv)
     const PathContext context(home, std::nullopt, projectRoots(home));
     const ScanCapabilities capabilities = ScanCapabilities::directDistribution();
     const ScanEngine engine(SafetyPolicy::standard(context, capabilities.allowsAbsoluteRoots),
-                            context, capabilities, nullptr, std::make_shared<LocalFileManager>(),
-                            CategoryCatalog::all());
+                            context, capabilities, nullptr,
+                            std::make_shared<LocalFileManager>(workers), CategoryCatalog::all());
 
     if (std::strcmp(argv[1], "dsstore") == 0 && argc == 3) {
         print(engine.scan(*CategoryCatalog::find(CategoryID::dsstore())), true);

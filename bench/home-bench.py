@@ -2,7 +2,7 @@
 """Times our scans side by side with the usual tools on a generated developer home.
 
     bench/home-bench.py [--scale small|400k|1m] [--entries N] [--seed N] [--rounds N]
-                        [--work DIR] [--cpus LIST] [--keep] [--markdown FILE]
+                        [--work DIR] [--cpus LIST] [--workers N] [--keep] [--markdown FILE]
 
 Builds the release preset, generates the home with bench/gen-home.py (reused when it is
 already in the work folder), checks that what our scans find agrees with the generator's
@@ -17,7 +17,8 @@ in interleaved rounds on a warm cache, every command once a round, their medians
   - the build-folder search below ~/Projects against find -prune with du;
   - the largest resident memory of each.
 
---cpus runs every command with taskset -c LIST (--cpus 0: one core). --keep leaves the
+--cpus runs every command with taskset -c LIST (--cpus 0: one core). --workers sets the
+threads each of our walks lists folders on (by default one for each processor but one). --keep leaves the
 home for the next run; otherwise it is removed at the end. --markdown appends the table
 to FILE. A peer that is not installed is left out (scripts/install-deps --bench installs
 them).
@@ -81,11 +82,15 @@ def sized_paths(text, home, absolute=True):
 
 
 class Checks:
-    def __init__(self, home, manifest, tools):
+    def __init__(self, home, manifest, tools, workers):
         self.home = home
         self.manifest = manifest
         self.tools = tools
+        self.workers = ["--workers", str(workers)] if workers else []
         self.failed = False
+
+    def ours(self, tool, *arguments):
+        return output([self.tools[tool]] + list(arguments) + self.workers)
 
     def compare(self, what, ours, expected):
         if ours == expected:
@@ -117,7 +122,7 @@ class Checks:
 
     def full_scan(self):
         say("== Full scan: every category, %d at once" % FULL_SCAN_THREADS)
-        text = output([self.tools["engine"], "all", self.home, str(FULL_SCAN_THREADS)])
+        text = self.ours("engine", "all", self.home, str(FULL_SCAN_THREADS))
         ours = {}
         for line in text.splitlines():
             parts = line.split(" ", 3)
@@ -189,7 +194,7 @@ class Checks:
 
     def ds_store(self):
         say("== .DS_Store search")
-        text = output([self.tools["engine"], "dsstore", self.home]).split("\n", 1)[1]
+        text = self.ours("engine", "dsstore", self.home).split("\n", 1)[1]
         ours = sized_paths(text, self.home)
         expected = {(d["alloc"], d["path"]) for d in self.manifest["ds_store"] if not d["left_out"]}
         self.compare(".DS_Store files and sizes", ours, expected)
@@ -213,7 +218,7 @@ class Checks:
 
     def sizes(self):
         say("== Allocated size of the home")
-        ours = int(output([self.tools["fs"], "measure", self.home]))
+        ours = int(self.ours("fs", "measure", self.home))
         totals = self.manifest["totals"]
         du = int(output(["du", "-sB1", self.home]).split()[0])
         good = ours == totals["file_alloc"] and du == totals["du_bytes"]
@@ -227,8 +232,8 @@ class Checks:
 
     def large_files(self):
         say("== Large files (at least %d allocated bytes)" % LARGE_BYTES)
-        ours = sized_paths(output([self.tools["scan"], "large", self.home, self.home,
-                                   str(LARGE_BYTES)]), self.home)
+        ours = sized_paths(self.ours("scan", "large", self.home, self.home, str(LARGE_BYTES)),
+                           self.home)
         listed = self.manifest["large_files"]
         expected = {(f["alloc"], f["path"]) for f in listed if not f["left_out"]}
         self.compare("large files and sizes", ours, expected)
@@ -240,7 +245,7 @@ class Checks:
     def build_folders(self):
         say("== Build folders below ~/Projects")
         projects = os.path.join(self.home, "Projects")
-        text = output([self.tools["scan"], "projects", self.home, projects])
+        text = self.ours("scan", "projects", self.home, projects)
         ours = set()
         for line in text.splitlines():
             size, rest = line.split(" ", 1)
@@ -314,6 +319,7 @@ def main():
     parser.add_argument("--work", default=os.path.join(tempfile.gettempdir(),
                                                        "brimvale-home-bench"))
     parser.add_argument("--cpus", help="run every command with taskset -c CPUS")
+    parser.add_argument("--workers", type=int, help="threads each of our walks lists folders on")
     parser.add_argument("--keep", action="store_true")
     parser.add_argument("--markdown", help="append the table to this file")
     args = parser.parse_args()
@@ -349,7 +355,7 @@ def main():
         say("home: %d entries (%d files, %d folders, %d links)" % (
             totals["entries"], totals["files"], totals["folders"], totals["links"]))
 
-        checks = Checks(home, manifest, tools)
+        checks = Checks(home, manifest, tools, args.workers)
         checks.full_scan()
         checks.ds_store()
         checks.sizes()
@@ -393,13 +399,17 @@ def time_everything(args, tools, home, totals):
     if "fdfind" in tools:
         commands["fdfind ds"] = [tools["fdfind"], "-H", "-I", "-d", depth, "-g", ".DS_Store",
                                  home]
-    commands = {name: prefix + argv for name, argv in commands.items()}
+    workers = ["--workers", str(args.workers)] if args.workers else []
+    commands = {name: prefix + argv + (workers if name.startswith("ours") else [])
+                for name, argv in commands.items()}
 
     say("== Timing: %d rounds after %d warm-up, every command once a round" % (args.rounds,
                                                                               args.warmup))
     medians, memory = rounds(commands, args.rounds, args.warmup)
 
     where = "taskset -c %s" % args.cpus if args.cpus else "%d cores" % cores
+    if args.workers:
+        where += ", our walks on %d thread%s" % (args.workers, "" if args.workers == 1 else "s")
     title = "%d entries (%d files, %d folders, %d links), %s, median of %d rounds" % (
         totals["entries"], totals["files"], totals["folders"], totals["links"], where,
         args.rounds)

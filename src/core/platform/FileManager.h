@@ -168,6 +168,9 @@ public:
                         const std::optional<Location> &anchor = std::nullopt,
                         std::size_t maxEntries = std::numeric_limits<std::size_t>::max()) const = 0;
 
+    // How many threads one walk may list folders on, the walking thread included.
+    virtual std::size_t walkWorkers() const { return 1; }
+
     // Walks the tree below `root` depth first, never following links and never leaving the
     // mount of the root (mount points are left out, see WalkOptions::onMountPoint), and calls
     // `visit` for every entry (not for the root), each folder's entries in file-system order.

@@ -119,6 +119,19 @@ std::optional<Location> mountPointOf(const std::string &path)
 
 } // namespace
 
+LocalFileManager::LocalFileManager(std::size_t walkWorkers)
+    : m_walkPool(std::make_shared<platform::WalkPool>(walkWorkers))
+{ }
+
+std::size_t LocalFileManager::walkWorkers() const
+{
+    return m_walkPool->workers();
+}
+
+LocalFileManager::LocalFileManager(std::shared_ptr<platform::WalkPool> walkPool)
+    : m_walkPool(std::move(walkPool))
+{ }
+
 Result<UniqueFd, FileError>
 LocalFileManager::openFolder(const Location &folder, const std::optional<Location> &anchor) const
 {
@@ -135,7 +148,7 @@ void LocalFileManager::forget(const Location &) const { }
 
 std::unique_ptr<FileManager> LocalFileManager::session() const
 {
-    return std::make_unique<platform::LocalFileSession>();
+    return std::make_unique<platform::LocalFileSession>(m_walkPool);
 }
 
 Location LocalFileManager::homeDirectory() const

@@ -307,6 +307,9 @@ std::int64_t ScanEngine::measure(const Location &item, const std::optional<Locat
 ScanEngine ScanEngine::sharingWalks(const std::vector<CleanCategory> &categories) const
 {
     ScanEngine copy = *this;
+    // One walk on one thread would take longer than the categories' walks side by side.
+    if (m_fileManager->walkWorkers() < 2)
+        return copy;
     const Location &home = m_context.home;
     // The name search's own rule for its root: reached from its allowed root without a link.
     const std::optional<Location> anchor = m_policy.anchor(home);

@@ -45,7 +45,8 @@ public:
     // A copy of this engine whose scans of `categories` share one walk of the home folder
     // (SharedHomeWalk), as one scan run of the Clean screen: every folder below the home
     // folder is then read once for all of them, and every result is the same as this
-    // engine's. Without an allowed root that is the home folder itself, a plain copy.
+    // engine's. A plain copy when the file manager walks on one thread, or without an
+    // allowed root that is the home folder itself.
     ScanEngine sharingWalks(const std::vector<CleanCategory> &categories) const;
 
     // Never fails. `onWarning` reaches only the name search's unreadable entries and is

@@ -42,6 +42,9 @@ public:
 class SharedHomeWalkTest : public brimvale::testing::ScanEngineFixture
 {
 protected:
+    // Walks on several threads, whatever the machine.
+    LocalFileManager parallelFiles{4};
+
     // A home with something for every category, grown at random below each root, with what
     // the walks must leave out mixed in: links, packages, protected folders, user content,
     // hidden folders, name matches too deep, empty folders.
@@ -190,7 +193,7 @@ protected:
 TEST_F(SharedHomeWalkTest, TheCleanScanFindsWhatEachCategorysOwnWalksFind)
 {
     growHome(5);
-    FixedVolumeFileManager volume(files, 0);
+    FixedVolumeFileManager volume(parallelFiles, 0);
     CountingFileManager counting(volume);
     const ScanEngine plain =
         engine(counting, context({at("Projects", true)}), ScanCapabilities::directDistribution());
@@ -229,7 +232,7 @@ TEST_F(SharedHomeWalkTest, TheCleanScanFindsWhatEachCategorysOwnWalksFind)
 TEST_F(SharedHomeWalkTest, ANameSearchThatReportsItsWarningsWalksOnItsOwn)
 {
     growHome(9);
-    CountingFileManager counting(files);
+    CountingFileManager counting(parallelFiles);
     const ScanEngine plain = engine(counting, context());
     const CleanCategory &dsstore = catalogCategory(CategoryID::dsstore());
     const std::vector<std::string> expected = described(plain.scan(dsstore));
