@@ -459,17 +459,17 @@ std::vector<Finding> ScanEngine::fileNameMatch(const CleanCategory &category,
     options.lookAt = [&name](std::string_view entry) {
         return entry == name;
     };
+    // Decided where the folders are listed, on the walk's threads. A folder of the searched
+    // name is walked like any other and never offered: it may hold anything, and this
+    // category removes without review.
+    options.enter = [this, maxDepth](const WalkEntry &folder) {
+        return folder.level <= maxDepth && m_policy.canScan(folder.location());
+    };
 
     const auto visit = [&](const WalkEntry &entry) {
         if (entry.level > maxDepth)
             return WalkAction::skipDescendants;
-        if (entry.type == FileType::directory) {
-            // A folder of the searched name is walked like any other and never offered: it
-            // may hold anything, and this category removes without review.
-            return m_policy.canScan(entry.location()) ? WalkAction::proceed
-                                                      : WalkAction::skipDescendants;
-        }
-        // Anything else has nothing below it, so the scan test would change nothing.
+        // Anything but a folder has nothing below it, so the scan test would change nothing.
         if (entry.type != FileType::regular || entry.name() != name)
             return WalkAction::proceed;
         Location match = entry.location();
