@@ -561,11 +561,11 @@ void Walk::end()
         m_first = m_last = nullptr;
         m_queued = 0;
     }
-    if (m_offered)
-        m_pool->withdraw(this);
     // A helper still listing uses the caller's options.
     for (int busy; (busy = m_busy.load()) != 0;)
         m_busy.wait(busy);
+    if (m_offered)
+        m_pool->withdraw(this);
     const std::lock_guard guard(m_lock);
     for (Node *node : m_holding) {
         node->fd.reset();
