@@ -1,13 +1,12 @@
 #include "core/platform/FolderAccess.h"
 
 #include <cerrno>
-#include <fcntl.h>
 
 namespace brimvale::platform {
 
-int FolderAccess::openFolder(int at, const char *name, int &fd) const
+int FolderAccess::openFolder(const MountBoundary &boundary, int at, const char *name, int &fd) const
 {
-    fd = ::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    fd = boundary.openFolder(at, name);
     return fd < 0 ? errno : 0;
 }
 
@@ -16,9 +15,9 @@ int FolderAccess::readEntries(int fd, RawDirectory &entries, std::vector<char> &
     return entries.read(fd, scratch);
 }
 
-int FolderAccess::lookAt(int at, const char *name, struct stat &attributes) const
+int FolderAccess::lookAt(int at, const char *name, EntryStatus &status) const
 {
-    return ::fstatat(at, name, &attributes, AT_SYMLINK_NOFOLLOW) != 0 ? errno : 0;
+    return EntryStatus::read(at, name, status);
 }
 
 const FolderAccess &FolderAccess::system()

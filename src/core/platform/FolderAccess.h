@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/platform/EntryStatus.h"
+#include "core/platform/MountBoundary.h"
 #include "core/platform/RawDirectory.h"
 
-#include <sys/stat.h>
 #include <vector>
 
 namespace brimvale::platform {
@@ -15,12 +16,14 @@ class FolderAccess
 public:
     virtual ~FolderAccess() = default;
 
-    // Opens the folder `name` inside the open folder `at` for reading its entries.
-    virtual int openFolder(int at, const char *name, int &fd) const;
+    // Opens the folder `name` inside the open folder `at` for reading its entries, never
+    // stepping onto another mount than the boundary's (EXDEV; see MountBoundary::openFolder).
+    virtual int openFolder(const MountBoundary &boundary, int at, const char *name, int &fd) const;
     // Reads the entries of the open folder `fd`.
     virtual int readEntries(int fd, RawDirectory &entries, std::vector<char> &scratch) const;
-    // Reads the attributes of the entry `name` inside the open folder `at`, as lstat does.
-    virtual int lookAt(int at, const char *name, struct stat &attributes) const;
+    // Looks at the entry `name` inside the open folder `at`, or at `at` itself when `name`
+    // is empty (EntryStatus::read).
+    virtual int lookAt(int at, const char *name, EntryStatus &status) const;
 
     // The calls as the system makes them.
     static const FolderAccess &system();

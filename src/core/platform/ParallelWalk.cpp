@@ -69,6 +69,8 @@ struct Item
     bool lookedAt = false;
     bool isPackage = false;
     bool hidden = false;
+    // On another mount than the root: never visited nor entered.
+    bool mountPoint = false;
 };
 
 // A folder of the walk, from the moment its parent's listing met it.
@@ -177,6 +179,8 @@ private:
 
     const WalkOptions &m_options;
     const FolderAccess &m_access;
+    // The mount of the root, which the walk never leaves.
+    std::optional<MountBoundary> m_boundary;
     std::stop_token m_stop;
     WalkPool *m_pool;
     const std::size_t m_maxOpen;
@@ -202,6 +206,10 @@ private:
 Result<Done, FileError> Walk::run(UniqueFd root, const std::string &rootPath,
                                   const WalkVisitor &visit, const WalkErrorHandler &onError)
 {
+    EntryStatus rootStatus;
+    if (const int error = m_access.lookAt(root.get(), "", rootStatus))
+        return Result<Done, FileError>::failure(FileError::fromErrno(error));
+    m_boundary.emplace(rootStatus);
     auto top = std::make_shared<Node>();
     top->path = rootPath;
     top->nameStart = rootPath.rfind('/') + 1;
@@ -215,6 +223,12 @@ Result<Done, FileError> Walk::run(UniqueFd root, const std::string &rootPath,
     const auto report = [&](bool isFolder, int error) {
         if (onError)
             onError(Location::fromStandardized(path, isFolder), FileError::fromErrno(error));
+    };
+    // A mount point is never visited; its answer may stop the walk.
+    const auto mountPointMet = [&](int level, FileType type) {
+        return m_options.onMountPoint
+            && m_options.onMountPoint(WalkEntry{path, level, type, 0, false, false})
+            == WalkAction::stop;
     };
 
     std::vector<Frame> stack;
@@ -248,15 +262,41 @@ Result<Done, FileError> Walk::run(UniqueFd root, const std::string &rootPath,
             report(folder.entries.type(index) == DT_DIR, item.error);
             continue;
         }
-        const WalkAction action = visit(WalkEntry{path, folder.level + 1, item.type,
-                                                  item.lookedAt ? item.allocatedSize : 0,
-                                                  item.isPackage, item.lookedAt, item.admission});
-        if (action == WalkAction::stop)
-            break;
-        if (item.child < 0)
+        const int level = folder.level + 1;
+        if (item.mountPoint) {
+            if (mountPointMet(level, item.type))
+                break;
             continue;
-        std::shared_ptr<Node> child =
-            std::move(folder.children[static_cast<std::size_t>(item.child)]);
+        }
+        std::shared_ptr<Node> child;
+        if (item.child >= 0)
+            child = std::move(folder.children[static_cast<std::size_t>(item.child)]);
+        // A folder the listing did not look at is known to lie on the root's mount only once
+        // it is opened.
+        if (child && !item.lookedAt) {
+            await(child);
+            if (m_stop.stop_requested()) {
+                stack.push_back(Frame{std::move(child), 0});
+                break;
+            }
+            if (child->error == EXDEV) {
+                if (mountPointMet(level, item.type))
+                    break;
+                continue;
+            }
+        }
+        const WalkAction action =
+            visit(WalkEntry{path, level, item.type, item.lookedAt ? item.allocatedSize : 0,
+                            item.isPackage, item.lookedAt, item.admission});
+        if (!child) {
+            if (action == WalkAction::stop)
+                break;
+            continue;
+        }
+        if (action == WalkAction::stop) {
+            stack.push_back(Frame{std::move(child), 0});
+            break;
+        }
         if (action == WalkAction::skipDescendants) {
             std::vector<std::shared_ptr<Node>> doomed;
             const std::lock_guard guard(m_lock);
@@ -267,6 +307,12 @@ Result<Done, FileError> Walk::run(UniqueFd root, const std::string &rootPath,
         if (m_stop.stop_requested()) {
             stack.push_back(Frame{std::move(child), 0});
             break;
+        }
+        if (child->error == EXDEV) {
+            // Mounted on since it was looked at.
+            if (mountPointMet(level, item.type))
+                break;
+            continue;
         }
         if (child->error != 0) {
             report(true, child->error);
@@ -326,7 +372,7 @@ void Walk::list(Claim claim)
         claim.above = reopened(*node.parent, error);
     int fd = -1;
     if (claim.above)
-        error = m_access.openFolder(claim.above->fd.get(), node.name(), fd);
+        error = m_access.openFolder(*m_boundary, claim.above->fd.get(), node.name(), fd);
     claim.above.reset();
     fill(claim.node, UniqueFd(fd), error);
 }
@@ -362,30 +408,42 @@ void Walk::fill(const std::shared_ptr<Node> &node, UniqueFd fd, int error)
                 type = fileTypeOfDirent(entries.type(i));
             item.lookedAt = !type.has_value();
             if (item.lookedAt) {
-                struct stat st
-                {
-                };
-                if (const int failed = m_access.lookAt(at, name, st)) {
+                EntryStatus status;
+                if (const int failed = m_access.lookAt(at, name, status)) {
                     item.error = failed;
                     continue;
                 }
-                type = fileTypeOfMode(st.st_mode);
-                item.allocatedSize = static_cast<std::int64_t>(st.st_blocks) * 512;
+                type = fileTypeOfMode(status.mode);
+                item.allocatedSize = status.allocatedSize;
+                if (!m_boundary->holds(status)) {
+                    item.type = *type;
+                    item.mountPoint = true;
+                    continue;
+                }
             }
             item.type = *type;
             if (item.type != FileType::directory)
                 continue;
             item.isPackage = isPackageName(name);
-            if (item.isPackage && m_options.skipPackageDescendants)
-                continue;
-            folderPath = childPath(node->path, name);
-            if (m_options.enter) {
+            bool entered = !(item.isPackage && m_options.skipPackageDescendants);
+            if (entered && m_options.enter) {
+                folderPath = childPath(node->path, name);
                 item.admission =
                     m_options.enter(WalkEntry{folderPath, node->level + 1, item.type,
                                               item.allocatedSize, item.isPackage, item.lookedAt});
-                if (item.admission == 0)
-                    continue;
+                entered = item.admission != 0;
             }
+            if (!entered) {
+                // Told apart from a mount point by opening it, as the folders entered are.
+                if (!item.lookedAt) {
+                    int probe = -1;
+                    item.mountPoint = m_access.openFolder(*m_boundary, at, name, probe) == EXDEV;
+                    UniqueFd closing(probe);
+                }
+                continue;
+            }
+            if (!m_options.enter)
+                folderPath = childPath(node->path, name);
             auto child = std::make_shared<Node>();
             child->parent = node;
             child->path = folderPath;
@@ -479,7 +537,7 @@ SharedFd Walk::reopened(Node &folder, int &error)
         if (component.empty())
             continue;
         int next = -1;
-        if (const int failed = m_access.openFolder(at, component.c_str(), next)) {
+        if (const int failed = m_access.openFolder(*m_boundary, at, component.c_str(), next)) {
             error = failed;
             return {};
         }

@@ -1,6 +1,7 @@
 #include "core/platform/ParallelWalk.h"
 
 #include "core/platform/LocalFileManager.h"
+#include "support/DepthFirstWalk.h"
 #include "support/FileTreeTools.h"
 #include "support/HomeFixture.h"
 
@@ -22,8 +23,11 @@ using brimvale::platform::FolderAccess;
 using brimvale::platform::RawDirectory;
 using brimvale::platform::UniqueFd;
 using brimvale::platform::WalkPool;
+using brimvale::testing::BindMount;
+using brimvale::testing::FileLimit;
 using brimvale::testing::fileSystemOrder;
 using brimvale::testing::makeLink;
+using brimvale::testing::TmpfsMount;
 
 namespace {
 
@@ -41,7 +45,8 @@ public:
     std::map<std::string, int> readFails;
     std::map<std::string, int> lookFails;
 
-    int openFolder(int at, const char *name, int &fd) const override
+    int openFolder(const platform::MountBoundary &boundary, int at, const char *name,
+                   int &fd) const override
     {
         {
             const std::lock_guard guard(m_lock);
@@ -49,7 +54,7 @@ public:
         }
         if (const auto found = openFails.find(name); found != openFails.end())
             return found->second;
-        const int error = FolderAccess::openFolder(at, name, fd);
+        const int error = FolderAccess::openFolder(boundary, at, name, fd);
         if (error == 0 && readFails.count(name) != 0) {
             const std::lock_guard guard(m_lock);
             m_failingFds[fd] = readFails.at(name);
@@ -68,7 +73,7 @@ public:
         }
         return FolderAccess::readEntries(fd, entries, scratch);
     }
-    int lookAt(int at, const char *name, struct stat &attributes) const override
+    int lookAt(int at, const char *name, platform::EntryStatus &attributes) const override
     {
         if (const auto found = lookFails.find(name); found != lookFails.end())
             return found->second;
@@ -85,23 +90,6 @@ private:
     mutable std::mutex m_lock;
     mutable std::set<std::string> m_opened;
     mutable std::map<int, int> m_failingFds;
-};
-
-// Lowers the soft limit of open files while it lives.
-class FileLimit
-{
-public:
-    explicit FileLimit(rlim_t soft)
-    {
-        ::getrlimit(RLIMIT_NOFILE, &m_saved);
-        rlimit lowered = m_saved;
-        lowered.rlim_cur = soft;
-        ::setrlimit(RLIMIT_NOFILE, &lowered);
-    }
-    ~FileLimit() { ::setrlimit(RLIMIT_NOFILE, &m_saved); }
-
-private:
-    rlimit m_saved{};
 };
 
 const char *typeName(FileType type)
@@ -146,13 +134,14 @@ protected:
         };
     }
 
-    // Today's depth-first walk of the file manager.
+    // The depth-first walk, one folder at a time.
     Events sequential(const std::string &root, const WalkOptions &options = {},
                       const Decide &decide = {}, std::stop_token stop = {}) const
     {
         Events events;
-        const auto result = files.walk(Location::fromPath(path(root), true), options,
-                                       recorder(events, decide), errorRecorder(events), stop);
+        const auto result = brimvale::testing::depthFirstWalk(Location::fromPath(path(root), true),
+                                                              options, recorder(events, decide),
+                                                              errorRecorder(events), stop);
         events.push_back(result ? "ok" : "failed " + result.error().description);
         return events;
     }
@@ -401,7 +390,9 @@ TEST_F(ParallelWalkTest, UnreadableEntriesAreReportedInTheirPlaceAndTheWalkGoesO
     rootAccess.readFails["tree"] = EIO;
     UniqueFd parent(::open(home.home().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     int fd = -1;
-    ASSERT_EQ(rootAccess.openFolder(parent.get(), "tree", fd), 0);
+    ASSERT_EQ(
+        rootAccess.openFolder(*platform::MountBoundary::of(parent.get()), parent.get(), "tree", fd),
+        0);
     const auto failed = platform::walkInParallel(
         UniqueFd(fd), path("tree"), {}, [](const WalkEntry &) { return WalkAction::proceed; }, {},
         {}, &pool, rootAccess);
@@ -522,5 +513,72 @@ TEST_F(ParallelWalkTest, LooksAtEverythingInTheFoldersItsAdmissionMarks)
             {"tree/some/file", {false, 0}},
         };
         EXPECT_EQ(seen, expected);
+    }
+}
+
+TEST_F(ParallelWalkTest, LeavesOutMountPointsWhereTheDepthFirstWalkDoes)
+{
+    grow("tree", 21, 120);
+    home.writeFile("elsewhere/inside/file", 4096);
+    home.makeFolder("tree/tmp");
+    home.makeFolder("tree/alpha1/bound");
+    home.makeFolder("tree/Mounted.app");
+    home.makeFolder("tree/refused-mount");
+    TmpfsMount tmpfs(path("tree/tmp"));
+    if (!tmpfs.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    home.writeFile("tree/tmp/on-the-tmpfs", 4096);
+    BindMount bound(path("elsewhere"), path("tree/alpha1/bound"));
+    BindMount package(path("elsewhere"), path("tree/Mounted.app"));
+    BindMount refused(path("elsewhere"), path("tree/refused-mount"));
+    ASSERT_TRUE(bound.mounted() && package.mounted() && refused.mounted());
+
+    std::vector<OptionCase> cases = optionCases();
+    WalkOptions refusing;
+    refusing.lookAt = [](std::string_view) {
+        return false;
+    };
+    refusing.skipPackageDescendants = true;
+    refusing.enter = [](const WalkEntry &folder) {
+        return !folder.name().starts_with("refused");
+    };
+    cases.push_back({"refusing a mount point it does not look at", refusing, {}});
+    WalkPool pool(8);
+    for (OptionCase &each : cases) {
+        SCOPED_TRACE(each.name);
+        Events *sink = nullptr;
+        each.options.onMountPoint = [this, &sink](const WalkEntry &entry) {
+            sink->push_back("mount point " + relative(entry.path) + " level "
+                            + std::to_string(entry.level) + " " + typeName(entry.type));
+            return WalkAction::proceed;
+        };
+        Events expected;
+        {
+            Events events;
+            sink = &events;
+            const auto result = brimvale::testing::depthFirstWalk(
+                Location::fromPath(path("tree"), true), each.options, recorder(events, each.decide),
+                errorRecorder(events));
+            events.push_back(result ? "ok" : "failed");
+            expected = std::move(events);
+        }
+        for (const std::string mountPoint :
+             {"tree/tmp", "tree/alpha1/bound", "tree/Mounted.app", "tree/refused-mount"})
+            EXPECT_EQ(std::count_if(expected.begin(), expected.end(),
+                                    [&](const std::string &line) {
+                                        return line.starts_with("mount point " + mountPoint + " ");
+                                    }),
+                      1)
+                << mountPoint;
+        for (WalkPool *used : {static_cast<WalkPool *>(nullptr), &pool}) {
+            Events events;
+            sink = &events;
+            UniqueFd fd(::open(path("tree").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            const auto result = platform::walkInParallel(std::move(fd), path("tree"), each.options,
+                                                         recorder(events, each.decide),
+                                                         errorRecorder(events), {}, used);
+            events.push_back(result ? "ok" : "failed");
+            EXPECT_EQ(events, expected);
+        }
     }
 }
