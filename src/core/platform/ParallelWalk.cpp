@@ -234,6 +234,19 @@ Result<Done, FileError> Walk::run(UniqueFd root, const std::string &rootPath,
     std::vector<Frame> stack;
     // The root outlives the stack: it holds its descriptor until the walk ends.
     stack.push_back(Frame{top, 0});
+    // Waits until a folder to enter is listed: a stop ends the walk (the folder kept for the
+    // clean-up), a mount point is passed over unless its answer ends the walk.
+    enum class Next { carryOn, nextEntry, end };
+    const auto settle = [&](std::shared_ptr<Node> &child, int level, FileType type) {
+        await(child);
+        if (m_stop.stop_requested()) {
+            stack.push_back(Frame{std::move(child), 0});
+            return Next::end;
+        }
+        if (child->error == EXDEV)
+            return mountPointMet(level, type) ? Next::end : Next::nextEntry;
+        return Next::carryOn;
+    };
     // Entries reached and not yet taken off the count of those read ahead: taken off a
     // batch at a time, since the helpers read the count.
     std::size_t reached = 0;
@@ -274,16 +287,11 @@ Result<Done, FileError> Walk::run(UniqueFd root, const std::string &rootPath,
         // A folder the listing did not look at is known to lie on the root's mount only once
         // it is opened.
         if (child && !item.lookedAt) {
-            await(child);
-            if (m_stop.stop_requested()) {
-                stack.push_back(Frame{std::move(child), 0});
+            const Next next = settle(child, level, item.type);
+            if (next == Next::end)
                 break;
-            }
-            if (child->error == EXDEV) {
-                if (mountPointMet(level, item.type))
-                    break;
+            if (next == Next::nextEntry)
                 continue;
-            }
         }
         const WalkAction action =
             visit(WalkEntry{path, level, item.type, item.lookedAt ? item.allocatedSize : 0,
@@ -303,17 +311,12 @@ Result<Done, FileError> Walk::run(UniqueFd root, const std::string &rootPath,
             drop(std::move(child), doomed);
             continue;
         }
-        await(child);
-        if (m_stop.stop_requested()) {
-            stack.push_back(Frame{std::move(child), 0});
+        // Mounted on, perhaps, since it was looked at.
+        const Next next = settle(child, level, item.type);
+        if (next == Next::end)
             break;
-        }
-        if (child->error == EXDEV) {
-            // Mounted on since it was looked at.
-            if (mountPointMet(level, item.type))
-                break;
+        if (next == Next::nextEntry)
             continue;
-        }
         if (child->error != 0) {
             report(true, child->error);
             continue;
