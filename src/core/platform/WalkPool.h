@@ -47,9 +47,11 @@ private:
     std::size_t m_workers;
 };
 
-// How many threads a walk uses by default: every processor this process may run on, with
-// one left for the other work of a scan, which runs up to six categories at once; never
-// fewer than one.
+// How many threads a walk lists folders on by default: one for each processor this process
+// may run on but one, never fewer than one. The Clean screen's six categories at once share
+// one walk of the home folder (and wait for it) when there are helpers, so that walk's own
+// thread and its helpers fill the processors; on one or two processors every walk runs on
+// its own thread, the six side by side.
 std::size_t defaultWalkWorkers();
 
 } // namespace brimvale::platform
