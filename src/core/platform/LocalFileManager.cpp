@@ -215,7 +215,7 @@ Result<Done, FileError> LocalFileManager::walk(const Location &root, const WalkO
     if (!opened)
         return Result<Done, FileError>::failure(opened.error());
     return platform::walkInParallel(std::move(opened).value(), root.path(), options, visit, onError,
-                                    std::move(stop), m_walkPool.get());
+                                    std::move(stop), m_walkPool);
 }
 
 Result<std::string, FileError> LocalFileManager::readFile(const Location &file,

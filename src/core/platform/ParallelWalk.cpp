@@ -126,12 +126,12 @@ std::string childPath(const std::string &folder, const char *name)
 class Walk final : public WalkPool::Job, public std::enable_shared_from_this<Walk>
 {
 public:
-    Walk(const WalkOptions &options, std::stop_token stop, WalkPool *pool,
+    Walk(const WalkOptions &options, std::stop_token stop, std::shared_ptr<WalkPool> pool,
          const FolderAccess &access)
         : m_options(options)
         , m_access(access)
         , m_stop(std::move(stop))
-        , m_pool(pool != nullptr && pool->workers() > 1 ? pool : nullptr)
+        , m_pool(pool != nullptr && pool->workers() > 1 ? std::move(pool) : nullptr)
         , m_maxOpen(openFolderLimit())
     { }
 
@@ -182,7 +182,9 @@ private:
     // The mount of the root, which the walk never leaves.
     std::optional<MountBoundary> m_boundary;
     std::stop_token m_stop;
-    WalkPool *m_pool;
+    // Held, so that a file manager dropped while one of its walks runs (as the process ends)
+    // leaves the walk its pool.
+    std::shared_ptr<WalkPool> m_pool;
     const std::size_t m_maxOpen;
 
     BriefMutex m_lock;
@@ -743,9 +745,9 @@ void Walk::evict()
 Result<Done, FileError> walkInParallel(UniqueFd root, const std::string &rootPath,
                                        const WalkOptions &options, const WalkVisitor &visit,
                                        const WalkErrorHandler &onError, std::stop_token stop,
-                                       WalkPool *pool, const FolderAccess &access)
+                                       std::shared_ptr<WalkPool> pool, const FolderAccess &access)
 {
-    const auto walk = std::make_shared<Walk>(options, std::move(stop), pool, access);
+    const auto walk = std::make_shared<Walk>(options, std::move(stop), std::move(pool), access);
     return walk->run(std::move(root), rootPath, visit, onError);
 }
 

@@ -5,6 +5,7 @@
 #include "core/platform/UniqueFd.h"
 #include "core/platform/WalkPool.h"
 
+#include <memory>
 #include <stop_token>
 #include <string>
 
@@ -28,7 +29,7 @@ namespace brimvale::platform {
 Result<Done, FileError> walkInParallel(UniqueFd root, const std::string &rootPath,
                                        const WalkOptions &options, const WalkVisitor &visit,
                                        const WalkErrorHandler &onError, std::stop_token stop,
-                                       WalkPool *pool,
+                                       std::shared_ptr<WalkPool> pool,
                                        const FolderAccess &access = FolderAccess::system());
 
 } // namespace brimvale::platform

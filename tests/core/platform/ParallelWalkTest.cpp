@@ -146,8 +146,9 @@ protected:
         return events;
     }
 
-    Events parallel(const std::string &root, WalkPool *pool, const WalkOptions &options = {},
-                    const Decide &decide = {}, std::stop_token stop = {},
+    Events parallel(const std::string &root, const std::shared_ptr<WalkPool> &pool,
+                    const WalkOptions &options = {}, const Decide &decide = {},
+                    std::stop_token stop = {},
                     const FolderAccess &access = FolderAccess::system()) const
     {
         Events events;
@@ -238,7 +239,7 @@ TEST_F(ParallelWalkTest, GivesTheDepthFirstWalksEntriesInItsOrder)
 {
     grow("tree", 7, 400);
     grow("tree/other", 11, 300);
-    WalkPool pool(8);
+    const auto pool = std::make_shared<WalkPool>(8);
     for (const OptionCase &each : optionCases()) {
         SCOPED_TRACE(each.name);
         const Events expected = sequential("tree", each.options, each.decide);
@@ -246,7 +247,7 @@ TEST_F(ParallelWalkTest, GivesTheDepthFirstWalksEntriesInItsOrder)
         EXPECT_EQ(parallel("tree", nullptr, each.options, each.decide), expected);
         // Several times: the helpers finish their folders in a different order each time.
         for (int round = 0; round < 5; ++round)
-            ASSERT_EQ(parallel("tree", &pool, each.options, each.decide), expected);
+            ASSERT_EQ(parallel("tree", pool, each.options, each.decide), expected);
     }
 }
 
@@ -288,9 +289,9 @@ TEST_F(ParallelWalkTest, KeepsNamesInEveryByteOrderAndTheListingsOrder)
     for (int i = 0; i < 1000; ++i)
         home.writeFile("names/many/entry" + std::to_string(i));
 
-    WalkPool pool(8);
+    const auto pool = std::make_shared<WalkPool>(8);
     const Events expected = sequential("names");
-    EXPECT_EQ(parallel("names", &pool), expected);
+    EXPECT_EQ(parallel("names", pool), expected);
 
     std::vector<std::string> direct;
     std::vector<std::string> many;
@@ -303,7 +304,7 @@ TEST_F(ParallelWalkTest, KeepsNamesInEveryByteOrderAndTheListingsOrder)
     };
     UniqueFd fd(::open(path("names").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     ASSERT_TRUE(
-        platform::walkInParallel(std::move(fd), path("names"), {}, collect, {}, {}, &pool).ok());
+        platform::walkInParallel(std::move(fd), path("names"), {}, collect, {}, {}, pool).ok());
     EXPECT_EQ(direct, fileSystemOrder(path("names")));
     const auto listed = files.contentsOfDirectory(at("names/many", true), std::nullopt, 400);
     ASSERT_TRUE(listed.ok());
@@ -337,13 +338,13 @@ TEST_F(ParallelWalkTest, DeepChainsAndCombsBeyondTheDescriptorBound)
         level += "/m";
     }
 
-    WalkPool pool(8);
+    const auto pool = std::make_shared<WalkPool>(8);
     for (const char *root : {"deep", "comb"}) {
         SCOPED_TRACE(root);
         const Events expected = sequential(root);
         FileLimit limit(64);
         EXPECT_EQ(parallel(root, nullptr), expected);
-        EXPECT_EQ(parallel(root, &pool), expected);
+        EXPECT_EQ(parallel(root, pool), expected);
         EXPECT_EQ(expected.back(), "ok");
     }
 }
@@ -360,10 +361,10 @@ TEST_F(ParallelWalkTest, UnreadableEntriesAreReportedInTheirPlaceAndTheWalkGoesO
     access.readFails["broken"] = EIO;
     access.lookFails["gone"] = ENOENT;
 
-    WalkPool pool(8);
+    const auto pool = std::make_shared<WalkPool>(8);
     const Events expected = parallel("tree", nullptr, {}, {}, {}, access);
     for (int round = 0; round < 5; ++round)
-        ASSERT_EQ(parallel("tree", &pool, {}, {}, {}, access), expected);
+        ASSERT_EQ(parallel("tree", pool, {}, {}, {}, access), expected);
 
     const auto at = [&expected](const std::string &start) {
         return std::find_if(expected.begin(), expected.end(),
@@ -395,7 +396,7 @@ TEST_F(ParallelWalkTest, UnreadableEntriesAreReportedInTheirPlaceAndTheWalkGoesO
         0);
     const auto failed = platform::walkInParallel(
         UniqueFd(fd), path("tree"), {}, [](const WalkEntry &) { return WalkAction::proceed; }, {},
-        {}, &pool, rootAccess);
+        {}, pool, rootAccess);
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(failed.error().code, EIO);
 }
@@ -410,8 +411,8 @@ TEST_F(ParallelWalkTest, ReadsNoFolderItIsToldNotToEnter)
         return folder.name() != "private";
     };
     FailingAccess access;
-    WalkPool pool(8);
-    const Events events = parallel("tree", &pool, options, {}, {}, access);
+    const auto pool = std::make_shared<WalkPool>(8);
+    const Events events = parallel("tree", pool, options, {}, {}, access);
     EXPECT_EQ(events, sequential("tree", options));
     EXPECT_EQ(access.opened().count("private"), 0u);
     EXPECT_EQ(access.opened().count("secret"), 0u);
@@ -421,7 +422,7 @@ TEST_F(ParallelWalkTest, ReadsNoFolderItIsToldNotToEnter)
 TEST_F(ParallelWalkTest, StopsWhereTheDepthFirstWalkStops)
 {
     grow("tree", 13, 300);
-    WalkPool pool(8);
+    const auto pool = std::make_shared<WalkPool>(8);
     const Events whole = sequential("tree");
     for (const int after : {1, 17, 250}) {
         SCOPED_TRACE(after);
@@ -439,12 +440,12 @@ TEST_F(ParallelWalkTest, StopsWhereTheDepthFirstWalkStops)
                                 [](const std::string &line) { return line.starts_with("visit"); }),
                   after);
         std::stop_source second;
-        EXPECT_EQ(parallel("tree", &pool, {}, stopping(second), second.get_token()), expected);
+        EXPECT_EQ(parallel("tree", pool, {}, stopping(second), second.get_token()), expected);
 
         const Decide answer = [after, visits = 0](const WalkEntry &) mutable {
             return ++visits == after ? WalkAction::stop : WalkAction::proceed;
         };
-        EXPECT_EQ(parallel("tree", &pool, {}, answer), sequential("tree", {}, answer));
+        EXPECT_EQ(parallel("tree", pool, {}, answer), sequential("tree", {}, answer));
     }
 
     // A stop from another thread: what was reported until then is the walk's beginning.
@@ -453,7 +454,7 @@ TEST_F(ParallelWalkTest, StopsWhereTheDepthFirstWalkStops)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         source.request_stop();
     });
-    Events cut = parallel("tree", &pool, {}, {}, source.get_token());
+    Events cut = parallel("tree", pool, {}, {}, source.get_token());
     stopper.join();
     ASSERT_EQ(cut.back(), "ok");
     cut.pop_back();
@@ -464,7 +465,7 @@ TEST_F(ParallelWalkTest, StopsWhereTheDepthFirstWalkStops)
 TEST_F(ParallelWalkTest, ConcurrentWalksShareOnePool)
 {
     grow("tree", 17, 300);
-    WalkPool pool(6);
+    const auto pool = std::make_shared<WalkPool>(6);
     const std::vector<OptionCase> cases = optionCases();
     std::vector<Events> expected;
     for (const OptionCase &each : cases)
@@ -474,7 +475,7 @@ TEST_F(ParallelWalkTest, ConcurrentWalksShareOnePool)
         std::vector<std::jthread> walkers;
         for (std::size_t i = 0; i < cases.size(); ++i)
             walkers.emplace_back(
-                [&, i] { got[i] = parallel("tree", &pool, cases[i].options, cases[i].decide); });
+                [&, i] { got[i] = parallel("tree", pool, cases[i].options, cases[i].decide); });
     }
     for (std::size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ(got[i], expected[i]) << cases[i].name;
@@ -492,8 +493,8 @@ TEST_F(ParallelWalkTest, LooksAtEverythingInTheFoldersItsAdmissionMarks)
     options.enter = [](const WalkEntry &folder) -> unsigned {
         return folder.name() == "all" ? 7 | WalkOptions::lookAtEverything : 3;
     };
-    WalkPool pool(4);
-    for (WalkPool *used : {static_cast<WalkPool *>(nullptr), &pool}) {
+    const auto pool = std::make_shared<WalkPool>(4);
+    for (const std::shared_ptr<WalkPool> &used : {std::shared_ptr<WalkPool>(), pool}) {
         std::map<std::string, std::pair<bool, unsigned>> seen;
         UniqueFd fd(::open(path("tree").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         ASSERT_TRUE(platform::walkInParallel(
@@ -543,7 +544,7 @@ TEST_F(ParallelWalkTest, LeavesOutMountPointsWhereTheDepthFirstWalkDoes)
         return !folder.name().starts_with("refused");
     };
     cases.push_back({"refusing a mount point it does not look at", refusing, {}});
-    WalkPool pool(8);
+    const auto pool = std::make_shared<WalkPool>(8);
     for (OptionCase &each : cases) {
         SCOPED_TRACE(each.name);
         Events *sink = nullptr;
@@ -570,7 +571,7 @@ TEST_F(ParallelWalkTest, LeavesOutMountPointsWhereTheDepthFirstWalkDoes)
                                     }),
                       1)
                 << mountPoint;
-        for (WalkPool *used : {static_cast<WalkPool *>(nullptr), &pool}) {
+        for (const std::shared_ptr<WalkPool> &used : {std::shared_ptr<WalkPool>(), pool}) {
             Events events;
             sink = &events;
             UniqueFd fd(::open(path("tree").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
