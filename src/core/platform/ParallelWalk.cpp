@@ -132,7 +132,6 @@ public:
         , m_access(access)
         , m_stop(std::move(stop))
         , m_pool(pool != nullptr && pool->workers() > 1 ? std::move(pool) : nullptr)
-        , m_maxOpen(openFolderLimit())
     { }
 
     Result<Done, FileError> run(UniqueFd root, const std::string &rootPath,
@@ -185,7 +184,9 @@ private:
     // Held, so that a file manager dropped while one of its walks runs (as the process ends)
     // leaves the walk its pool.
     std::shared_ptr<WalkPool> m_pool;
-    const std::size_t m_maxOpen;
+    // Known once the walk holds more than a few descriptors (most never do): the limit is
+    // read then, so that a small walk makes no call for it.
+    std::size_t m_maxOpen = 0;
 
     BriefMutex m_lock;
     Node *m_first = nullptr;
@@ -396,6 +397,10 @@ void Walk::fill(const std::shared_ptr<Node> &node, UniqueFd fd, int error)
         const int at = held->fd.get();
         const RawDirectory &entries = node->entries;
         items.resize(entries.size());
+        std::size_t folders = 0;
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            folders += entries.type(i) == DT_DIR ? 1 : 0;
+        children.reserve(folders);
         thread_local std::string folderPath;
         for (std::size_t i = 0; i < entries.size(); ++i) {
             if ((i & 63) == 0 && abandoned()) {
@@ -495,8 +500,12 @@ void Walk::publish(const std::shared_ptr<Node> &node, SharedFd held, int error)
         if (node->linked)
             unlink(*node);
         node->state.store(NodeState::listed, std::memory_order_release);
-        if (m_open.load() > m_maxOpen)
-            evict();
+        if (m_open.load() > 16) {
+            if (m_maxOpen == 0)
+                m_maxOpen = openFolderLimit();
+            if (m_open.load() > m_maxOpen)
+                evict();
+        }
     }
     if (node->awaited.load())
         node->state.notify_all();
