@@ -1,6 +1,7 @@
 // Scans a home folder with the scan engine the way the Clean screen does (every category of
 // the catalog, six at a time on a small pool of threads), or runs the ".DS_Store" search
-// alone, printing what was found, for timing against du and find.
+// alone, printing what was found, for timing against du, gdu, find and fdfind.
+#include "WorkerOption.h"
 #include "core/model/CategoryCatalog.h"
 #include "core/platform/LocalFileManager.h"
 #include "core/scan/ScanEngine.h"
@@ -22,9 +23,11 @@ namespace {
 int usage(const char *self)
 {
     std::fprintf(stderr,
-                 "usage: %s all HOME [THREADS]   every category, THREADS at once (default 6)\n"
-                 "       %s dsstore HOME         the .DS_Store search alone\n"
-                 "HOME becomes the home folder of the scan (and $HOME).\n",
+                 "usage: %s all HOME [THREADS] [--list]   every category, THREADS at once\n"
+                 "                                           (default 6); --list: each finding\n"
+                 "       %s dsstore HOME                  the .DS_Store search alone\n"
+                 "HOME becomes the home folder of the scan (and $HOME). --workers N anywhere:\n"
+                 "the threads each walk lists folders on.\n",
                  self, self);
     return 2;
 }
@@ -63,6 +66,7 @@ void print(const CategoryResult &result, bool listFindings)
 
 int main(int argc, char **argv)
 {
+    const std::size_t workers = takeWorkerOption(argc, argv);
     if (argc < 3)
         return usage(argv[0]);
     ::setenv("HOME", argv[2], 1);
@@ -72,18 +76,22 @@ int main(int argc, char **argv)
     const PathContext context(home, std::nullopt, projectRoots(home));
     const ScanCapabilities capabilities = ScanCapabilities::directDistribution();
     const ScanEngine engine(SafetyPolicy::standard(context, capabilities.allowsAbsoluteRoots),
-                            context, capabilities, nullptr, std::make_shared<LocalFileManager>(),
-                            CategoryCatalog::all());
+                            context, capabilities, nullptr,
+                            std::make_shared<LocalFileManager>(workers), CategoryCatalog::all());
 
     if (std::strcmp(argv[1], "dsstore") == 0 && argc == 3) {
         print(engine.scan(*CategoryCatalog::find(CategoryID::dsstore())), true);
         return 0;
     }
-    if (std::strcmp(argv[1], "all") != 0 || argc > 4)
+    const bool list = argc >= 4 && std::strcmp(argv[argc - 1], "--list") == 0;
+    const int rest = argc - (list ? 1 : 0);
+    if (std::strcmp(argv[1], "all") != 0 || rest > 4)
         return usage(argv[0]);
 
-    const std::size_t threads = argc == 4 ? std::strtoul(argv[3], nullptr, 10) : 6;
+    const std::size_t threads = rest == 4 ? std::strtoul(argv[3], nullptr, 10) : 6;
     const std::vector<CleanCategory> &categories = CategoryCatalog::all();
+    // One scan run of the Clean screen: its categories share one walk of the home folder.
+    const ScanEngine run = engine.sharingWalks(categories);
     std::vector<std::optional<CategoryResult>> results(categories.size());
     std::atomic<std::size_t> next{0};
     {
@@ -91,11 +99,11 @@ int main(int argc, char **argv)
         for (std::size_t t = 0; t < std::max<std::size_t>(threads, 1); ++t) {
             pool.emplace_back([&] {
                 for (std::size_t i = next++; i < categories.size(); i = next++)
-                    results[i] = engine.scan(categories[i]);
+                    results[i] = run.scan(categories[i]);
             });
         }
     }
     for (const std::optional<CategoryResult> &result : results)
-        print(*result, false);
+        print(*result, list);
     return 0;
 }

@@ -1,4 +1,5 @@
 // Measures or removes one tree the way the cleaner does, for timing against du and rm.
+#include "WorkerOption.h"
 #include "core/platform/LocalFileManager.h"
 #include "core/removal/FileRemover.h"
 
@@ -9,11 +10,12 @@ using namespace brimvale;
 
 int main(int argc, char **argv)
 {
+    const std::size_t workers = takeWorkerOption(argc, argv);
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s measure|remove|clean PATH\n", argv[0]);
+        std::fprintf(stderr, "usage: %s measure|remove|clean PATH [--workers N]\n", argv[0]);
         return 2;
     }
-    LocalFileManager files;
+    LocalFileManager files(workers);
     const Location root = Location::fromPath(argv[2], true);
 
     if (std::strcmp(argv[1], "measure") == 0) {

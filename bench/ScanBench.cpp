@@ -1,5 +1,6 @@
 // Runs the large-file and build-folder scanners over one tree the way the screens and the
 // scan engine do, printing what they find, for timing against find and du.
+#include "WorkerOption.h"
 #include "core/platform/LocalFileManager.h"
 #include "core/scan/LargeFileScanner.h"
 #include "core/scan/ProjectScanner.h"
@@ -18,7 +19,8 @@ int usage(const char *self)
     std::fprintf(stderr,
                  "usage: %s large HOME ROOT MINBYTES\n"
                  "       %s projects HOME ROOT [NAME...]\n"
-                 "HOME is the home folder the safety policy is built for.\n",
+                 "HOME is the home folder the safety policy is built for. --workers N\n"
+                 "anywhere: the threads each walk lists folders on.\n",
                  self, self);
     return 2;
 }
@@ -27,9 +29,10 @@ int usage(const char *self)
 
 int main(int argc, char **argv)
 {
+    const std::size_t workers = takeWorkerOption(argc, argv);
     if (argc < 4)
         return usage(argv[0]);
-    LocalFileManager files;
+    LocalFileManager files(workers);
     const Location home = Location::fromPath(argv[2], true);
     const Location root = Location::fromPath(argv[3], true);
     const SafetyPolicy policy =

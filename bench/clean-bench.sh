@@ -1,22 +1,22 @@
 #!/usr/bin/env bash
 # Times the console cleaner's real run (cache, logs and trash) against rm -rf of the same
-# folders, twice: on the caches, logs and Trash of a generated home (shared generator, with
+# folders, twice: on the caches, logs and Trash of a generated home (bench/gen-home.py, with
 # what the block list keeps taken out, so both remove the same items) and on a chain of
 # 5,000 nested folders in the caches folder. Every round removes fresh, identical copies,
 # ours and rm's in alternating order, and the medians are compared. Checks first that the
 # cleaner removes everything rm removes. Builds the release preset first. Warm runs only.
 #
-#   bench/clean-bench.sh [--work DIR] [--generator FILE] [--scale S] [--depth N] [--runs N] [--keep]
+#   bench/clean-bench.sh [--work DIR] [--generator FILE] [--entries N] [--depth N] [--runs N] [--keep]
 #
-# --scale is the generator's (0.42 by default: about 14,000 items in the three folders); --keep
-# leaves the generated master home for the next run.
+# --entries is the generator's (120,000 by default: about 17,000 items in the three folders);
+# --keep leaves the generated master home for the next run.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(dirname "$here")"
-generator="$repo/../shared/bench/gen-home.py"
+generator="$here/gen-home.py"
 work="${TMPDIR:-/tmp}/brimvale-clean-bench"
-scale=0.42
+entries=120000
 depth=5000
 runs=9
 keep=0
@@ -24,7 +24,7 @@ while [ $# -gt 0 ]; do
     case "$1" in
     --work) work="$2"; shift 2 ;;
     --generator) generator="$2"; shift 2 ;;
-    --scale) scale="$2"; shift 2 ;;
+    --entries) entries="$2"; shift 2 ;;
     --depth) depth="$2"; shift 2 ;;
     --runs) runs="$2"; shift 2 ;;
     --keep) keep=1; shift ;;
@@ -44,12 +44,12 @@ cmake --preset release >/dev/null
 cmake --build --preset release --target brimvale-clean >/dev/null
 clean="$repo/build/release/src/cli/brimvale-clean"
 
-master="$work/master-$scale/home"
+master="$work/master-$entries/home"
 mkdir -p "$work"
 if [ ! -d "$master" ]; then
     echo "Generating $master ..."
     mkdir -p "$(dirname "$master")"
-    python3 "$generator" "$master" --scale "$scale" --no-large-files --quiet
+    python3 "$generator" "$master" --entries "$entries" --quiet
     # What the block list keeps would make the two runs remove different things.
     python3 - "$master" <<'PY'
 import os, shutil, sys
@@ -158,7 +158,7 @@ if [ "$left" -ne 0 ] || [ -s "$work/ours.err" ]; then
 fi
 echo "the cleaner removes all $items items of the three folders"
 
-echo "== Generated home ($scale), $runs rounds"
+echo "== Generated home ($entries entries), $runs rounds"
 read -r rm_home ours_home rm_home_cpu ours_home_cpu <<<"$(rounds copy_home)"
 echo "== Chain of $depth folders, $runs rounds"
 read -r rm_chain ours_chain rm_chain_cpu ours_chain_cpu <<<"$(rounds make_chains)"

@@ -89,6 +89,8 @@ struct WalkEntry
     bool isPackage = false;
     // The entry's own attributes were read; otherwise its type is the listing's.
     bool lookedAt = true;
+    // For a folder, what WalkOptions::enter answered for it; 0 without that option.
+    unsigned admission = 0;
 
     Location location() const;
     std::string_view name() const;
@@ -105,11 +107,21 @@ struct WalkOptions
     // When set, only the entries whose names it accepts are looked at one by one (their
     // attributes read); the others carry the type the folder listing gives and no size, so a
     // search by name costs no look per entry. Entries the listing does not type are looked at
-    // all the same. Called from the walking thread.
+    // all the same. May be called from any thread of the walk, before the visitor sees the
+    // entry.
     std::function<bool(std::string_view name)> lookAt;
     // Called for every mount point met below the root, which is never visited nor entered:
     // a walk stays on the mount of its root. Its answer may stop the walk.
     std::function<WalkAction(const WalkEntry &mountPoint)> onMountPoint;
+    // When set, decides for every folder, before the visitor sees it, whether the walk may
+    // enter it: 0 keeps it out (it is reported, and never entered whatever the visitor
+    // answers); any other value lets it in and reaches the visitor as the folder's
+    // admission. With the bit lookAtEverything in it, every entry of the folder is looked
+    // at, whatever lookAt answers. May be called from any thread of the walk, and for
+    // folders the visitor never sees (below one it skips), so it must depend on the entry
+    // alone: a walk that lists ahead reads no folder it keeps out.
+    std::function<unsigned(const WalkEntry &folder)> enter;
+    static constexpr unsigned lookAtEverything = 1u << 31;
 };
 
 using WalkVisitor = std::function<WalkAction(const WalkEntry &entry)>;
@@ -155,6 +167,9 @@ public:
     contentsOfDirectory(const Location &folder,
                         const std::optional<Location> &anchor = std::nullopt,
                         std::size_t maxEntries = std::numeric_limits<std::size_t>::max()) const = 0;
+
+    // How many threads one walk may list folders on, the walking thread included.
+    virtual std::size_t walkWorkers() const { return 1; }
 
     // Walks the tree below `root` depth first, never following links and never leaving the
     // mount of the root (mount points are left out, see WalkOptions::onMountPoint), and calls

@@ -33,6 +33,7 @@ public:
     {
         return m_inner.contentsOfDirectory(folder, anchor, maxEntries);
     }
+    std::size_t walkWorkers() const override { return m_inner.walkWorkers(); }
     Result<Done, FileError>
     walk(const Location &root, const WalkOptions &options, const WalkVisitor &visit,
          const WalkErrorHandler &onError, std::stop_token stop = {},

@@ -1,10 +1,10 @@
 #include "core/platform/LocalFileManager.h"
 
-#include "core/platform/DirectoryStack.h"
 #include "core/platform/EntryStatus.h"
+#include "core/platform/FileTypes.h"
 #include "core/platform/LocalFileSession.h"
 #include "core/platform/MountBoundary.h"
-#include "core/platform/Package.h"
+#include "core/platform/ParallelWalk.h"
 #include "core/platform/PathResolver.h"
 #include "core/platform/RawDirectory.h"
 #include "core/platform/Trash.h"
@@ -22,7 +22,6 @@
 
 namespace brimvale {
 
-using platform::DirectoryStack;
 using platform::UniqueFd;
 
 namespace {
@@ -33,37 +32,10 @@ Result<T, FileError> failure(int code)
     return Result<T, FileError>::failure(FileError::fromErrno(code));
 }
 
-FileType typeOfMode(mode_t mode)
-{
-    if (S_ISREG(mode))
-        return FileType::regular;
-    if (S_ISDIR(mode))
-        return FileType::directory;
-    if (S_ISLNK(mode))
-        return FileType::symbolicLink;
-    return FileType::other;
-}
-
-std::optional<FileType> typeOfDirent(unsigned char type)
-{
-    switch (type) {
-    case DT_REG:
-        return FileType::regular;
-    case DT_DIR:
-        return FileType::directory;
-    case DT_LNK:
-        return FileType::symbolicLink;
-    case DT_UNKNOWN:
-        return std::nullopt;
-    default:
-        return FileType::other;
-    }
-}
-
 FileAttributes attributesOf(const platform::EntryStatus &status)
 {
     FileAttributes out;
-    out.type = typeOfMode(status.mode);
+    out.type = platform::fileTypeOfMode(status.mode);
     out.allocatedSize = status.allocatedSize;
     out.logicalSize = status.logicalSize;
     out.modificationTime = status.modificationTime;
@@ -119,6 +91,19 @@ std::optional<Location> mountPointOf(const std::string &path)
 
 } // namespace
 
+LocalFileManager::LocalFileManager(std::size_t walkWorkers)
+    : m_walkPool(std::make_shared<platform::WalkPool>(walkWorkers))
+{ }
+
+std::size_t LocalFileManager::walkWorkers() const
+{
+    return m_walkPool->workers();
+}
+
+LocalFileManager::LocalFileManager(std::shared_ptr<platform::WalkPool> walkPool)
+    : m_walkPool(std::move(walkPool))
+{ }
+
 Result<UniqueFd, FileError>
 LocalFileManager::openFolder(const Location &folder, const std::optional<Location> &anchor) const
 {
@@ -135,7 +120,7 @@ void LocalFileManager::forget(const Location &) const { }
 
 std::unique_ptr<FileManager> LocalFileManager::session() const
 {
-    return std::make_unique<platform::LocalFileSession>();
+    return std::make_unique<platform::LocalFileSession>(m_walkPool);
 }
 
 Location LocalFileManager::homeDirectory() const
@@ -201,13 +186,13 @@ LocalFileManager::contentsOfDirectory(const Location &folder, const std::optiona
     std::vector<DirectoryEntry> out;
     out.reserve(raw.size());
     for (std::size_t i = 0; i < raw.size(); ++i) {
-        std::optional<FileType> type = typeOfDirent(raw.type(i));
+        std::optional<FileType> type = platform::fileTypeOfDirent(raw.type(i));
         if (!type || *type == FileType::directory) {
             platform::EntryStatus status;
             if (platform::EntryStatus::read(fd.get(), raw.name(i), status) != 0) {
                 type = type.value_or(FileType::other);
             } else {
-                type = typeOfMode(status.mode);
+                type = platform::fileTypeOfMode(status.mode);
                 // A folder of another mount is not ours to offer.
                 if (*type == FileType::directory && !boundary->holds(status))
                     continue;
@@ -226,126 +211,11 @@ Result<Done, FileError> LocalFileManager::walk(const Location &root, const WalkO
                                                std::stop_token stop,
                                                const std::optional<Location> &anchor) const
 {
-    using platform::EntryStatus;
     Result<UniqueFd, FileError> opened = openFolder(root, anchor);
     if (!opened)
         return Result<Done, FileError>::failure(opened.error());
-    UniqueFd rootFd = std::move(opened).value();
-    EntryStatus rootStatus;
-    if (const int error = EntryStatus::read(rootFd.get(), "", rootStatus))
-        return failure<Done>(error);
-    const platform::MountBoundary boundary(rootStatus);
-
-    std::string path = root.path();
-    DirectoryStack stack;
-    if (const int error =
-            stack.push(std::move(rootFd), rootStatus.device, rootStatus.inode, path.size()))
-        return failure<Done>(error);
-
-    const auto report = [&](bool isFolder, int error) {
-        if (onError)
-            onError(Location::fromStandardized(path, isFolder), FileError::fromErrno(error));
-    };
-    // A mount point is never visited; its answer may stop the walk.
-    const auto mountPointMet = [&](FileType type) {
-        return options.onMountPoint
-            && options.onMountPoint(
-                   WalkEntry{path, static_cast<int>(stack.depth()), type, 0, false, false})
-            == WalkAction::stop;
-    };
-
-    while (!stack.empty() && !stop.stop_requested()) {
-        DirectoryStack::Frame &frame = stack.top();
-        if (frame.next == frame.entries.size()) {
-            const std::size_t aboveLength =
-                stack.depth() >= 2 ? stack.at(stack.depth() - 2).pathLength : 0;
-            if (const int error = stack.pop()) {
-                // The folder above changed while we were below it; nothing more can be
-                // trusted on the way up.
-                path.resize(aboveLength);
-                report(true, error);
-                break;
-            }
-            continue;
-        }
-        const std::size_t index = frame.next++;
-        const char *name = frame.entries.name(index);
-        if (options.skipHidden && name[0] == '.')
-            continue;
-
-        path.resize(frame.pathLength);
-        if (frame.pathLength != 1)
-            path += '/';
-        path += name;
-
-        const unsigned char listedType = frame.entries.type(index);
-        std::optional<FileType> type;
-        if (options.lookAt && !options.lookAt(std::string_view(name)))
-            type = typeOfDirent(listedType);
-        const bool lookedAt = !type.has_value();
-        EntryStatus status;
-        if (lookedAt) {
-            if (const int error = EntryStatus::read(frame.fd.get(), name, status)) {
-                report(listedType == DT_DIR, error);
-                continue;
-            }
-            type = typeOfMode(status.mode);
-            if (!boundary.holds(status)) {
-                if (mountPointMet(*type))
-                    break;
-                continue;
-            }
-        }
-
-        const bool isFolder = *type == FileType::directory;
-        UniqueFd child;
-        int openError = 0;
-        if (isFolder && !lookedAt) {
-            // Opened before it is visited, so that a mount point is never visited.
-            child.reset(boundary.openFolder(frame.fd.get(), name));
-            if (!child && errno == EXDEV) {
-                if (mountPointMet(*type))
-                    break;
-                continue;
-            }
-            if (!child)
-                openError = errno;
-            else if (const int error = EntryStatus::read(child.get(), "", status))
-                openError = error;
-        }
-
-        const bool isPackage = isFolder && platform::isPackageName(name);
-        const WalkAction action =
-            visit(WalkEntry{path, static_cast<int>(stack.depth()), *type,
-                            lookedAt ? status.allocatedSize : 0, isPackage, lookedAt});
-        if (action == WalkAction::stop)
-            break;
-        if (!isFolder || action == WalkAction::skipDescendants
-            || (isPackage && options.skipPackageDescendants))
-            continue;
-
-        if (lookedAt) {
-            child.reset(boundary.openFolder(frame.fd.get(), name));
-            if (!child) {
-                // Mounted on since it was looked at.
-                if (errno == EXDEV) {
-                    if (mountPointMet(*type))
-                        break;
-                    continue;
-                }
-                openError = errno;
-            }
-        }
-        if (openError != 0) {
-            report(true, openError);
-            continue;
-        }
-        // The identity the climb back checks, from the folder looked at or actually opened.
-        if (const int error =
-                stack.push(std::move(child), status.device, status.inode, path.size()))
-            report(true, error);
-    }
-    return Result<Done, FileError>::success(Done{});
+    return platform::walkInParallel(std::move(opened).value(), root.path(), options, visit, onError,
+                                    std::move(stop), m_walkPool);
 }
 
 Result<std::string, FileError> LocalFileManager::readFile(const Location &file,

@@ -3,16 +3,25 @@
 #include "core/platform/FileManager.h"
 #include "core/platform/PathResolver.h"
 #include "core/platform/UniqueFd.h"
+#include "core/platform/WalkPool.h"
+
+#include <memory>
 
 namespace brimvale {
 
 // The file manager of the running system: POSIX calls relative to open folder descriptors,
 // lstat semantics throughout, allocated sizes from st_blocks, our own freedesktop trash.
-// Holds no state, so one instance may serve any number of threads; its sessions
-// (LocalFileSession) keep open folders for one thread's run.
+// Holds no state but the helpers of its walks, so one instance may serve any number of
+// threads; its sessions (LocalFileSession) keep open folders for one thread's run and share
+// its helpers.
 class LocalFileManager : public FileManager
 {
 public:
+    // `walkWorkers` threads list the folders of each walk, the walking thread included; the
+    // helpers are shared by all walks of this file manager and started on its first large
+    // walk.
+    explicit LocalFileManager(std::size_t walkWorkers = platform::defaultWalkWorkers());
+
     Location homeDirectory() const override;
     std::optional<Location> trashDirectory() const override;
 
@@ -25,6 +34,7 @@ public:
         const Location &folder, const std::optional<Location> &anchor = std::nullopt,
         std::size_t maxEntries = std::numeric_limits<std::size_t>::max()) const override;
 
+    std::size_t walkWorkers() const override;
     Result<Done, FileError>
     walk(const Location &root, const WalkOptions &options, const WalkVisitor &visit,
          const WalkErrorHandler &onError, std::stop_token stop = {},
@@ -48,6 +58,9 @@ public:
     std::unique_ptr<FileManager> session() const override;
 
 protected:
+    // A file manager whose walks share the helpers of another's.
+    explicit LocalFileManager(std::shared_ptr<platform::WalkPool> walkPool);
+
     // How a folder is opened for reading its entries, and the folder that holds an item for
     // acting on it (see PathResolver); a session opens them relative to folders it keeps.
     virtual Result<platform::UniqueFd, FileError>
@@ -61,6 +74,7 @@ private:
     // Removes the trash information of an item removed from directly inside the Trash folder
     // (`folder` held it as `name`).
     void forgetTrashInformation(const Location &item, int folder, const std::string &name) const;
+    std::shared_ptr<platform::WalkPool> m_walkPool;
 };
 
 } // namespace brimvale

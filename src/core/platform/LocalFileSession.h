@@ -12,6 +12,11 @@ namespace brimvale::platform {
 // from "/") again.
 class LocalFileSession final : public LocalFileManager
 {
+public:
+    explicit LocalFileSession(std::shared_ptr<WalkPool> walkPool)
+        : LocalFileManager(std::move(walkPool))
+    { }
+
 protected:
     Result<UniqueFd, FileError> openFolder(const Location &folder,
                                            const std::optional<Location> &anchor) const override;

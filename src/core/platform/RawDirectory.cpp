@@ -38,6 +38,13 @@ int RawDirectory::read(int fd, std::vector<char> &scratch, std::size_t maxEntrie
         }
         if (got == 0)
             break;
+        // Room for the first chunk at once (a record is at least 24 bytes and holds its name);
+        // later chunks grow the vectors geometrically, so a huge folder is not copied per chunk.
+        if (m_entries.empty()) {
+            const auto bytes = static_cast<std::size_t>(got);
+            m_entries.reserve(bytes / 24);
+            m_names.reserve(bytes);
+        }
         for (ssize_t pos = 0; pos < got && m_entries.size() < maxEntries;) {
             const auto *record = reinterpret_cast<const dirent64 *>(scratch.data() + pos);
             pos += record->d_reclen;

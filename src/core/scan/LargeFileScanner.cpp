@@ -30,14 +30,6 @@ std::vector<LargeFileItem> scan(const Location &root, std::int64_t minBytes,
             onWarning("skip " + entry.lastPathComponent() + ": " + error.description);
     };
     const auto visit = [&](const WalkEntry &entry) {
-        // A folder met lies in one that was entered: its last name decides, unless the walk
-        // started in one that would not pass itself.
-        if (entry.type == FileType::directory)
-            return (rootScannable ? policy.canScanBelow(entry.location())
-                                  : policy.canScan(entry.location()))
-                    && !platform::Trash::isTrashFolder(entry.path, homeTrashPath)
-                ? WalkAction::proceed
-                : WalkAction::skipDescendants;
         if (entry.type != FileType::regular || entry.allocatedSize < minBytes)
             return WalkAction::proceed;
         Location file = entry.location();
@@ -48,6 +40,14 @@ std::vector<LargeFileItem> scan(const Location &root, std::int64_t minBytes,
 
     WalkOptions options;
     options.skipPackageDescendants = true;
+    // Decided where the folders are listed, on the walk's threads. A folder met lies in one
+    // that was entered: its last name decides, unless the walk started in one that would not
+    // pass itself.
+    options.enter = [&](const WalkEntry &folder) {
+        return (rootScannable ? policy.canScanBelow(folder.location())
+                              : policy.canScan(folder.location()))
+            && !platform::Trash::isTrashFolder(folder.path, homeTrashPath);
+    };
     const Result<Done, FileError> walked =
         fileManager.walk(root, options, visit, warn, stop, anchor);
     if (!walked)

@@ -33,11 +33,10 @@ std::optional<Location> anchorFor(const Location &root, const std::optional<Safe
 
 } // namespace
 
-std::vector<BuildArtifact> findBuildFolders(const std::vector<Location> &roots,
-                                            const std::set<std::string> &names,
-                                            std::int64_t maxDepth,
-                                            const std::optional<SafetyPolicy> &policy,
-                                            const FileManager &fileManager, std::stop_token stop)
+std::vector<BuildArtifact>
+findBuildFolders(const std::vector<Location> &roots, const std::set<std::string> &names,
+                 std::int64_t maxDepth, const std::optional<SafetyPolicy> &policy,
+                 const FileManager &fileManager, std::stop_token stop, const FolderMeasure &measure)
 {
     // Folders are listed relative to those listed before, not from their root's anchor.
     const std::unique_ptr<FileManager> session = fileManager.session();
@@ -77,7 +76,8 @@ std::vector<BuildArtifact> findBuildFolders(const std::vector<Location> &roots,
                 if (policy && !policy->canDelete(child.url, false))
                     continue;
                 const std::int64_t bytes =
-                    FileRemover::allocatedSize(child.url, files, *pending.anchor);
+                    measure ? measure(child.url, *pending.anchor)
+                            : FileRemover::allocatedSize(child.url, files, *pending.anchor);
                 if (bytes < 1)
                     continue;
                 Location project = projectDirectory(child.url, roots);

@@ -8,6 +8,7 @@
 #include "core/text/Location.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <stop_token>
@@ -25,11 +26,15 @@ namespace brimvale::ProjectScanner {
 // selection that is not explicit; a root that is a link or lies beyond one below its
 // allowed root is not walked, and nothing below a root is ever reached through a link.
 // Largest first, equal sizes in the order found; a stop request ends the walk and returns
-// what was found so far.
+// what was found so far. A match is measured with `measure` when it is given (with the
+// folder below which no link is followed), else with FileRemover::allocatedSize.
+using FolderMeasure =
+    std::function<std::int64_t(const Location &folder, const std::optional<Location> &anchor)>;
 std::vector<BuildArtifact>
 findBuildFolders(const std::vector<Location> &roots, const std::set<std::string> &names,
                  std::int64_t maxDepth, const std::optional<SafetyPolicy> &policy,
-                 const FileManager &fileManager, std::stop_token stop = {});
+                 const FileManager &fileManager, std::stop_token stop = {},
+                 const FolderMeasure &measure = {});
 
 // The nearest folder from the build folder's parent upwards that holds a marker file,
 // going no higher than the first root met; the parent when there is none. Looks at the

@@ -291,7 +291,77 @@ std::optional<std::int64_t> ScanEngine::unclaimedSize(const Location &entry,
 {
     if (!m_policy.canDelete(entry, false) || m_claimedRoots.count(entry.path()) != 0)
         return std::nullopt;
-    return FileRemover::allocatedSize(entry, *m_fileManager, anchor, std::move(stop));
+    return measure(entry, anchor, std::move(stop));
+}
+
+std::int64_t ScanEngine::measure(const Location &item, const std::optional<Location> &anchor,
+                                 std::stop_token stop) const
+{
+    if (m_shared) {
+        if (const std::optional<std::int64_t> shared = m_shared->allocatedSize(item, stop))
+            return *shared;
+    }
+    return FileRemover::allocatedSize(item, *m_fileManager, anchor, std::move(stop));
+}
+
+ScanEngine ScanEngine::sharingWalks(const std::vector<CleanCategory> &categories) const
+{
+    ScanEngine copy = *this;
+    // One walk on one thread would take longer than the categories' walks side by side.
+    if (m_fileManager->walkWorkers() < 2)
+        return copy;
+    const Location &home = m_context.home;
+    // The name search's own rule for its root: reached from its allowed root without a link.
+    const std::optional<Location> anchor = m_policy.anchor(home);
+    if (!anchor || anchor->path() != home.path() || !reachedWithoutLink(home, *anchor))
+        return copy;
+
+    SharedHomeWalk::Plan plan;
+    const auto inHome = [&home](const Location &root) {
+        return !root.isRoot() && isSameOrBelow(root.path(), home.path())
+            && root.path() != home.path();
+    };
+    for (const CleanCategory &category : categories) {
+        std::visit(
+            [&](const auto &strategy) {
+                using Case = std::decay_t<decltype(strategy)>;
+                if constexpr (
+                    std::is_same_v<
+                        Case,
+                        DiscoveryStrategy::
+                            DirectoryContents> || std::is_same_v<Case, DiscoveryStrategy::BfsSized> || std::is_same_v<Case, DiscoveryStrategy::VersionedTail>) {
+                    for (const Location &root : resolveAll(strategy.roots)) {
+                        if (inHome(root))
+                            plan.entryRoots.push_back(root);
+                    }
+                } else if constexpr (std::is_same_v<Case, DiscoveryStrategy::WholeDirectory>) {
+                    for (const Location &root : resolveAll(strategy.roots)) {
+                        if (inHome(root))
+                            plan.wholeRoots.push_back(root);
+                    }
+                } else if constexpr (std::is_same_v<Case, DiscoveryStrategy::FileNameMatch>) {
+                    const std::vector<Location> roots = resolveAll(strategy.roots);
+                    if (!plan.nameSearch && roots.size() == 1
+                        && roots.front().path() == home.path())
+                        plan.nameSearch =
+                            SharedHomeWalk::NameSearch{strategy.name, strategy.maxDepth};
+                } else if constexpr (std::is_same_v<Case, DiscoveryStrategy::BuildFolders>) {
+                    SharedHomeWalk::BuildSearch search{{}, strategy.names, strategy.maxDepth};
+                    for (const Location &root : m_context.projectRoots) {
+                        if (m_policy.canScan(root) && inHome(root))
+                            search.roots.push_back(root);
+                    }
+                    if (!plan.buildSearch && !search.roots.empty())
+                        plan.buildSearch = std::move(search);
+                }
+            },
+            category.discovery.value);
+    }
+    if (plan.entryRoots.empty() && plan.wholeRoots.empty() && !plan.nameSearch && !plan.buildSearch)
+        return copy;
+    copy.m_shared = std::make_shared<const SharedHomeWalk>(std::move(plan), m_policy, home, anchor,
+                                                           m_fileManager);
+    return copy;
 }
 
 std::optional<ScanEngine::ListedRoot> ScanEngine::listedRoot(const Location &root) const
@@ -366,7 +436,7 @@ std::vector<Finding> ScanEngine::wholeDirectories(const CleanCategory &category,
         const Result<FileAttributes, FileError> reached = m_fileManager->attributes(root, anchor);
         if (!reached || reached.value().type == FileType::symbolicLink)
             continue;
-        const std::int64_t bytes = FileRemover::allocatedSize(root, *m_fileManager, anchor, stop);
+        const std::int64_t bytes = measure(root, anchor, stop);
         if (bytes <= 0)
             continue;
         findings.emplace_back(category.id, root, root.lastPathComponent(), bytes, category.risk,
@@ -389,17 +459,17 @@ std::vector<Finding> ScanEngine::fileNameMatch(const CleanCategory &category,
     options.lookAt = [&name](std::string_view entry) {
         return entry == name;
     };
+    // Decided where the folders are listed, on the walk's threads. A folder of the searched
+    // name is walked like any other and never offered: it may hold anything, and this
+    // category removes without review.
+    options.enter = [this, maxDepth](const WalkEntry &folder) {
+        return folder.level <= maxDepth && m_policy.canScan(folder.location());
+    };
 
     const auto visit = [&](const WalkEntry &entry) {
         if (entry.level > maxDepth)
             return WalkAction::skipDescendants;
-        if (entry.type == FileType::directory) {
-            // A folder of the searched name is walked like any other and never offered: it
-            // may hold anything, and this category removes without review.
-            return m_policy.canScan(entry.location()) ? WalkAction::proceed
-                                                      : WalkAction::skipDescendants;
-        }
-        // Anything else has nothing below it, so the scan test would change nothing.
+        // Anything but a folder has nothing below it, so the scan test would change nothing.
         if (entry.type != FileType::regular || entry.name() != name)
             return WalkAction::proceed;
         Location match = entry.location();
@@ -416,7 +486,21 @@ std::vector<Finding> ScanEngine::fileNameMatch(const CleanCategory &category,
             onWarning("skip " + entry.lastPathComponent() + ": " + error.description);
     };
 
-    for (const Location &root : resolveAll(roots)) {
+    const std::vector<Location> resolved = resolveAll(roots);
+    if (m_shared && !onWarning && resolved.size() == 1
+        && resolved.front().path() == m_context.home.path()) {
+        const std::optional<SharedHomeWalk::NameSearch> &search = m_shared->plan().nameSearch;
+        if (search && search->name == name && search->maxDepth == maxDepth) {
+            if (const std::vector<SharedHomeWalk::Match> *matched = m_shared->matches(stop)) {
+                for (const SharedHomeWalk::Match &match : *matched)
+                    findings.emplace_back(category.id, match.url,
+                                          std::string(parentName(match.url.path())) + "/" + name,
+                                          match.bytes, category.risk, std::nullopt, std::nullopt);
+                return findings;
+            }
+        }
+    }
+    for (const Location &root : resolved) {
         if (stop.stop_requested())
             break;
         // The root is no candidate and is not tested: a home folder above a picked folder is
@@ -544,8 +628,7 @@ std::vector<Finding> ScanEngine::versionedTail(const CleanCategory &category,
             const Location &url = candidate.entry->url;
             if (!m_policy.canDelete(url, false))
                 continue;
-            const std::int64_t bytes =
-                FileRemover::allocatedSize(url, *m_fileManager, anchor, stop);
+            const std::int64_t bytes = measure(url, anchor, stop);
             if (bytes <= 0)
                 continue;
             findings.emplace_back(category.id, url, url.lastPathComponent(), bytes, category.risk,
@@ -570,8 +653,11 @@ void ScanEngine::buildFolders(const CleanCategory &category, const std::set<std:
         result.unavailableReason = "no project folders configured";
         return;
     }
-    const std::vector<BuildArtifact> artifacts =
-        ProjectScanner::findBuildFolders(roots, names, maxDepth, m_policy, *m_fileManager, stop);
+    const std::vector<BuildArtifact> artifacts = ProjectScanner::findBuildFolders(
+        roots, names, maxDepth, m_policy, *m_fileManager, stop,
+        [this, &stop](const Location &folder, const std::optional<Location> &anchor) {
+            return measure(folder, anchor, stop);
+        });
     for (const BuildArtifact &artifact : artifacts) {
         std::optional<std::string> detail;
         if (artifact.kind != ProjectKind::unknown)

@@ -8,6 +8,7 @@
 #include "core/model/ScanCapabilities.h"
 #include "core/platform/FileManager.h"
 #include "core/process/CommandExecuting.h"
+#include "core/scan/SharedHomeWalk.h"
 #include "core/text/Location.h"
 
 #include <cstdint>
@@ -40,6 +41,13 @@ public:
                std::shared_ptr<const CommandExecuting> runner,
                std::shared_ptr<const FileManager> fileManager,
                const std::vector<CleanCategory> &catalog);
+
+    // A copy of this engine whose scans of `categories` share one walk of the home folder
+    // (SharedHomeWalk), as one scan run of the Clean screen: every folder below the home
+    // folder is then read once for all of them, and every result is the same as this
+    // engine's. A plain copy when the file manager walks on one thread, or without an
+    // allowed root that is the home folder itself.
+    ScanEngine sharingWalks(const std::vector<CleanCategory> &categories) const;
 
     // Never fails. `onWarning` reaches only the name search's unreadable entries and is
     // called on the scanning thread. A stop request ends the walks early; what comes back
@@ -120,6 +128,9 @@ private:
     std::optional<std::int64_t> unclaimedSize(const Location &entry,
                                               const std::optional<Location> &anchor,
                                               std::stop_token stop) const;
+    // FileRemover::allocatedSize, taken from the shared walk when it measured the item.
+    std::int64_t measure(const Location &item, const std::optional<Location> &anchor,
+                         std::stop_token stop) const;
 
     SafetyPolicy m_policy;
     PathContext m_context;
@@ -127,6 +138,7 @@ private:
     std::shared_ptr<const CommandExecuting> m_runner;
     std::shared_ptr<const FileManager> m_fileManager;
     std::unordered_set<std::string> m_claimedRoots;
+    std::shared_ptr<const SharedHomeWalk> m_shared;
 };
 
 } // namespace brimvale

@@ -55,6 +55,15 @@ std::unordered_set<SemanticVersion> gradleVersionsInUse(const std::vector<Locati
     WalkOptions options;
     options.skipHidden = true;
     options.skipPackageDescendants = true;
+    // Only the wrapper files are read; the folders are told apart by the listing, and those
+    // never searched are left out where they are listed.
+    options.lookAt = [](std::string_view name) {
+        return name == "gradle-wrapper.properties";
+    };
+    options.enter = [maxDepth](const WalkEntry &folder) {
+        const std::string_view name = folder.name();
+        return folder.level <= maxDepth && name != "node_modules" && name != "Pods";
+    };
 
     for (const Location &root : projectRoots) {
         if (stop.stop_requested())

@@ -88,17 +88,19 @@ void CleanerViewModel::startScan(const Location &root, std::vector<CleanCategory
 
     const std::shared_ptr<const FileManager> files = m_files;
     const std::stop_token token = run->token;
+    const std::vector<CleanCategory> scanned = run->categories;
     using Listed = std::pair<SnapshotReport, std::shared_ptr<const ScanEngine>>;
     inBackground(
-        [parts, checker, files, token]() -> Listed {
+        [parts, checker, files, token, scanned]() -> Listed {
             SnapshotReport report = checker->listLocalSnapshots(token);
             if (token.stop_requested())
                 return {std::move(report), nullptr};
-            // Built here: collecting the claimed roots reads folders.
-            auto engine =
-                std::make_shared<const ScanEngine>(parts.policy, parts.context, parts.capabilities,
-                                                   parts.runner, files, CategoryCatalog::all());
-            return {std::move(report), std::move(engine)};
+            // Built here: collecting the claimed roots reads folders. The run's categories
+            // share their walks of the home folder.
+            const ScanEngine engine(parts.policy, parts.context, parts.capabilities, parts.runner,
+                                    files, CategoryCatalog::all());
+            return {std::move(report),
+                    std::make_shared<const ScanEngine>(engine.sharingWalks(scanned))};
         },
         [this, run](Listed listed) {
             applySnapshots(run, std::move(listed.first), std::move(listed.second));

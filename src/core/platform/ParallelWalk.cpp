@@ -1,0 +1,763 @@
+#include "core/platform/ParallelWalk.h"
+
+#include "core/platform/BriefMutex.h"
+#include "core/platform/FileTypes.h"
+#include "core/platform/Package.h"
+#include "core/platform/RawDirectory.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <vector>
+
+namespace brimvale::platform {
+
+namespace {
+
+// Entries read ahead of the visitor, at most; a walk holds about fifty bytes for each.
+constexpr std::size_t lookahead = 32768;
+
+// Descriptors one walk holds for folders whose subfolders are still to be opened: a share
+// of the open-file limit, since several walks run at once.
+std::size_t openFolderLimit()
+{
+    struct rlimit limit
+    {
+    };
+    rlim_t soft = 1024;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        soft = limit.rlim_cur;
+    return std::clamp<std::size_t>(static_cast<std::size_t>(soft / 16), 16, 128);
+}
+
+// One open folder, closed when the last thread that uses it lets go.
+struct Descriptor
+{
+    Descriptor(int descriptor, std::atomic<std::size_t> &openCount)
+        : fd(descriptor)
+        , open(openCount)
+    {
+        open.fetch_add(1);
+    }
+    ~Descriptor() { open.fetch_sub(1); }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+
+    UniqueFd fd;
+    std::atomic<std::size_t> &open;
+};
+using SharedFd = std::shared_ptr<Descriptor>;
+
+enum class NodeState : unsigned char { queued, claimed, listed };
+
+// What the listing learnt of one entry.
+struct Item
+{
+    std::int64_t allocatedSize = 0;
+    // The entry could not be looked at: reported as unreadable in its place.
+    int error = 0;
+    // The folder's node when it is to be entered.
+    std::int32_t child = -1;
+    unsigned admission = 0;
+    FileType type = FileType::other;
+    bool lookedAt = false;
+    bool isPackage = false;
+    bool hidden = false;
+    // On another mount than the root: never visited nor entered.
+    bool mountPoint = false;
+};
+
+// A folder of the walk, from the moment its parent's listing met it.
+struct Node : std::enable_shared_from_this<Node>
+{
+    std::shared_ptr<Node> parent;
+    std::string path;
+    std::size_t nameStart = 0;
+    int level = 0;
+    // Every entry is looked at, whatever the options' lookAt answers.
+    bool lookAtAll = false;
+
+    // Written by the thread that lists the folder, read once it is listed.
+    int error = 0;
+    RawDirectory entries;
+    std::vector<Item> items;
+    std::vector<std::shared_ptr<Node>> children;
+
+    // Changed under the walk's lock; read without it once listed.
+    std::atomic<NodeState> state{NodeState::queued};
+    // The walking thread waits for the folder to be listed.
+    std::atomic<bool> awaited{false};
+
+    // Guarded by the walk's lock.
+    bool dead = false;
+    // The queue of folders to list, in walk order; a folder being listed keeps its place.
+    Node *before = nullptr;
+    Node *after = nullptr;
+    bool linked = false;
+    // Held while subfolders are still to be opened below it.
+    SharedFd fd;
+    bool holding = false;
+    std::size_t unopened = 0;
+    // Taken when the descriptor is let go early, to check the folder when it is reopened.
+    bool identified = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    const char *name() const { return path.c_str() + nameStart; }
+};
+
+std::string childPath(const std::string &folder, const char *name)
+{
+    std::string out;
+    out.reserve(folder.size() + 1 + std::char_traits<char>::length(name));
+    out = folder;
+    if (out.size() != 1)
+        out += '/';
+    out += name;
+    return out;
+}
+
+class Walk final : public WalkPool::Job, public std::enable_shared_from_this<Walk>
+{
+public:
+    Walk(const WalkOptions &options, std::stop_token stop, std::shared_ptr<WalkPool> pool,
+         const FolderAccess &access)
+        : m_options(options)
+        , m_access(access)
+        , m_stop(std::move(stop))
+        , m_pool(pool != nullptr && pool->workers() > 1 ? std::move(pool) : nullptr)
+    { }
+
+    Result<Done, FileError> run(UniqueFd root, const std::string &rootPath,
+                                const WalkVisitor &visit, const WalkErrorHandler &onError);
+    bool runOne() override;
+
+private:
+    struct Frame
+    {
+        std::shared_ptr<Node> node;
+        std::size_t next = 0;
+    };
+    // A folder taken to be listed, with its parent's descriptor when that is still open.
+    struct Claim
+    {
+        std::shared_ptr<Node> node;
+        SharedFd above;
+    };
+
+    bool abandoned() const
+    {
+        return m_ending.load(std::memory_order_relaxed) || m_stop.stop_requested();
+    }
+
+    void list(Claim claim);
+    void fill(const std::shared_ptr<Node> &node, UniqueFd fd, int error);
+    void publish(const std::shared_ptr<Node> &node, SharedFd held, int error);
+    SharedFd reopened(Node &folder, int &error);
+    void await(const std::shared_ptr<Node> &node);
+    void finished(Node &node);
+    void visited(std::size_t count);
+    void end();
+
+    // These are called with the lock held.
+    Claim claim(Node &node);
+    void link(Node &node, Node *before);
+    void unlink(Node &node);
+    // What it takes apart goes to `doomed`, to be freed once the lock is let go.
+    void drop(std::shared_ptr<Node> node, std::vector<std::shared_ptr<Node>> &doomed);
+    void opened(Node &parent);
+    void hold(Node &node, SharedFd fd);
+    void release(Node &node);
+    void evict();
+
+    const WalkOptions &m_options;
+    const FolderAccess &m_access;
+    // The mount of the root, which the walk never leaves.
+    std::optional<MountBoundary> m_boundary;
+    std::stop_token m_stop;
+    // Held, so that a file manager dropped while one of its walks runs (as the process ends)
+    // leaves the walk its pool.
+    std::shared_ptr<WalkPool> m_pool;
+    // Known once the walk holds more than a few descriptors (most never do): the limit is
+    // read then, so that a small walk makes no call for it.
+    std::size_t m_maxOpen = 0;
+
+    BriefMutex m_lock;
+    Node *m_first = nullptr;
+    Node *m_last = nullptr;
+    std::size_t m_queued = 0;
+    bool m_offered = false;
+    std::vector<Node *> m_holding;
+
+    // Entries listed that the visitor has not reached yet.
+    std::atomic<std::size_t> m_buffered{0};
+    // The walking thread lists folders itself: what waits for the visitor lies beyond, so
+    // the helpers take the folders before it, however much waits.
+    std::atomic<bool> m_caughtUp{false};
+    std::atomic<std::size_t> m_open{0};
+    std::atomic<bool> m_ending{false};
+    // Helpers inside runOne.
+    std::atomic<int> m_busy{0};
+};
+
+Result<Done, FileError> Walk::run(UniqueFd root, const std::string &rootPath,
+                                  const WalkVisitor &visit, const WalkErrorHandler &onError)
+{
+    EntryStatus rootStatus;
+    if (const int error = m_access.lookAt(root.get(), "", rootStatus))
+        return Result<Done, FileError>::failure(FileError::fromErrno(error));
+    m_boundary.emplace(rootStatus);
+    auto top = std::make_shared<Node>();
+    top->path = rootPath;
+    top->nameStart = rootPath.rfind('/') + 1;
+    fill(top, std::move(root), 0);
+    if (top->error != 0 && top->error != ECANCELED) {
+        end();
+        return Result<Done, FileError>::failure(FileError::fromErrno(top->error));
+    }
+
+    std::string path = rootPath;
+    const auto report = [&](bool isFolder, int error) {
+        if (onError)
+            onError(Location::fromStandardized(path, isFolder), FileError::fromErrno(error));
+    };
+    // A mount point is never visited; its answer may stop the walk.
+    const auto mountPointMet = [&](int level, FileType type) {
+        return m_options.onMountPoint
+            && m_options.onMountPoint(WalkEntry{path, level, type, 0, false, false})
+            == WalkAction::stop;
+    };
+
+    std::vector<Frame> stack;
+    // The root outlives the stack: it holds its descriptor until the walk ends.
+    stack.push_back(Frame{top, 0});
+    // Waits until a folder to enter is listed: a stop ends the walk (the folder kept for the
+    // clean-up), a mount point is passed over unless its answer ends the walk.
+    enum class Next { carryOn, nextEntry, end };
+    const auto settle = [&](std::shared_ptr<Node> &child, int level, FileType type) {
+        await(child);
+        if (m_stop.stop_requested()) {
+            stack.push_back(Frame{std::move(child), 0});
+            return Next::end;
+        }
+        if (child->error == EXDEV)
+            return mountPointMet(level, type) ? Next::end : Next::nextEntry;
+        return Next::carryOn;
+    };
+    // Entries reached and not yet taken off the count of those read ahead: taken off a
+    // batch at a time, since the helpers read the count.
+    std::size_t reached = 0;
+    while (!stack.empty() && !m_stop.stop_requested()) {
+        Frame &frame = stack.back();
+        Node &folder = *frame.node;
+        if (frame.next == folder.items.size()) {
+            finished(folder);
+            stack.pop_back();
+            continue;
+        }
+        if (++reached == 256) {
+            visited(reached);
+            reached = 0;
+        }
+        const std::size_t index = frame.next++;
+        const Item &item = folder.items[index];
+        if (item.hidden)
+            continue;
+
+        path.resize(folder.path.size());
+        if (folder.path.size() != 1)
+            path += '/';
+        path += folder.entries.name(index);
+        if (item.error != 0) {
+            report(folder.entries.type(index) == DT_DIR, item.error);
+            continue;
+        }
+        const int level = folder.level + 1;
+        if (item.mountPoint) {
+            if (mountPointMet(level, item.type))
+                break;
+            continue;
+        }
+        std::shared_ptr<Node> child;
+        if (item.child >= 0)
+            child = std::move(folder.children[static_cast<std::size_t>(item.child)]);
+        // A folder the listing did not look at is known to lie on the root's mount only once
+        // it is opened.
+        if (child && !item.lookedAt) {
+            const Next next = settle(child, level, item.type);
+            if (next == Next::end)
+                break;
+            if (next == Next::nextEntry)
+                continue;
+        }
+        const WalkAction action =
+            visit(WalkEntry{path, level, item.type, item.lookedAt ? item.allocatedSize : 0,
+                            item.isPackage, item.lookedAt, item.admission});
+        if (!child) {
+            if (action == WalkAction::stop)
+                break;
+            continue;
+        }
+        if (action == WalkAction::stop) {
+            stack.push_back(Frame{std::move(child), 0});
+            break;
+        }
+        if (action == WalkAction::skipDescendants) {
+            std::vector<std::shared_ptr<Node>> doomed;
+            const std::lock_guard guard(m_lock);
+            drop(std::move(child), doomed);
+            continue;
+        }
+        // Mounted on, perhaps, since it was looked at.
+        const Next next = settle(child, level, item.type);
+        if (next == Next::end)
+            break;
+        if (next == Next::nextEntry)
+            continue;
+        if (child->error != 0) {
+            report(true, child->error);
+            continue;
+        }
+        stack.push_back(Frame{std::move(child), 0});
+    }
+    end();
+    // What was read and never reached: children hold their parents, so the tree is taken
+    // apart by hand.
+    std::vector<std::shared_ptr<Node>> rest{std::move(top)};
+    for (Frame &frame : stack)
+        rest.push_back(std::move(frame.node));
+    while (!rest.empty()) {
+        const std::shared_ptr<Node> node = std::move(rest.back());
+        rest.pop_back();
+        for (std::shared_ptr<Node> &child : node->children) {
+            if (child)
+                rest.push_back(std::move(child));
+        }
+        node->children.clear();
+    }
+    return Result<Done, FileError>::success(Done{});
+}
+
+bool Walk::runOne()
+{
+    // A few folders at a time while many wait, to take the lock less often.
+    std::array<Claim, 8> claims;
+    std::size_t count = 0;
+    {
+        const std::lock_guard guard(m_lock);
+        if (m_ending.load() || (m_buffered.load() >= lookahead && !m_caughtUp.load()))
+            return false;
+        const std::size_t batch =
+            std::clamp<std::size_t>(m_queued / (4 * m_pool->workers()), 1, claims.size());
+        for (Node *node = m_first; node != nullptr && count < batch; node = node->after) {
+            if (node->state.load(std::memory_order_relaxed) == NodeState::queued)
+                claims[count++] = claim(*node);
+        }
+        if (count == 0)
+            return false;
+        m_busy.fetch_add(1);
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        list(std::move(claims[i]));
+    if (m_busy.fetch_sub(1) == 1 && m_ending.load())
+        m_busy.notify_all();
+    return true;
+}
+
+void Walk::list(Claim claim)
+{
+    Node &node = *claim.node;
+    int error = 0;
+    if (!claim.above)
+        claim.above = reopened(*node.parent, error);
+    int fd = -1;
+    if (claim.above)
+        error = m_access.openFolder(*m_boundary, claim.above->fd.get(), node.name(), fd);
+    claim.above.reset();
+    fill(claim.node, UniqueFd(fd), error);
+}
+
+void Walk::fill(const std::shared_ptr<Node> &node, UniqueFd fd, int error)
+{
+    SharedFd held;
+    if (error == 0) {
+        held = std::make_shared<Descriptor>(fd.release(), m_open);
+        thread_local std::vector<char> scratch;
+        error = m_access.readEntries(held->fd.get(), node->entries, scratch);
+    }
+    std::vector<Item> items;
+    std::vector<std::shared_ptr<Node>> children;
+    if (error == 0) {
+        const int at = held->fd.get();
+        const RawDirectory &entries = node->entries;
+        items.resize(entries.size());
+        std::size_t folders = 0;
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            folders += entries.type(i) == DT_DIR ? 1 : 0;
+        children.reserve(folders);
+        thread_local std::string folderPath;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if ((i & 63) == 0 && abandoned()) {
+                error = ECANCELED;
+                break;
+            }
+            const char *name = entries.name(i);
+            Item &item = items[i];
+            if (m_options.skipHidden && name[0] == '.') {
+                item.hidden = true;
+                continue;
+            }
+            std::optional<FileType> type;
+            if (!node->lookAtAll && m_options.lookAt && !m_options.lookAt(std::string_view(name)))
+                type = fileTypeOfDirent(entries.type(i));
+            item.lookedAt = !type.has_value();
+            if (item.lookedAt) {
+                EntryStatus status;
+                if (const int failed = m_access.lookAt(at, name, status)) {
+                    item.error = failed;
+                    continue;
+                }
+                type = fileTypeOfMode(status.mode);
+                item.allocatedSize = status.allocatedSize;
+                if (!m_boundary->holds(status)) {
+                    item.type = *type;
+                    item.mountPoint = true;
+                    continue;
+                }
+            }
+            item.type = *type;
+            if (item.type != FileType::directory)
+                continue;
+            item.isPackage = isPackageName(name);
+            bool entered = !(item.isPackage && m_options.skipPackageDescendants);
+            if (entered && m_options.enter) {
+                folderPath = childPath(node->path, name);
+                item.admission =
+                    m_options.enter(WalkEntry{folderPath, node->level + 1, item.type,
+                                              item.allocatedSize, item.isPackage, item.lookedAt});
+                entered = item.admission != 0;
+            }
+            if (!entered) {
+                // Told apart from a mount point by opening it, as the folders entered are.
+                if (!item.lookedAt) {
+                    int probe = -1;
+                    item.mountPoint = m_access.openFolder(*m_boundary, at, name, probe) == EXDEV;
+                    UniqueFd closing(probe);
+                }
+                continue;
+            }
+            if (!m_options.enter)
+                folderPath = childPath(node->path, name);
+            auto child = std::make_shared<Node>();
+            child->parent = node;
+            child->path = folderPath;
+            child->nameStart = child->path.size() - std::char_traits<char>::length(name);
+            child->level = node->level + 1;
+            child->lookAtAll = (item.admission & WalkOptions::lookAtEverything) != 0;
+            item.child = static_cast<std::int32_t>(children.size());
+            children.push_back(std::move(child));
+        }
+    }
+    node->items = std::move(items);
+    node->children = std::move(children);
+    publish(node, std::move(held), error);
+}
+
+void Walk::publish(const std::shared_ptr<Node> &node, SharedFd held, int error)
+{
+    bool offer = false;
+    bool more = false;
+    std::vector<std::shared_ptr<Node>> unwanted;
+    {
+        const std::lock_guard guard(m_lock);
+        node->error = error;
+        if (error != 0)
+            node->children.clear();
+        if (node->dead || m_ending.load()) {
+            for (const std::shared_ptr<Node> &child : node->children)
+                child->dead = true;
+            unwanted = std::move(node->children);
+            node->children.clear();
+        } else {
+            m_buffered.fetch_add(node->items.size());
+            for (const std::shared_ptr<Node> &child : node->children)
+                link(*child, node->linked ? node.get() : nullptr);
+            m_queued += node->children.size();
+            if (!node->children.empty()) {
+                node->unopened = node->children.size();
+                hold(*node, std::move(held));
+                more = m_pool != nullptr;
+                offer = more && !m_offered && m_queued >= 2;
+                m_offered = m_offered || offer;
+            }
+        }
+        if (node->linked)
+            unlink(*node);
+        node->state.store(NodeState::listed, std::memory_order_release);
+        if (m_open.load() > 16) {
+            if (m_maxOpen == 0)
+                m_maxOpen = openFolderLimit();
+            if (m_open.load() > m_maxOpen)
+                evict();
+        }
+    }
+    if (node->awaited.load())
+        node->state.notify_all();
+    held.reset();
+    if (offer)
+        m_pool->offer(shared_from_this());
+    else if (more)
+        m_pool->wake();
+}
+
+SharedFd Walk::reopened(Node &folder, int &error)
+{
+    SharedFd base;
+    std::size_t baseLength = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
+    {
+        const std::lock_guard guard(m_lock);
+        if (folder.fd)
+            return folder.fd;
+        for (Node *above = folder.parent.get(); above != nullptr; above = above->parent.get()) {
+            if (above->fd) {
+                base = above->fd;
+                baseLength = above->path.size();
+                break;
+            }
+        }
+        if (!base || !folder.identified) {
+            error = ESTALE;
+            return {};
+        }
+        device = folder.device;
+        inode = folder.inode;
+    }
+    // Down again by name from the nearest folder still open, never through a link.
+    UniqueFd current;
+    int at = base->fd.get();
+    std::string_view rest = std::string_view(folder.path).substr(baseLength);
+    while (!rest.empty()) {
+        const std::size_t slash = rest.find('/');
+        const std::string component(rest.substr(0, slash));
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+        if (component.empty())
+            continue;
+        int next = -1;
+        if (const int failed = m_access.openFolder(*m_boundary, at, component.c_str(), next)) {
+            error = failed;
+            return {};
+        }
+        current.reset(next);
+        at = current.get();
+    }
+    struct stat st
+    {
+    };
+    if (!current || ::fstat(current.get(), &st) != 0) {
+        error = current ? errno : ESTALE;
+        return {};
+    }
+    if (st.st_dev != device || st.st_ino != inode) {
+        error = ESTALE;
+        return {};
+    }
+    auto fresh = std::make_shared<Descriptor>(current.release(), m_open);
+    const std::lock_guard guard(m_lock);
+    if (folder.fd)
+        return folder.fd;
+    if (!folder.dead && folder.unopened > 0)
+        hold(folder, fresh);
+    return fresh;
+}
+
+void Walk::await(const std::shared_ptr<Node> &node)
+{
+    if (node->state.load(std::memory_order_acquire) == NodeState::listed) {
+        if (m_caughtUp.load(std::memory_order_relaxed))
+            m_caughtUp.store(false, std::memory_order_relaxed);
+        return;
+    }
+    Claim mine;
+    {
+        const std::lock_guard guard(m_lock);
+        if (node->state.load() == NodeState::queued)
+            mine = claim(*node);
+    }
+    if (mine.node) {
+        if (m_pool != nullptr && !m_caughtUp.load(std::memory_order_relaxed)) {
+            m_caughtUp.store(true);
+            m_pool->wake();
+        }
+        list(std::move(mine));
+        return;
+    }
+    node->awaited.store(true);
+    for (NodeState state; (state = node->state.load()) != NodeState::listed;)
+        node->state.wait(state);
+}
+
+void Walk::finished(Node &node)
+{
+    node.items = {};
+    node.entries = RawDirectory();
+    node.children = {};
+}
+
+void Walk::visited(std::size_t count)
+{
+    const std::size_t before = m_buffered.fetch_sub(count);
+    if (m_pool != nullptr && before >= lookahead && before - count < lookahead)
+        m_pool->wake();
+}
+
+void Walk::end()
+{
+    {
+        const std::lock_guard guard(m_lock);
+        m_ending.store(true);
+        for (Node *node = m_first; node != nullptr;) {
+            Node *next = node->after;
+            node->dead = true;
+            node->before = node->after = nullptr;
+            node->linked = false;
+            node = next;
+        }
+        m_first = m_last = nullptr;
+        m_queued = 0;
+    }
+    // A helper still listing uses the caller's options.
+    for (int busy; (busy = m_busy.load()) != 0;)
+        m_busy.wait(busy);
+    if (m_offered)
+        m_pool->withdraw(this);
+    const std::lock_guard guard(m_lock);
+    for (Node *node : m_holding) {
+        node->fd.reset();
+        node->holding = false;
+    }
+    m_holding.clear();
+}
+
+Walk::Claim Walk::claim(Node &node)
+{
+    node.state.store(NodeState::claimed, std::memory_order_relaxed);
+    --m_queued;
+    Claim out{node.shared_from_this(), node.parent->fd};
+    // The claim holds the parent's descriptor itself from here on.
+    opened(*node.parent);
+    return out;
+}
+
+void Walk::link(Node &node, Node *before)
+{
+    node.linked = true;
+    node.after = before;
+    node.before = before != nullptr ? before->before : m_last;
+    (node.before != nullptr ? node.before->after : m_first) = &node;
+    (before != nullptr ? before->before : m_last) = &node;
+}
+
+void Walk::unlink(Node &node)
+{
+    (node.before != nullptr ? node.before->after : m_first) = node.after;
+    (node.after != nullptr ? node.after->before : m_last) = node.before;
+    node.before = node.after = nullptr;
+    node.linked = false;
+}
+
+void Walk::drop(std::shared_ptr<Node> node, std::vector<std::shared_ptr<Node>> &doomed)
+{
+    std::size_t next = doomed.size();
+    doomed.push_back(std::move(node));
+    for (; next < doomed.size(); ++next) {
+        Node &dropped = *doomed[next];
+        dropped.dead = true;
+        if (dropped.state == NodeState::queued) {
+            if (dropped.linked)
+                unlink(dropped);
+            --m_queued;
+            opened(*dropped.parent);
+        } else if (dropped.state == NodeState::listed && dropped.error == 0) {
+            m_buffered.fetch_sub(dropped.items.size());
+            dropped.items.clear();
+            // Children hold their parent: the vector goes, or neither would ever be freed.
+            for (std::shared_ptr<Node> &child : dropped.children)
+                doomed.push_back(std::move(child));
+            dropped.children.clear();
+            release(dropped);
+        }
+        // A folder being listed is dropped by its lister, which finds it dead.
+    }
+}
+
+void Walk::opened(Node &parent)
+{
+    if (parent.unopened > 0 && --parent.unopened == 0)
+        release(parent);
+}
+
+void Walk::hold(Node &node, SharedFd fd)
+{
+    if (!fd)
+        return;
+    node.fd = std::move(fd);
+    if (!node.holding) {
+        node.holding = true;
+        m_holding.push_back(&node);
+    }
+}
+
+void Walk::release(Node &node)
+{
+    // The root stays open: every folder opened again is found from it at the latest.
+    if (node.level == 0 || !node.fd)
+        return;
+    node.fd.reset();
+    if (node.holding) {
+        node.holding = false;
+        m_holding.erase(std::find(m_holding.begin(), m_holding.end(), &node));
+    }
+}
+
+void Walk::evict()
+{
+    // The shallowest first: their subfolders are the furthest ahead in the walk.
+    std::size_t excess = m_open.load() - m_maxOpen;
+    while (excess-- > 0) {
+        Node *shallowest = nullptr;
+        for (Node *node : m_holding) {
+            if (node->level > 0 && (shallowest == nullptr || node->level < shallowest->level))
+                shallowest = node;
+        }
+        if (shallowest == nullptr)
+            return;
+        struct stat st
+        {
+        };
+        shallowest->identified = ::fstat(shallowest->fd->fd.get(), &st) == 0;
+        shallowest->device = st.st_dev;
+        shallowest->inode = st.st_ino;
+        release(*shallowest);
+    }
+}
+
+} // namespace
+
+Result<Done, FileError> walkInParallel(UniqueFd root, const std::string &rootPath,
+                                       const WalkOptions &options, const WalkVisitor &visit,
+                                       const WalkErrorHandler &onError, std::stop_token stop,
+                                       std::shared_ptr<WalkPool> pool, const FolderAccess &access)
+{
+    const auto walk = std::make_shared<Walk>(options, std::move(stop), std::move(pool), access);
+    return walk->run(std::move(root), rootPath, visit, onError);
+}
+
+} // namespace brimvale::platform

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+namespace brimvale::platform {
+
+// The threads that help deep walks list their folders. A walk lists on its calling thread
+// and, while it has folders waiting, offers them to the pool as a job; every helper takes
+// work from whichever job has some. Helpers are started on first use and never joined: they
+// hold the pool's state themselves, so a pool dropped while the process ends never waits
+// for them. Safe to use from any number of threads.
+class WalkPool
+{
+public:
+    // Work that helpers do one piece at a time.
+    class Job
+    {
+    public:
+        virtual ~Job() = default;
+        // Does one piece of work; false when the job had none to give just then.
+        virtual bool runOne() = 0;
+    };
+
+    // `workers` counts the walking thread itself: a pool of one worker has no helper, and
+    // every walk lists all its folders on its own thread.
+    explicit WalkPool(std::size_t workers);
+    ~WalkPool();
+    WalkPool(const WalkPool &) = delete;
+    WalkPool &operator=(const WalkPool &) = delete;
+
+    std::size_t workers() const { return m_workers; }
+
+    // Offers a job to the helpers until it is withdrawn. Withdrawing returns at once; a
+    // helper may still be inside the job's runOne, which the job must allow for.
+    void offer(const std::shared_ptr<Job> &job);
+    void withdraw(const Job *job);
+    // Tells an idle helper that some job has new work.
+    void wake();
+
+private:
+    struct State;
+    // A helper's life: it keeps the state, not the pool.
+    static void help(const std::shared_ptr<State> &state);
+
+    std::shared_ptr<State> m_state;
+    std::size_t m_workers;
+};
+
+// How many threads a walk lists folders on by default: one for each processor this process
+// may run on but one, never fewer than one. The Clean screen's six categories at once share
+// one walk of the home folder (and wait for it) when there are helpers, so that walk's own
+// thread and its helpers fill the processors; on one or two processors every walk runs on
+// its own thread, the six side by side.
+std::size_t defaultWalkWorkers();
+
+} // namespace brimvale::platform

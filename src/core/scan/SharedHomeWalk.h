@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/model/SafetyPolicy.h"
+#include "core/platform/FileManager.h"
+#include "core/text/Location.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <stop_token>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace brimvale {
+
+// One walk of the home folder in place of the walks that the categories of one scan run
+// would each make below it, so that every folder is read once: it finds what the name
+// search would find, and measures what the size measures would measure, with the same
+// rules (Parts of the scan engine and of the project scanner). The first scan that asks for
+// a result walks, on its own thread with the file manager's helpers, while the others wait
+// for it. What the walk did not measure (an item it never met, one on another mount, or
+// everything after a stop) is for the caller to measure as before. Safe to use from any
+// number of threads.
+class SharedHomeWalk
+{
+public:
+    struct NameSearch
+    {
+        std::string name;
+        std::int64_t maxDepth = 0;
+    };
+    struct BuildSearch
+    {
+        std::vector<Location> roots;
+        std::set<std::string> names;
+        std::int64_t maxDepth = 0;
+    };
+    // What the walk is for; every folder below the home folder.
+    struct Plan
+    {
+        // Folders whose entries are measured, each on its own.
+        std::vector<Location> entryRoots;
+        // Folders measured whole.
+        std::vector<Location> wholeRoots;
+        std::optional<NameSearch> nameSearch;
+        std::optional<BuildSearch> buildSearch;
+    };
+    struct Match
+    {
+        Location url;
+        std::int64_t bytes = 0;
+    };
+
+    // Walks `home` below `anchor` (as the name search would), judging by `policy`.
+    SharedHomeWalk(Plan plan, SafetyPolicy policy, Location home, std::optional<Location> anchor,
+                   std::shared_ptr<const FileManager> fileManager);
+
+    const Plan &plan() const { return m_plan; }
+
+    // The allocated size the walk measured for `item`; nothing when it did not measure it.
+    std::optional<std::int64_t> allocatedSize(const Location &item, std::stop_token stop) const;
+    // The name search's matches in walk order; nothing when the plan has no name search or
+    // the walk did not finish.
+    const std::vector<Match> *matches(std::stop_token stop) const;
+
+private:
+    struct Outcome
+    {
+        bool complete = false;
+        std::unordered_map<std::string, std::int64_t> sizes;
+        std::vector<Match> matches;
+    };
+
+    const Outcome &outcome(std::stop_token stop) const;
+    void walk(std::stop_token stop) const;
+    unsigned admission(const WalkEntry &folder) const;
+
+    Plan m_plan;
+    SafetyPolicy m_policy;
+    Location m_home;
+    std::optional<Location> m_anchor;
+    std::shared_ptr<const FileManager> m_fileManager;
+    std::set<std::string> m_allRoots;
+
+    mutable std::once_flag m_once;
+    mutable Outcome m_outcome;
+};
+
+} // namespace brimvale

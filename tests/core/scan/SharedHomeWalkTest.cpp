@@ -1,0 +1,244 @@
+// One walk of the home folder shared by the categories of a scan run gives every category the
+// results of its own walks.
+#include "core/platform/ForwardingFileManager.h"
+#include "core/scan/ScanEngine.h"
+#include "support/FileTreeTools.h"
+#include "support/ScanEngineFixture.h"
+
+#include <atomic>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <map>
+#include <random>
+#include <thread>
+#include <unistd.h>
+
+using namespace brimvale;
+using brimvale::testing::FixedVolumeFileManager;
+using brimvale::testing::makeLink;
+
+namespace {
+
+constexpr off_t MiB = 1 << 20;
+
+// Counts the deep walks made through it.
+class CountingFileManager final : public ForwardingFileManager
+{
+public:
+    using ForwardingFileManager::ForwardingFileManager;
+
+    Result<Done, FileError> walk(const Location &root, const WalkOptions &options,
+                                 const WalkVisitor &visit, const WalkErrorHandler &onError,
+                                 std::stop_token stop,
+                                 const std::optional<Location> &anchor) const override
+    {
+        ++walks;
+        return ForwardingFileManager::walk(root, options, visit, onError, std::move(stop), anchor);
+    }
+
+    mutable std::atomic<int> walks{0};
+};
+
+class SharedHomeWalkTest : public brimvale::testing::ScanEngineFixture
+{
+protected:
+    // Walks on several threads, whatever the machine.
+    LocalFileManager parallelFiles{4};
+
+    // A home with something for every category, grown at random below each root, with what
+    // the walks must leave out mixed in: links, packages, protected folders, user content,
+    // hidden folders, name matches too deep, empty folders.
+    void growHome(unsigned seed) const
+    {
+        std::mt19937 random(seed);
+        const auto pick = [&random](unsigned count) {
+            return static_cast<unsigned>(random() % count);
+        };
+        const auto tree = [&](const std::string &base, int count) {
+            static const char *const parts[] = {"a",     "b",    "Cache", ".hidden", "Tool.app",
+                                                "x.git", ".git", "d1",    "d2",      "node_modules",
+                                                "build"};
+            std::string folder = base;
+            for (int i = 0; i < count; ++i) {
+                if (pick(3) == 0)
+                    folder = base;
+                if (pick(2) == 0)
+                    folder += std::string("/") + parts[pick(11)];
+                home.writeFile(folder + "/f" + std::to_string(i), 512 * (1 + pick(24)));
+                if (pick(9) == 0)
+                    home.writeFile(folder + "/.DS_Store", 4096);
+            }
+        };
+        const char *const entryRoots[] = {"Library/Caches",
+                                          "Library/Logs",
+                                          ".local/share/Trash/files",
+                                          "Library/Developer/Xcode/iOS DeviceSupport",
+                                          "Library/Developer/Xcode/Archives",
+                                          "Library/Android/sdk/system-images",
+                                          "Library/Android/sdk/ndk",
+                                          ".claude/jobs",
+                                          "Library/Group Containers"};
+        for (const char *root : entryRoots) {
+            for (int entry = 0; entry < 6; ++entry)
+                tree(std::string(root) + "/entry" + std::to_string(entry), 1 + pick(30));
+            home.writeFile(std::string(root) + "/loose.bin", 4096 * (1 + pick(4)));
+            home.makeFolder(std::string(root) + "/empty");
+            makeLink(path("Library"), path(std::string(root) + "/link"));
+        }
+        for (const char *root :
+             {"Library/Developer/Xcode/DerivedData", "Library/Caches/CocoaPods",
+              "Library/Android/sdk/emulator", ".gradle/caches", ".npm/_cacache", ".npm/_npx"})
+            tree(root, 20 + static_cast<int>(pick(40)));
+        for (const char *version : {"2022.3", "2023.1", "2023.1.1"})
+            tree(std::string("Library/Application Support/Google/AndroidStudio") + version, 8);
+        for (const char *version : {"1.8.0", "1.9.22"})
+            tree(std::string(".konan/kotlin-native-prebuilt-macos-aarch64-") + version, 8);
+        for (const char *version : {"gradle-8.4-bin", "gradle-8.5-bin"})
+            tree(std::string(".gradle/wrapper/dists/") + version, 6);
+        home.writeText("Projects/App/gradle/wrapper/gradle-wrapper.properties",
+                       "distributionUrl=https\\://services.gradle.org/distributions/"
+                       "gradle-8.5-bin.zip\n");
+
+        // Containers: two above the 50 MiB floor, one with a marker, one protected.
+        allocate("Library/Containers/com.example.Big/Data/blob", 60 * MiB);
+        allocate("Library/Containers/com.example.Chat/Data/Library/messages/db", 52 * MiB);
+        allocate("Library/Containers/com.apple.mail/Data/mail.db", 60 * MiB);
+        allocate("Library/Application Support/Heavy/cache.bin", 55 * MiB);
+        for (int i = 0; i < 8; ++i)
+            tree("Library/Containers/com.example.Small" + std::to_string(i) + "/Data", 5);
+        tree("Library/Application Support/MobileSync/Backup", 6);
+
+        // Projects with build folders, some too deep, hidden or empty.
+        for (int i = 0; i < 6; ++i) {
+            const std::string project = "Projects/p" + std::to_string(i);
+            home.writeText(project + "/package.json", "{}");
+            tree(project + "/src", 10);
+            tree(project + "/node_modules/dep", 15);
+            if (i % 2 == 0)
+                tree(project + "/build", 6);
+        }
+        tree("Projects/group/app/.next", 5);
+        tree("Projects/.archived/old/node_modules", 5);
+        home.makeFolder("Projects/empty/build");
+        std::string deep = "Projects/deep";
+        for (int level = 2; level <= 8; ++level) {
+            deep += "/l" + std::to_string(level);
+            home.writeFile(deep + "/target/out.o", 4096);
+        }
+        makeLink(path("Library/Caches"), path("Projects/p1/dist"));
+
+        // .DS_Store files at the search's depth limit and past it, and where it never looks.
+        std::string chain;
+        for (int level = 1; level <= 13; ++level) {
+            chain += (chain.empty() ? "" : "/") + std::string("c") + std::to_string(level);
+            home.writeFile(chain + "/.DS_Store", 4096);
+        }
+        for (const char *place : {"Documents/old", "Desktop", "Applications/Tool.app/Contents",
+                                  "Projects/p0/.git", "Library/Mail/V10"})
+            home.writeFile(std::string(place) + "/.DS_Store", 4096);
+        home.writeFile(".DS_Store", 0);
+        home.makeFolder("Library/Caches/entry0/.DS_Store");
+        makeLink("/", path("Library/Caches/root"));
+        makeLink("..", path("Projects/up"));
+    }
+
+    void allocate(const std::string &relative, off_t bytes) const
+    {
+        home.writeFile(relative, 0);
+        const int fd = ::open(path(relative).c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::posix_fallocate(fd, 0, bytes), 0);
+        ::close(fd);
+    }
+
+    static std::vector<std::string> described(const CategoryResult &result)
+    {
+        std::vector<std::string> lines;
+        for (const Finding &finding : result.findings)
+            lines.push_back(finding.categoryID.rawValue + " " + finding.url.markedPath() + " "
+                            + std::to_string(finding.bytes) + " " + finding.displayName + " "
+                            + std::to_string(rawValue(finding.risk)) + " "
+                            + finding.detail.value_or("-") + " " + finding.vendorID.value_or("-"));
+        for (const std::string &warning : result.warnings)
+            lines.push_back("warning " + warning);
+        if (result.unavailableReason)
+            lines.push_back("unavailable " + *result.unavailableReason);
+        return lines;
+    }
+
+    // The categories scanned six at once, as the Clean screen scans them.
+    static std::map<std::string, std::vector<std::string>>
+    scanned(const ScanEngine &engine, const std::vector<CleanCategory> &categories)
+    {
+        std::vector<std::optional<CategoryResult>> results(categories.size());
+        std::atomic<std::size_t> next{0};
+        {
+            std::vector<std::jthread> threads;
+            for (int t = 0; t < 6; ++t) {
+                threads.emplace_back([&] {
+                    for (std::size_t i = next++; i < categories.size(); i = next++)
+                        results[i] = engine.scan(categories[i]);
+                });
+            }
+        }
+        std::map<std::string, std::vector<std::string>> out;
+        for (const std::optional<CategoryResult> &result : results)
+            out[result->categoryID.rawValue] = described(*result);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(SharedHomeWalkTest, TheCleanScanFindsWhatEachCategorysOwnWalksFind)
+{
+    growHome(5);
+    FixedVolumeFileManager volume(parallelFiles, 0);
+    CountingFileManager counting(volume);
+    const ScanEngine plain =
+        engine(counting, context({at("Projects", true)}), ScanCapabilities::directDistribution());
+    const std::vector<CleanCategory> &catalog = CategoryCatalog::all();
+
+    std::map<std::string, std::vector<std::string>> expected;
+    for (const CleanCategory &category : catalog)
+        expected[category.id.rawValue] = described(plain.scan(category));
+    const int plainWalks = counting.walks.exchange(0);
+    // Every category offers something, so that each strategy's results are compared.
+    for (const char *id : {"cache", "dsstore", "containers.apps", "containers.appSupport",
+                           "projects.buildFolders", "gradle.wrapperDists", "konan.prebuilt",
+                           "android.studioOldConfigs", "xcode.derivedData", "trash"})
+        EXPECT_FALSE(expected[id].empty()) << id;
+
+    for (int round = 0; round < 3; ++round) {
+        const ScanEngine sharing = plain.sharingWalks(catalog);
+        EXPECT_EQ(scanned(sharing, catalog), expected) << "round " << round;
+    }
+    // One walk of the home folder for all of them, and the few the strategies make
+    // elsewhere (the Gradle wrappers' search below the project folders).
+    const int sharedWalks = counting.walks.exchange(0) / 3;
+    EXPECT_LE(sharedWalks, 3);
+    EXPECT_GT(plainWalks, 40);
+
+    // A run of a few categories only.
+    const std::vector<CleanCategory> some{catalogCategory(CategoryID::cache()),
+                                          catalogCategory(CategoryID::buildFolders()),
+                                          catalogCategory(CategoryID::appContainers())};
+    std::map<std::string, std::vector<std::string>> someExpected;
+    for (const CleanCategory &category : some)
+        someExpected[category.id.rawValue] = expected[category.id.rawValue];
+    EXPECT_EQ(scanned(plain.sharingWalks(some), some), someExpected);
+}
+
+TEST_F(SharedHomeWalkTest, ANameSearchThatReportsItsWarningsWalksOnItsOwn)
+{
+    growHome(9);
+    CountingFileManager counting(parallelFiles);
+    const ScanEngine plain = engine(counting, context());
+    const CleanCategory &dsstore = catalogCategory(CategoryID::dsstore());
+    const std::vector<std::string> expected = described(plain.scan(dsstore));
+    const ScanEngine sharing = plain.sharingWalks(CategoryCatalog::all());
+    counting.walks = 0;
+    EXPECT_EQ(described(sharing.scan(dsstore, [](const std::string &) {})), expected);
+    EXPECT_EQ(counting.walks.load(), 1);
+    EXPECT_EQ(described(sharing.scan(dsstore)), expected);
+}
