@@ -159,8 +159,10 @@ TEST_F(ScanEngineProjectTest, AStopReachesTheToolRuns)
     const ScanEngine scanner =
         engine(files, context(), ScanCapabilities::directDistribution(), runner);
     std::stop_source stop;
+    // Both listings run at once: the stop comes once both have started, or the one that has
+    // not would give the other reason, TaskCancelled().
     std::jthread canceller([&] {
-        runner->waitForCalls(1);
+        runner->waitForCalls(2);
         stop.request_stop();
     });
     const auto started = std::chrono::steady_clock::now();
