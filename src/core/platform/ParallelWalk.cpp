@@ -156,8 +156,9 @@ private:
         return m_ending.load(std::memory_order_relaxed) || m_stop.stop_requested();
     }
 
-    void list(Claim claim);
-    void fill(const std::shared_ptr<Node> &node, UniqueFd fd, int error);
+    // `walker`: called on the walking thread, which may reuse the listings it is done with.
+    void list(Claim claim, bool walker);
+    void fill(const std::shared_ptr<Node> &node, UniqueFd fd, int error, bool walker);
     void publish(const std::shared_ptr<Node> &node, SharedFd held, int error);
     SharedFd reopened(Node &folder, int &error);
     void await(const std::shared_ptr<Node> &node);
@@ -204,6 +205,15 @@ private:
     std::atomic<bool> m_ending{false};
     // Helpers inside runOne.
     std::atomic<int> m_busy{0};
+
+    // Listings the visitor is done with, kept for the folders the walking thread lists
+    // itself, so that a walk on one thread allocates little per folder. Walking thread only.
+    struct Spare
+    {
+        RawDirectory entries;
+        std::vector<Item> items;
+    };
+    std::vector<Spare> m_spares;
 };
 
 Result<Done, FileError> Walk::run(UniqueFd root, const std::string &rootPath,
@@ -216,7 +226,7 @@ Result<Done, FileError> Walk::run(UniqueFd root, const std::string &rootPath,
     auto top = std::make_shared<Node>();
     top->path = rootPath;
     top->nameStart = rootPath.rfind('/') + 1;
-    fill(top, std::move(root), 0);
+    fill(top, std::move(root), 0, true);
     if (top->error != 0 && top->error != ECANCELED) {
         end();
         return Result<Done, FileError>::failure(FileError::fromErrno(top->error));
@@ -364,13 +374,13 @@ bool Walk::runOne()
         m_busy.fetch_add(1);
     }
     for (std::size_t i = 0; i < count; ++i)
-        list(std::move(claims[i]));
+        list(std::move(claims[i]), false);
     if (m_busy.fetch_sub(1) == 1 && m_ending.load())
         m_busy.notify_all();
     return true;
 }
 
-void Walk::list(Claim claim)
+void Walk::list(Claim claim, bool walker)
 {
     Node &node = *claim.node;
     int error = 0;
@@ -380,23 +390,30 @@ void Walk::list(Claim claim)
     if (claim.above)
         error = m_access.openFolder(*m_boundary, claim.above->fd.get(), node.name(), fd);
     claim.above.reset();
-    fill(claim.node, UniqueFd(fd), error);
+    fill(claim.node, UniqueFd(fd), error, walker);
 }
 
-void Walk::fill(const std::shared_ptr<Node> &node, UniqueFd fd, int error)
+void Walk::fill(const std::shared_ptr<Node> &node, UniqueFd fd, int error, bool walker)
 {
+    std::vector<Item> items;
+    if (walker && !m_spares.empty()) {
+        node->entries = std::move(m_spares.back().entries);
+        items = std::move(m_spares.back().items);
+        m_spares.pop_back();
+        node->entries.clear();
+        items.clear();
+    }
     SharedFd held;
     if (error == 0) {
         held = std::make_shared<Descriptor>(fd.release(), m_open);
         thread_local std::vector<char> scratch;
         error = m_access.readEntries(held->fd.get(), node->entries, scratch);
     }
-    std::vector<Item> items;
     std::vector<std::shared_ptr<Node>> children;
     if (error == 0) {
         const int at = held->fd.get();
         const RawDirectory &entries = node->entries;
-        items.resize(entries.size());
+        items.assign(entries.size(), Item{});
         std::size_t folders = 0;
         for (std::size_t i = 0; i < entries.size(); ++i)
             folders += entries.type(i) == DT_DIR ? 1 : 0;
@@ -596,7 +613,7 @@ void Walk::await(const std::shared_ptr<Node> &node)
             m_caughtUp.store(true);
             m_pool->wake();
         }
-        list(std::move(mine));
+        list(std::move(mine), true);
         return;
     }
     node->awaited.store(true);
@@ -606,6 +623,9 @@ void Walk::await(const std::shared_ptr<Node> &node)
 
 void Walk::finished(Node &node)
 {
+    // A few ordinary listings are kept; a huge one would hold its memory for the whole walk.
+    if (m_spares.size() < 8 && node.items.capacity() <= 4096)
+        m_spares.push_back(Spare{std::move(node.entries), std::move(node.items)});
     node.items = {};
     node.entries = RawDirectory();
     node.children = {};
