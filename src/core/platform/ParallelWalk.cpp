@@ -112,15 +112,14 @@ struct Node : std::enable_shared_from_this<Node>
     const char *name() const { return path.c_str() + nameStart; }
 };
 
-std::string childPath(const std::string &folder, const char *name)
+// Writes the path of `name` in `folder` to `out`, keeping what `out` already holds room for.
+void setChildPath(std::string &out, const std::string &folder, const char *name)
 {
-    std::string out;
     out.reserve(folder.size() + 1 + std::char_traits<char>::length(name));
     out = folder;
     if (out.size() != 1)
         out += '/';
     out += name;
-    return out;
 }
 
 class Walk final : public WalkPool::Job, public std::enable_shared_from_this<Walk>
@@ -454,7 +453,7 @@ void Walk::fill(const std::shared_ptr<Node> &node, UniqueFd fd, int error, bool 
             item.isPackage = isPackageName(name);
             bool entered = !(item.isPackage && m_options.skipPackageDescendants);
             if (entered && m_options.enter) {
-                folderPath = childPath(node->path, name);
+                setChildPath(folderPath, node->path, name);
                 item.admission =
                     m_options.enter(WalkEntry{folderPath, node->level + 1, item.type,
                                               item.allocatedSize, item.isPackage, item.lookedAt});
@@ -469,11 +468,12 @@ void Walk::fill(const std::shared_ptr<Node> &node, UniqueFd fd, int error, bool 
                 }
                 continue;
             }
-            if (!m_options.enter)
-                folderPath = childPath(node->path, name);
             auto child = std::make_shared<Node>();
             child->parent = node;
-            child->path = folderPath;
+            if (m_options.enter)
+                child->path = folderPath;
+            else
+                setChildPath(child->path, node->path, name);
             child->nameStart = child->path.size() - std::char_traits<char>::length(name);
             child->level = node->level + 1;
             child->lookAtAll = (item.admission & WalkOptions::lookAtEverything) != 0;
