@@ -23,6 +23,9 @@ namespace {
 // Entries read ahead of the visitor, at most; a walk holds about fifty bytes for each.
 constexpr std::size_t lookahead = 32768;
 
+// The fewest descriptors the bound below ever allows a walk.
+constexpr std::size_t fewestOpenFolders = 16;
+
 // Descriptors one walk holds for folders whose subfolders are still to be opened: a share
 // of the open-file limit, since several walks run at once.
 std::size_t openFolderLimit()
@@ -33,7 +36,7 @@ std::size_t openFolderLimit()
     rlim_t soft = 1024;
     if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
         soft = limit.rlim_cur;
-    return std::clamp<std::size_t>(static_cast<std::size_t>(soft / 16), 16, 128);
+    return std::clamp<std::size_t>(static_cast<std::size_t>(soft / 16), fewestOpenFolders, 128);
 }
 
 // One open folder, closed when the last thread that uses it lets go.
@@ -517,7 +520,7 @@ void Walk::publish(const std::shared_ptr<Node> &node, SharedFd held, int error)
         if (node->linked)
             unlink(*node);
         node->state.store(NodeState::listed, std::memory_order_release);
-        if (m_open.load() > 16) {
+        if (m_open.load() > fewestOpenFolders) {
             if (m_maxOpen == 0)
                 m_maxOpen = openFolderLimit();
             if (m_open.load() > m_maxOpen)
