@@ -1,15 +1,15 @@
 #include "app/BrimvaleDevApp.h"
 
 #include "core/process/ProcessCapability.h"
-#include "ui/shell/AppCapabilities.h"
-#include "ui/shell/DesktopUrlOpener.h"
-#include "ui/shell/EndProcess.h"
-#include "ui/shell/HelpCommands.h"
-#include "ui/shell/Motion.h"
-#include "ui/shell/RootController.h"
-#include "ui/shell/UiSetup.h"
-#include "ui/shell/WindowCapture.h"
-#include "ui/shell/WindowTitle.h"
+#include "ui/desktop/AppCapabilities.h"
+#include "ui/desktop/DesktopUrlOpener.h"
+#include "ui/desktop/EndProcess.h"
+#include "ui/style/Motion.h"
+#include "ui/window/HelpCommands.h"
+#include "ui/window/RootController.h"
+#include "ui/window/UiSetup.h"
+#include "ui/window/WindowCapture.h"
+#include "ui/window/WindowTitle.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -89,7 +89,7 @@ int BrimvaleDevApp::run(int argc, char **argv)
         {QStringLiteral("helpCommands"), QVariant::fromValue(&helpCommands)},
         {QStringLiteral("title"), windowTitle(nullptr)},
     });
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Brimvale/UI/shell/Main.qml")));
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Brimvale/UI/window/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());

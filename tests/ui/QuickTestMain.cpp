@@ -1,4 +1,4 @@
-#include "ui/shell/UiSetup.h"
+#include "ui/window/UiSetup.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>

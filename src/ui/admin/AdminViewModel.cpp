@@ -3,9 +3,9 @@
 #include "core/text/ByteCountFormatter.h"
 #include "ui/admin/AdministratorScriptRunner.h"
 #include "ui/admin/PkexecScriptRunner.h"
-#include "ui/shell/DesktopFileRevealer.h"
-#include "ui/shell/MainThread.h"
-#include "ui/shell/SizeColorScale.h"
+#include "ui/desktop/DesktopFileRevealer.h"
+#include "ui/desktop/MainThread.h"
+#include "ui/style/SizeColorScale.h"
 
 #include <QPointer>
 #include <QThreadPool>

@@ -1,7 +1,7 @@
 #include "core/model/Uuid.h"
 #include "core/removal/FileRemover.h"
 #include "ui/clean/CleanerViewModel.h"
-#include "ui/shell/L10n.h"
+#include "ui/style/L10n.h"
 
 #include <QPointer>
 

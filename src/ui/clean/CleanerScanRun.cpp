@@ -2,8 +2,8 @@
 #include "core/inventory/TmutilSnapshotChecker.h"
 #include "core/model/CategoryCatalog.h"
 #include "ui/clean/CleanerViewModel.h"
-#include "ui/shell/FolderPicker.h"
-#include "ui/shell/L10n.h"
+#include "ui/desktop/FolderPicker.h"
+#include "ui/style/L10n.h"
 
 #include <QPointer>
 #include <QThread>

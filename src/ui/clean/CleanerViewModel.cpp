@@ -6,10 +6,10 @@
 #include "core/process/ProcessRunner.h"
 #include "core/removal/FindingExpander.h"
 #include "core/scan/VolumeProbe.h"
-#include "ui/shell/DesktopFileRevealer.h"
-#include "ui/shell/DesktopUrlOpener.h"
-#include "ui/shell/FolderAccess.h"
-#include "ui/shell/FolderPanel.h"
+#include "ui/desktop/DesktopFileRevealer.h"
+#include "ui/desktop/DesktopUrlOpener.h"
+#include "ui/desktop/FolderAccess.h"
+#include "ui/desktop/FolderPanel.h"
 
 #include <QPointer>
 #include <QThreadPool>

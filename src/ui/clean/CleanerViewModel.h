@@ -14,10 +14,10 @@
 #include "core/scan/ScanEngine.h"
 #include "core/scan/VolumeSpace.h"
 #include "core/text/Result.h"
-#include "ui/shell/AppCapabilities.h"
-#include "ui/shell/FolderPanel.h"
-#include "ui/shell/MainThread.h"
-#include "ui/shell/SecurityScopedFolder.h"
+#include "ui/desktop/AppCapabilities.h"
+#include "ui/desktop/FolderPanel.h"
+#include "ui/desktop/MainThread.h"
+#include "ui/desktop/SecurityScopedFolder.h"
 
 #include <QColor>
 #include <QObject>

@@ -1,12 +1,12 @@
 #include "core/text/ByteCountFormatter.h"
 #include "ui/clean/CleanerViewModel.h"
-#include "ui/shell/CategoryDisplay.h"
-#include "ui/shell/DS.h"
-#include "ui/shell/FileRevealer.h"
-#include "ui/shell/L10n.h"
-#include "ui/shell/SizeColorScale.h"
-#include "ui/shell/SystemColors.h"
-#include "ui/shell/UrlOpener.h"
+#include "ui/desktop/FileRevealer.h"
+#include "ui/desktop/UrlOpener.h"
+#include "ui/style/CategoryDisplay.h"
+#include "ui/style/DS.h"
+#include "ui/style/L10n.h"
+#include "ui/style/SizeColorScale.h"
+#include "ui/style/SystemColors.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "ui/shell/AppCapabilities.h"
+#include "ui/desktop/AppCapabilities.h"
 
 #include "core/platform/Environment.h"
 

@@ -1,4 +1,4 @@
-#include "ui/shell/AppSupportLinks.h"
+#include "ui/desktop/AppSupportLinks.h"
 
 namespace brimvale::AppSupportLinks {
 

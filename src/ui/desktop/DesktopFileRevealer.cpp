@@ -1,7 +1,7 @@
-#include "ui/shell/DesktopFileRevealer.h"
+#include "ui/desktop/DesktopFileRevealer.h"
 
 #include "core/text/Location.h"
-#include "ui/shell/DesktopUrlOpener.h"
+#include "ui/desktop/DesktopUrlOpener.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/FileRevealer.h"
+#include "ui/desktop/FileRevealer.h"
 
 #include <QString>
 

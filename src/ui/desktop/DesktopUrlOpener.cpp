@@ -1,4 +1,4 @@
-#include "ui/shell/DesktopUrlOpener.h"
+#include "ui/desktop/DesktopUrlOpener.h"
 
 #include <QDesktopServices>
 

@@ -1,4 +1,4 @@
-#include "ui/shell/EndProcess.h"
+#include "ui/desktop/EndProcess.h"
 
 #include <cstdio>
 #include <cstdlib>

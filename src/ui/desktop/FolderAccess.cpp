@@ -1,4 +1,4 @@
-#include "ui/shell/FolderAccess.h"
+#include "ui/desktop/FolderAccess.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "ui/shell/FolderPanel.h"
+#include "ui/desktop/FolderPanel.h"
 
 namespace brimvale {
 

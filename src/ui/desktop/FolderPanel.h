@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/FolderPicker.h"
+#include "ui/desktop/FolderPicker.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

@@ -1,6 +1,6 @@
-#include "ui/shell/SecurityScopedFolder.h"
+#include "ui/desktop/SecurityScopedFolder.h"
 
-#include "ui/shell/FolderAccess.h"
+#include "ui/desktop/FolderAccess.h"
 
 namespace brimvale {
 

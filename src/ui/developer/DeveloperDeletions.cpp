@@ -1,9 +1,9 @@
 #include "core/model/PathSpec.h"
 #include "core/process/ProcessRunner.h"
 #include "core/removal/FileRemover.h"
+#include "ui/desktop/MainThread.h"
 #include "ui/developer/DeveloperViewModel.h"
-#include "ui/shell/L10n.h"
-#include "ui/shell/MainThread.h"
+#include "ui/style/L10n.h"
 
 #include <QPointer>
 #include <QThreadPool>

@@ -1,9 +1,9 @@
 #include "core/inventory/DeveloperScanner.h"
 #include "core/inventory/SimulatorInventory.h"
+#include "ui/desktop/FolderAccess.h"
+#include "ui/desktop/MainThread.h"
 #include "ui/developer/DeveloperViewModel.h"
-#include "ui/shell/FolderAccess.h"
-#include "ui/shell/L10n.h"
-#include "ui/shell/MainThread.h"
+#include "ui/style/L10n.h"
 
 #include <QPointer>
 #include <QThreadPool>

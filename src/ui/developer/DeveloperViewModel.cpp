@@ -2,10 +2,10 @@
 
 #include "core/platform/LocalFileManager.h"
 #include "core/text/ByteCountFormatter.h"
-#include "ui/shell/DesktopFileRevealer.h"
-#include "ui/shell/FolderAccess.h"
-#include "ui/shell/FolderPanel.h"
-#include "ui/shell/SizeColorScale.h"
+#include "ui/desktop/DesktopFileRevealer.h"
+#include "ui/desktop/FolderAccess.h"
+#include "ui/desktop/FolderPanel.h"
+#include "ui/style/SizeColorScale.h"
 
 #include <QThreadPool>
 #include <QVariantMap>

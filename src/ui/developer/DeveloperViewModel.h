@@ -9,8 +9,8 @@
 #include "core/model/Uuid.h"
 #include "core/process/CommandExecuting.h"
 #include "core/text/Location.h"
-#include "ui/shell/AppCapabilities.h"
-#include "ui/shell/FolderPanel.h"
+#include "ui/desktop/AppCapabilities.h"
+#include "ui/desktop/FolderPanel.h"
 
 #include <QObject>
 #include <QStringList>

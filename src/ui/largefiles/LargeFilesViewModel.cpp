@@ -5,12 +5,12 @@
 #include "core/removal/FileRemover.h"
 #include "core/scan/LargeFileScanner.h"
 #include "core/text/ByteCountFormatter.h"
+#include "ui/desktop/DesktopFileRevealer.h"
+#include "ui/desktop/FolderAccess.h"
+#include "ui/desktop/FolderPanel.h"
+#include "ui/desktop/MainThread.h"
 #include "ui/largefiles/LargeFileListModel.h"
-#include "ui/shell/DesktopFileRevealer.h"
-#include "ui/shell/FolderAccess.h"
-#include "ui/shell/FolderPanel.h"
-#include "ui/shell/L10n.h"
-#include "ui/shell/MainThread.h"
+#include "ui/style/L10n.h"
 
 #include <QPointer>
 #include <QThreadPool>

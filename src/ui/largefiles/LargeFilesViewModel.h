@@ -3,7 +3,7 @@
 #include "core/model/SafetyPolicy.h"
 #include "core/scan/LargeFileItem.h"
 #include "core/text/Location.h"
-#include "ui/shell/AppCapabilities.h"
+#include "ui/desktop/AppCapabilities.h"
 
 #include <QObject>
 #include <QSet>

@@ -1,6 +1,6 @@
-#include "ui/shell/CategoryDisplay.h"
+#include "ui/style/CategoryDisplay.h"
 
-#include "ui/shell/L10n.h"
+#include "ui/style/L10n.h"
 
 namespace brimvale {
 

@@ -1,4 +1,4 @@
-#include "ui/shell/DS.h"
+#include "ui/style/DS.h"
 
 namespace brimvale {
 

@@ -1,4 +1,4 @@
-#include "ui/shell/L10n.h"
+#include "ui/style/L10n.h"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "ui/shell/Motion.h"
+#include "ui/style/Motion.h"
 
 #include <QQmlEngine>
 

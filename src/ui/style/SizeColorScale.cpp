@@ -1,6 +1,6 @@
-#include "ui/shell/SizeColorScale.h"
+#include "ui/style/SizeColorScale.h"
 
-#include "ui/shell/SystemColors.h"
+#include "ui/style/SystemColors.h"
 
 namespace brimvale::SizeColorScale {
 

@@ -1,6 +1,6 @@
-#include "ui/shell/SymbolImageProvider.h"
+#include "ui/style/SymbolImageProvider.h"
 
-#include "ui/shell/SymbolTable.h"
+#include "ui/style/SymbolTable.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "ui/shell/SymbolTable.h"
+#include "ui/style/SymbolTable.h"
 
 #include <QFile>
 #include <QRegularExpression>

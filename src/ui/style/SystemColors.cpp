@@ -1,4 +1,4 @@
-#include "ui/shell/SystemColors.h"
+#include "ui/style/SystemColors.h"
 
 namespace brimvale {
 

@@ -1,7 +1,7 @@
-#include "ui/shell/TextLookup.h"
+#include "ui/style/TextLookup.h"
 
-#include "ui/shell/CategoryDisplay.h"
-#include "ui/shell/L10n.h"
+#include "ui/style/CategoryDisplay.h"
+#include "ui/style/L10n.h"
 
 namespace brimvale {
 

@@ -1,4 +1,4 @@
-#include "ui/shell/Typography.h"
+#include "ui/style/Typography.h"
 
 #include <QGuiApplication>
 #include <QScreen>

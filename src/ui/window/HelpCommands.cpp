@@ -1,7 +1,7 @@
-#include "ui/shell/HelpCommands.h"
+#include "ui/window/HelpCommands.h"
 
-#include "ui/shell/AppSupportLinks.h"
-#include "ui/shell/UrlOpener.h"
+#include "ui/desktop/AppSupportLinks.h"
+#include "ui/desktop/UrlOpener.h"
 
 #include <QVariantMap>
 

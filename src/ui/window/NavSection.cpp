@@ -1,4 +1,4 @@
-#include "ui/shell/NavSection.h"
+#include "ui/window/NavSection.h"
 
 namespace brimvale {
 

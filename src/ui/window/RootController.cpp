@@ -1,4 +1,4 @@
-#include "ui/shell/RootController.h"
+#include "ui/window/RootController.h"
 
 #include <QVariantMap>
 #include <algorithm>

@@ -2,10 +2,10 @@
 
 #include "ui/admin/AdminViewModel.h"
 #include "ui/clean/CleanerViewModel.h"
+#include "ui/desktop/AppCapabilities.h"
 #include "ui/developer/DeveloperViewModel.h"
 #include "ui/largefiles/LargeFilesViewModel.h"
-#include "ui/shell/AppCapabilities.h"
-#include "ui/shell/NavSection.h"
+#include "ui/window/NavSection.h"
 
 #include <QObject>
 #include <QVariantList>

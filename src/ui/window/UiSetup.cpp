@@ -1,8 +1,8 @@
-#include "ui/shell/UiSetup.h"
+#include "ui/window/UiSetup.h"
 
-#include "ui/shell/L10n.h"
-#include "ui/shell/SymbolImageProvider.h"
-#include "ui/shell/Typography.h"
+#include "ui/style/L10n.h"
+#include "ui/style/SymbolImageProvider.h"
+#include "ui/style/Typography.h"
 
 #include <QFont>
 #include <QGuiApplication>

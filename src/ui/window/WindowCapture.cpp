@@ -1,4 +1,4 @@
-#include "ui/shell/WindowCapture.h"
+#include "ui/window/WindowCapture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "ui/shell/WindowTitle.h"
+#include "ui/window/WindowTitle.h"
 
 #include <QTranslator>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/FolderAccess.h"
+#include "ui/desktop/FolderAccess.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "support/ui/RecordingUrlOpener.h"
-#include "ui/shell/HelpCommands.h"
-#include "ui/shell/RootController.h"
+#include "ui/window/HelpCommands.h"
+#include "ui/window/RootController.h"
 
 #include <QObject>
 #include <QQmlParserStatus>

@@ -1,8 +1,8 @@
 #include "support/ui/StateShots.h"
 
-#include "ui/shell/Motion.h"
-#include "ui/shell/UiSetup.h"
-#include "ui/shell/WindowCapture.h"
+#include "ui/style/Motion.h"
+#include "ui/window/UiSetup.h"
+#include "ui/window/WindowCapture.h"
 
 #include <QDir>
 #include <QElapsedTimer>

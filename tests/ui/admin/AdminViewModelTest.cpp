@@ -5,8 +5,8 @@
 #include "support/ui/FakeScriptRunner.h"
 #include "support/ui/RecordingFileRevealer.h"
 #include "ui/admin/PkexecScriptRunner.h"
-#include "ui/shell/SizeColorScale.h"
-#include "ui/shell/SystemColors.h"
+#include "ui/style/SizeColorScale.h"
+#include "ui/style/SystemColors.h"
 
 #include <QSignalSpy>
 #include <QTest>

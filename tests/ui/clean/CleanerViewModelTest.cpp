@@ -2,10 +2,10 @@
 #include "core/platform/ForwardingFileManager.h"
 #include "core/process/ProcessCapability.h"
 #include "support/ui/CleanFixture.h"
-#include "ui/shell/DS.h"
-#include "ui/shell/L10n.h"
-#include "ui/shell/SizeColorScale.h"
-#include "ui/shell/SystemColors.h"
+#include "ui/style/DS.h"
+#include "ui/style/L10n.h"
+#include "ui/style/SizeColorScale.h"
+#include "ui/style/SystemColors.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

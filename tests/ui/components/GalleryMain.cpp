@@ -1,6 +1,6 @@
-#include "ui/shell/Motion.h"
-#include "ui/shell/UiSetup.h"
-#include "ui/shell/WindowCapture.h"
+#include "ui/style/Motion.h"
+#include "ui/window/UiSetup.h"
+#include "ui/window/WindowCapture.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>

@@ -1,8 +1,8 @@
 #include "support/ui/RecordingUrlOpener.h"
-#include "ui/shell/AppCapabilities.h"
-#include "ui/shell/AppSupportLinks.h"
-#include "ui/shell/HelpCommands.h"
-#include "ui/shell/WindowTitle.h"
+#include "ui/desktop/AppCapabilities.h"
+#include "ui/desktop/AppSupportLinks.h"
+#include "ui/window/HelpCommands.h"
+#include "ui/window/WindowTitle.h"
 
 #include <QTest>
 #include <QTranslator>

@@ -2,7 +2,7 @@
 // file manager.
 
 #include "support/ui/RecordingUrlOpener.h"
-#include "ui/shell/DesktopFileRevealer.h"
+#include "ui/desktop/DesktopFileRevealer.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

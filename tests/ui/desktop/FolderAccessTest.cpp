@@ -1,6 +1,6 @@
-#include "ui/shell/FolderAccess.h"
+#include "ui/desktop/FolderAccess.h"
 
-#include "ui/shell/SecurityScopedFolder.h"
+#include "ui/desktop/SecurityScopedFolder.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,8 +1,8 @@
 #include "core/process/ProcessError.h"
 #include "core/text/ByteCountFormatter.h"
 #include "support/ui/DeveloperFixture.h"
-#include "ui/shell/L10n.h"
-#include "ui/shell/SystemColors.h"
+#include "ui/style/L10n.h"
+#include "ui/style/SystemColors.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

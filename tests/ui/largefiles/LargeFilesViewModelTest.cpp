@@ -7,9 +7,9 @@
 #include "support/ui/RecordingFileRevealer.h"
 #include "support/ui/RecordingFolderAccess.h"
 #include "support/ui/ScriptedFileManager.h"
+#include "ui/desktop/FolderPanel.h"
 #include "ui/largefiles/LargeFileListModel.h"
-#include "ui/shell/FolderPanel.h"
-#include "ui/shell/L10n.h"
+#include "ui/style/L10n.h"
 
 #include <QLocale>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
-#include "ui/shell/SymbolImageProvider.h"
-#include "ui/shell/SymbolTable.h"
+#include "ui/style/SymbolImageProvider.h"
+#include "ui/style/SymbolTable.h"
 
 #include <QFile>
 #include <QImage>

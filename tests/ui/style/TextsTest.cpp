@@ -1,8 +1,8 @@
 #include "core/model/CategoryCatalog.h"
-#include "ui/shell/CategoryDisplay.h"
-#include "ui/shell/HelpCommands.h"
-#include "ui/shell/L10n.h"
-#include "ui/shell/NavSection.h"
+#include "ui/style/CategoryDisplay.h"
+#include "ui/style/L10n.h"
+#include "ui/window/HelpCommands.h"
+#include "ui/window/NavSection.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "support/ui/RecordingFileRevealer.h"
 #include "ui/admin/AdminViewModel.h"
 #include "ui/admin/AdministratorScriptRunner.h"
-#include "ui/shell/EndProcess.h"
+#include "ui/desktop/EndProcess.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

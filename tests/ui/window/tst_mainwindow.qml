@@ -15,7 +15,7 @@ TestCase {
     }
 
     function makeWindow() {
-        const component = Qt.createComponent("qrc:/qt/qml/Brimvale/UI/shell/Main.qml");
+        const component = Qt.createComponent("qrc:/qt/qml/Brimvale/UI/window/Main.qml");
         compare(component.status, Component.Ready, component.errorString());
         const window = createTemporaryObject(component, testCase, {
             controller: fixture.controller,
