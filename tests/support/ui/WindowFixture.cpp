@@ -1,8 +1,8 @@
-#include "support/ui/ShellFixture.h"
+#include "support/ui/WindowFixture.h"
 
 namespace brimvale::test {
 
-QStringList ShellFixture::openedUrls() const
+QStringList WindowFixture::openedUrls() const
 {
     QStringList out;
     for (const QUrl &url : m_opener.opened)
@@ -10,7 +10,7 @@ QStringList ShellFixture::openedUrls() const
     return out;
 }
 
-void ShellFixture::componentComplete()
+void WindowFixture::componentComplete()
 {
     m_controller = std::make_unique<RootController>(m_showsAdmin);
     m_helpCommands = std::make_unique<HelpCommands>(m_opener);

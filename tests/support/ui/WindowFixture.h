@@ -14,7 +14,7 @@ namespace brimvale::test {
 
 // What the application hands the window, made in QML for one flavour: the root controller
 // and the Help commands, which open pages into a recorder.
-class ShellFixture : public QObject, public QQmlParserStatus
+class WindowFixture : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
     QML_ELEMENT

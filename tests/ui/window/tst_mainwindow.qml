@@ -10,7 +10,7 @@ TestCase {
     name: "MainWindow"
     when: windowShown
 
-    ShellFixture {
+    WindowFixture {
         id: fixture
     }
 

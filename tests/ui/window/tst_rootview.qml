@@ -15,7 +15,7 @@ TestCase {
     Component {
         id: fixtureComponent
 
-        ShellFixture {}
+        WindowFixture {}
     }
 
     Component {
