@@ -29,8 +29,8 @@ QSet<QString> keysInSources()
 {
     static const QRegularExpression patterns[] = {
         QRegularExpression(QStringLiteral(R"((?:qsTrId|qtTrId)\(\s*"([^"]+)\")")),
-        QRegularExpression(
-            QStringLiteral(R"(L10n(?:\.|::)(?:text|format|plural)\(\s*(?:QStringLiteral\()?"([^"]+)\")")),
+        QRegularExpression(QStringLiteral(
+            R"(L10n(?:\.|::)(?:text|format|plural)\(\s*(?:QStringLiteral\()?"([^"]+)\")")),
         QRegularExpression(QStringLiteral(R"([kK]ey:\s*"([^"]+)\")")),
     };
     QSet<QString> keys;
@@ -112,7 +112,8 @@ private slots:
 
     void formatLooksTheKeyUp()
     {
-        const QString body = L10n::format(QStringLiteral("clean.acrossCategories"), {qint64(12345)});
+        const QString body =
+            L10n::format(QStringLiteral("clean.acrossCategories"), {qint64(12345)});
         QVERIFY2(body.contains(QStringLiteral("12,345")), qPrintable(body));
         QVERIFY(!body.contains(QLatin1Char('%')));
         QCOMPARE(L10n::format(QStringLiteral("missing.%1"), {qint64(2)}),
@@ -127,29 +128,28 @@ private slots:
         QTest::addColumn<QVariantList>("values");
         QTest::addColumn<QString>("expected");
         const QString sim = QStringLiteral("developer.alert.sim.message");
-        const QString simTail =
-            QStringLiteral(" will be deleted with their apps, files and settings. This cannot be undone.");
-        QTest::newRow("no simulators") << sim << QVariantList{qint64(0)}
-                                       << QStringLiteral("0 simulators") + simTail;
-        QTest::newRow("one simulator")
-            << sim << QVariantList{qint64(1)}
-            << "1 simulator will be deleted with its apps, files and settings. This cannot be undone.";
-        QTest::newRow("two simulators") << sim << QVariantList{qint64(2)}
-                                        << QStringLiteral("2 simulators") + simTail;
+        const QString simTail = QStringLiteral(
+            " will be deleted with their apps, files and settings. This cannot be undone.");
+        QTest::newRow("no simulators")
+            << sim << QVariantList{qint64(0)} << QStringLiteral("0 simulators") + simTail;
+        QTest::newRow("one simulator") << sim << QVariantList{qint64(1)}
+                                       << "1 simulator will be deleted with its apps, files and "
+                                          "settings. This cannot be undone.";
+        QTest::newRow("two simulators")
+            << sim << QVariantList{qint64(2)} << QStringLiteral("2 simulators") + simTail;
         QTest::newRow("many simulators") << sim << QVariantList{qint64(1234567)}
                                          << QStringLiteral("1,234,567 simulators") + simTail;
-        QTest::newRow("one simulator from QML") << sim << QVariantList{1.0}
-                                                << L10n::plural(sim, {qint64(1)});
-        QTest::newRow("eleven simulators") << sim << QVariantList{qint64(11)}
-                                           << QStringLiteral("11 simulators") + simTail;
-        QTest::newRow("one beyond an int")
-            << sim << QVariantList{qint64(5'000'000'001)}
-            << QStringLiteral("5,000,000,001 simulators") + simTail;
+        QTest::newRow("one simulator from QML")
+            << sim << QVariantList{1.0} << L10n::plural(sim, {qint64(1)});
+        QTest::newRow("eleven simulators")
+            << sim << QVariantList{qint64(11)} << QStringLiteral("11 simulators") + simTail;
+        QTest::newRow("one beyond an int") << sim << QVariantList{qint64(5'000'000'001)}
+                                           << QStringLiteral("5,000,000,001 simulators") + simTail;
         QTest::newRow("largest count")
             << sim << QVariantList{std::numeric_limits<qint64>::max()}
             << QStringLiteral("9,223,372,036,854,775,807 simulators") + simTail;
-        QTest::newRow("negative count") << sim << QVariantList{qint64(-1)}
-                                        << QStringLiteral("-1 simulators") + simTail;
+        QTest::newRow("negative count")
+            << sim << QVariantList{qint64(-1)} << QStringLiteral("-1 simulators") + simTail;
 
         const QString stale = QStringLiteral("developer.alert.stale.message");
         QTest::newRow("no records")
@@ -199,13 +199,13 @@ private slots:
         const QString banner = QStringLiteral("snapshot.banner.body");
         const QString many = QStringLiteral(
             " local snapshots. Space freed now may show up only after the system removes them.");
-        QTest::newRow("no snapshots") << banner << QVariantList{qint64(0)}
-                                      << "The start-up disk keeps 0" + many;
+        QTest::newRow("no snapshots")
+            << banner << QVariantList{qint64(0)} << "The start-up disk keeps 0" + many;
         QTest::newRow("one snapshot") << banner << QVariantList{qint64(1)}
                                       << "The start-up disk keeps 1 local snapshot. Space freed "
                                          "now may show up only after the system removes it.";
-        QTest::newRow("two snapshots") << banner << QVariantList{qint64(2)}
-                                       << "The start-up disk keeps 2" + many;
+        QTest::newRow("two snapshots")
+            << banner << QVariantList{qint64(2)} << "The start-up disk keeps 2" + many;
         QTest::newRow("many snapshots") << banner << QVariantList{qint64(123456789)}
                                         << "The start-up disk keeps 123,456,789" + many;
     }
