@@ -52,6 +52,27 @@ QSet<QString> keysInSources()
     return keys;
 }
 
+// The keys that the interface's sources look up with the given function (a pattern, such
+// as "L10n\\.plural").
+QSet<QString> keysLookedUpWith(const QString &function)
+{
+    const QRegularExpression pattern(
+        QStringLiteral(R"(%1\(\s*(?:QStringLiteral\()?"([^"]+)\")").arg(function));
+    QSet<QString> keys;
+    QDirIterator it(QStringLiteral(BRIMVALE_SOURCE_DIR "/src/ui"),
+                    {QStringLiteral("*.qml"), QStringLiteral("*.cpp")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto match = pattern.globalMatch(text); match.hasNext();)
+            keys.insert(match.next().captured(1));
+    }
+    return keys;
+}
+
 } // namespace
 
 class TextsTest : public QObject
@@ -224,6 +245,34 @@ private slots:
         QCOMPARE(L10n::plural(QString(), {qint64(2)}), QString());
         // Without a count the text still comes, in its first form.
         QVERIFY(!L10n::plural(QStringLiteral("developer.alert.avd.message"), {}).isEmpty());
+    }
+
+    // A text with plural forms looked up without its count would show its "%n"; one
+    // looked up with a count must have a form for one and another for more.
+    void pluralTextsAreLookedUpWithTheirCount()
+    {
+        const QSet<QString> plurals = keysLookedUpWith(QStringLiteral(R"(L10n(?:\.|::)plural)"));
+        QVERIFY(plurals.contains(QStringLiteral("developer.alert.sim.message")));
+        QVERIFY(plurals.contains(QStringLiteral("snapshot.banner.body")));
+        for (const QString &key : plurals) {
+            const QString one = L10n::plural(key, {qint64(1), QStringLiteral("1 KB")});
+            const QString two = L10n::plural(key, {qint64(2), QStringLiteral("1 KB")});
+            QVERIFY2(one.contains(QLatin1Char('1')) && two.contains(QLatin1Char('2')),
+                     qPrintable(key));
+            QVERIFY2(QString(one).replace(QLatin1Char('1'), QLatin1Char('2')) != two,
+                     qPrintable(key + QStringLiteral(": one form only")));
+        }
+        QStringList withoutCount;
+        for (const QString &function : {QStringLiteral(R"(L10n(?:\.|::)(?:format|text))"),
+                                        QStringLiteral("(?:qsTrId|qtTrId)")}) {
+            for (const QString &key : keysLookedUpWith(function)) {
+                if (L10n::text(key).contains(QLatin1String("%n"))
+                    || L10n::text(key).contains(QLatin1String("%Ln")))
+                    withoutCount << key;
+            }
+        }
+        withoutCount.sort();
+        QVERIFY2(withoutCount.isEmpty(), qPrintable(withoutCount.join(QStringLiteral(", "))));
     }
 
     void pathSubtitleOfOneRoot_data()
