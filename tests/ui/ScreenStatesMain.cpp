@@ -22,6 +22,13 @@ bool largeFileStates(test::StateShooter &shooter)
     {
         test::LargeFilesFixture fixture;
         fixture.build();
+        ok = shooter.shoot(QStringLiteral("largefiles-empty"),
+                           QStringLiteral("LargeFilesWindow.qml"), fixture.vm())
+            && ok;
+    }
+    {
+        test::LargeFilesFixture fixture;
+        fixture.build();
         LargeFilesViewModel &vm = *fixture.vm();
         vm.scan();
         ok = test::waitFor([&] { return !vm.isScanning(); }) && ok;
@@ -107,6 +114,20 @@ bool adminStates(test::StateShooter &shooter)
         fixture.vm()->scan();
         ok = shooter.shoot(QStringLiteral("admin-running"), QStringLiteral("AdminWindow.qml"),
                            fixture.vm())
+            && ok;
+    }
+    {
+        // A new listing runs over a list with a selection: the remove button keeps its look.
+        test::AdminFixture fixture;
+        AdminViewModel &vm = *fixture.vm();
+        fixture.queueSampleListing();
+        vm.scan();
+        ok = test::waitFor([&] { return !vm.isRunning(); }) && ok;
+        vm.toggle(QStringLiteral("/Library/Caches/com.example.render-cache"));
+        fixture.holdRuns();
+        vm.scan();
+        ok = shooter.shoot(QStringLiteral("admin-running-selected"),
+                           QStringLiteral("AdminWindow.qml"), &vm)
             && ok;
     }
     {

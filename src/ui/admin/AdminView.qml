@@ -211,6 +211,8 @@ Item {
                         IconTextButton {
                             objectName: "removeButton"
                             enabled: view.hasSelection && !view.vm.isRunning
+                            // Its look follows the selection alone, also while a command runs.
+                            dimsWhenDisabled: false
                             symbol: "trash"
                             symbolSize: 12
                             text: qsTrId("admin.action.remove")

@@ -3,8 +3,8 @@ import QtQuick.Controls.Basic
 import Brimvale.UI
 
 // A plain button drawn as a symbol and a text on a rounded fill, with an optional hover
-// help text. Disabled, it dims and ignores clicks. An icon-only one is named after its help
-// text for a screen reader.
+// help text. Disabled, it ignores clicks and dims, unless its colours already tell when it
+// can be pressed. An icon-only one is named after its help text for a screen reader.
 FocusButton {
     id: button
 
@@ -17,12 +17,13 @@ FocusButton {
     property color fill: DS.darkBg3
     property real radius: 10
     property string helpText
+    property bool dimsWhenDisabled: true
 
     hoverEnabled: true
     focusRadius: radius
     Accessible.name: text.length > 0 ? text : helpText
     Accessible.description: text.length > 0 ? helpText : ""
-    opacity: enabled ? (down ? 0.85 : 1) : 0.5
+    opacity: enabled ? (down ? 0.85 : 1) : (dimsWhenDisabled ? 0.5 : 1)
 
     contentItem: Row {
         spacing: button.gap

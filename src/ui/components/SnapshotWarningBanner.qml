@@ -55,7 +55,7 @@ Item {
             DSText {
                 objectName: "bannerBody"
                 Layout.fillWidth: true
-                text: L10n.format("snapshot.banner.body", [banner.count])
+                text: L10n.plural("snapshot.banner.body", [banner.count])
                 font.pointSize: Typography.pointsForPixels(12.5)
                 color: DS.darkSecondary
                 wrapMode: Text.Wrap

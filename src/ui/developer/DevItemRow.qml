@@ -37,7 +37,6 @@ Item {
     property color sizeColor: SystemColors.secondaryLabel
     property real sizeTextSize: Typography.callout
     property int sizeWeight: Font.DemiBold
-    property bool sizeMonospaced: false
     property real sizeMinimumWidth: 80
 
     property bool hasReveal: true
@@ -55,13 +54,6 @@ Item {
     Accessible.role: Accessible.ListItem
     Accessible.name: sizeText.length > 0 ? title + ", " + sizeText : title
     Accessible.description: hasDetail ? detail : ""
-
-    // The interface's own font family, for the sizes that are not monospaced.
-    DSText {
-        id: plainText
-
-        visible: false
-    }
 
     Item {
         anchors.fill: parent
@@ -189,7 +181,8 @@ Item {
             text: row.sizeText
             font.pointSize: Typography.pointsForPixels(row.sizeTextSize)
             font.weight: row.sizeWeight
-            font.family: row.sizeMonospaced ? "monospace" : plainText.font.family
+            // Monospaced, so the sizes of the rows above one another line up.
+            font.family: "monospace"
             color: row.sizeColor
         }
 

@@ -405,7 +405,7 @@ Item {
 
         objectName: "simAlert"
         title: qsTrId("developer.alert.sim.title")
-        message: L10n.format("developer.alert.sim.message", [view.vm.selectedSimulators.length])
+        message: L10n.plural("developer.alert.sim.message", [view.vm.selectedSimulators.length])
         onConfirmed: view.vm.deleteSelectedSimulators()
         onClosed: view.showDeleteSimAlert = false
     }
@@ -415,7 +415,7 @@ Item {
 
         objectName: "staleAlert"
         title: qsTrId("developer.alert.stale.title")
-        message: L10n.format("developer.alert.stale.message", [view.vm.selectedStale.length])
+        message: L10n.plural("developer.alert.stale.message", [view.vm.selectedStale.length])
         onConfirmed: view.vm.deleteSelectedStaleRecords()
         onClosed: view.showDeleteStaleAlert = false
     }
@@ -425,7 +425,7 @@ Item {
 
         objectName: "runtimeAlert"
         title: qsTrId("developer.alert.runtime.title")
-        message: L10n.format("developer.alert.runtime.message", [view.vm.selectedRuntimes.length, view.vm.selectedRuntimeSize])
+        message: L10n.plural("developer.alert.runtime.message", [view.vm.selectedRuntimes.length, view.vm.selectedRuntimeSize])
         onConfirmed: view.vm.deleteSelectedRuntimes()
         onClosed: view.showDeleteRuntimeAlert = false
     }
@@ -435,7 +435,7 @@ Item {
 
         objectName: "avdAlert"
         title: qsTrId("developer.alert.avd.title")
-        message: L10n.format("developer.alert.avd.message", [view.vm.selectedAVDs.length])
+        message: L10n.plural("developer.alert.avd.message", [view.vm.selectedAVDs.length])
         onConfirmed: view.vm.deleteSelectedAVDs()
         onClosed: view.showDeleteAVDAlert = false
     }

@@ -21,7 +21,6 @@ DevItemRow {
     sizeColor: runtime.sizeColor || SystemColors.secondaryLabel
     sizeTextSize: 13
     sizeWeight: Font.Medium
-    sizeMonospaced: true
     sizeMinimumWidth: 0
     hasReveal: false
     verticalPadding: 8

@@ -171,9 +171,12 @@
         <source>Local snapshots hold on to space</source>
         <translation>Local snapshots hold on to space</translation>
     </message>
-    <message id="snapshot.banner.body">
-        <source>The start-up disk keeps %L1 local snapshots. Space freed now may show up only after the system removes them.</source>
-        <translation>The start-up disk keeps %L1 local snapshots. Space freed now may show up only after the system removes them.</translation>
+    <message id="snapshot.banner.body" numerus="yes">
+        <source>The start-up disk keeps %Ln local snapshot(s). Space freed now may show up only after the system removes them.</source>
+        <translation>
+            <numerusform>The start-up disk keeps %Ln local snapshot. Space freed now may show up only after the system removes it.</numerusform>
+            <numerusform>The start-up disk keeps %Ln local snapshots. Space freed now may show up only after the system removes them.</numerusform>
+        </translation>
     </message>
     <message id="snapshot.banner.help">
         <source>Local snapshots keep deleted files until the system thins them out, usually within a day.</source>
@@ -564,33 +567,45 @@
         <source>Delete simulators?</source>
         <translation>Delete simulators?</translation>
     </message>
-    <message id="developer.alert.sim.message">
-        <source>%L1 simulator(s) will be deleted with their apps, files and settings. This cannot be undone.</source>
-        <translation>%L1 simulator(s) will be deleted with their apps, files and settings. This cannot be undone.</translation>
+    <message id="developer.alert.sim.message" numerus="yes">
+        <source>%Ln simulator(s) will be deleted with their apps, files and settings. This cannot be undone.</source>
+        <translation>
+            <numerusform>%Ln simulator will be deleted with its apps, files and settings. This cannot be undone.</numerusform>
+            <numerusform>%Ln simulators will be deleted with their apps, files and settings. This cannot be undone.</numerusform>
+        </translation>
     </message>
     <message id="developer.alert.stale.title">
         <source>Remove stale records?</source>
         <translation>Remove stale records?</translation>
     </message>
-    <message id="developer.alert.stale.message">
-        <source>%L1 record(s) will be removed from the simulator tool's device list.</source>
-        <translation>%L1 record(s) will be removed from the simulator tool's device list.</translation>
+    <message id="developer.alert.stale.message" numerus="yes">
+        <source>%Ln record(s) will be removed from the simulator tool's device list.</source>
+        <translation>
+            <numerusform>%Ln record will be removed from the simulator tool's device list.</numerusform>
+            <numerusform>%Ln records will be removed from the simulator tool's device list.</numerusform>
+        </translation>
     </message>
     <message id="developer.alert.runtime.title">
         <source>Delete runtimes?</source>
         <translation>Delete runtimes?</translation>
     </message>
-    <message id="developer.alert.runtime.message">
-        <source>%L1 runtime(s) will be deleted, freeing %2. Xcode can download them again.</source>
-        <translation>%L1 runtime(s) will be deleted, freeing %2. Xcode can download them again.</translation>
+    <message id="developer.alert.runtime.message" numerus="yes">
+        <source>%Ln runtime(s) will be deleted, freeing %2. Xcode can download them again.</source>
+        <translation>
+            <numerusform>%Ln runtime will be deleted, freeing %2. Xcode can download it again.</numerusform>
+            <numerusform>%Ln runtimes will be deleted, freeing %2. Xcode can download them again.</numerusform>
+        </translation>
     </message>
     <message id="developer.alert.avd.title">
         <source>Delete virtual devices?</source>
         <translation>Delete virtual devices?</translation>
     </message>
-    <message id="developer.alert.avd.message">
-        <source>%L1 virtual device(s) will be moved to the Trash with their settings files.</source>
-        <translation>%L1 virtual device(s) will be moved to the Trash with their settings files.</translation>
+    <message id="developer.alert.avd.message" numerus="yes">
+        <source>%Ln virtual device(s) will be moved to the Trash with their settings files.</source>
+        <translation>
+            <numerusform>%Ln virtual device will be moved to the Trash with its settings files.</numerusform>
+            <numerusform>%Ln virtual devices will be moved to the Trash with their settings files.</numerusform>
+        </translation>
     </message>
     <message id="developer.error.invalidIdentifier">
         <source>not a valid simulator identifier; nothing was deleted</source>

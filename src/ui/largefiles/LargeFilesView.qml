@@ -179,36 +179,99 @@ Item {
             }
         }
 
-        ColumnLayout {
+        // The warnings and errors cards. The block comes in from the top edge while it
+        // fades in, and leaves the same way, showing what it showed until it is gone.
+        Item {
+            id: notices
+
+            readonly property bool wanted: view.vm.warnings.length > 0 || view.vm.deleteErrors.length > 0
+            // 0 while the block is away, 1 while it is in place.
+            property real shown: wanted ? 1 : 0
+            property var keptWarnings: []
+            property var keptErrors: []
+            readonly property var warnings: wanted ? view.vm.warnings : keptWarnings
+            readonly property var errors: wanted ? view.vm.deleteErrors : keptErrors
+
+            // Kept once the model's change is complete, so lists emptied together leave
+            // together; copied, as a list read from the model follows the model.
+            function keep() {
+                if (notices.wanted) {
+                    notices.keptWarnings = Array.from(view.vm.warnings);
+                    notices.keptErrors = Array.from(view.vm.deleteErrors);
+                }
+            }
+
             objectName: "cards"
             Layout.fillWidth: true
             Layout.leftMargin: 24
             Layout.rightMargin: 24
-            Layout.bottomMargin: 6
-            visible: view.vm.warnings.length > 0 || view.vm.deleteErrors.length > 0
-            spacing: 10
+            Layout.bottomMargin: 6 * shown
+            Layout.preferredHeight: cardColumn.implicitHeight * shown
+            visible: shown > 0
+            clip: true
+            Component.onCompleted: keep()
+            onWantedChanged: keepTimer.restart()
 
-            // Loaded afresh whenever there is something to show, so a new card starts
-            // collapsed.
-            Loader {
-                objectName: "warningsLoader"
-                Layout.fillWidth: true
-                active: view.vm.warnings.length > 0
-                visible: active
+            Behavior on shown {
+                enabled: Motion.enabled
 
-                sourceComponent: WarningsCard {
-                    warnings: view.vm.warnings
+                NumberAnimation {
+                    objectName: "noticesTransition"
+                    duration: 350
+                    easing.type: Easing.InOutQuad
                 }
             }
 
-            Loader {
-                objectName: "errorsLoader"
-                Layout.fillWidth: true
-                active: view.vm.deleteErrors.length > 0
-                visible: active
+            Timer {
+                id: keepTimer
 
-                sourceComponent: ErrorsCard {
-                    errors: view.vm.deleteErrors
+                interval: 0
+                onTriggered: notices.keep()
+            }
+
+            Connections {
+                function onWarningsChanged() {
+                    keepTimer.restart();
+                }
+
+                function onDeleteErrorsChanged() {
+                    keepTimer.restart();
+                }
+
+                target: view.vm
+            }
+
+            ColumnLayout {
+                id: cardColumn
+
+                objectName: "cardColumn"
+                width: parent.width
+                y: -(1 - notices.shown) * implicitHeight
+                opacity: notices.shown
+                spacing: 10
+
+                // Loaded afresh whenever there is something to show, so a new card starts
+                // collapsed.
+                Loader {
+                    objectName: "warningsLoader"
+                    Layout.fillWidth: true
+                    active: notices.warnings.length > 0
+                    visible: active
+
+                    sourceComponent: WarningsCard {
+                        warnings: notices.warnings
+                    }
+                }
+
+                Loader {
+                    objectName: "errorsLoader"
+                    Layout.fillWidth: true
+                    active: notices.errors.length > 0
+                    visible: active
+
+                    sourceComponent: ErrorsCard {
+                        errors: notices.errors
+                    }
                 }
             }
         }

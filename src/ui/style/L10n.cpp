@@ -4,35 +4,57 @@
 #include <QLocale>
 #include <QTranslator>
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <optional>
 
 namespace brimvale::L10n {
 
 namespace {
 
-QString valueText(const QVariant &value, bool localized)
+std::optional<qint64> countOf(const QVariant &value)
 {
-    qint64 number = 0;
     switch (value.typeId()) {
     case QMetaType::LongLong:
     case QMetaType::Int:
     case QMetaType::Long:
     case QMetaType::Short:
-        number = value.toLongLong();
-        break;
+        return value.toLongLong();
     case QMetaType::Double:
     case QMetaType::Float: {
         // Counts arrive from QML as numbers; only whole ones are counts.
         const double real = value.toDouble();
         if (std::trunc(real) != real || std::abs(real) > 9.0e18)
-            return value.toString();
-        number = static_cast<qint64>(real);
-        break;
+            return std::nullopt;
+        return static_cast<qint64>(real);
     }
     default:
-        return value.toString();
+        return std::nullopt;
     }
-    return localized ? QLocale().toString(number) : QString::number(number);
+}
+
+QString valueText(const QVariant &value, bool localized)
+{
+    const std::optional<qint64> number = countOf(value);
+    if (!number)
+        return value.toString();
+    return localized ? QLocale().toString(*number) : QString::number(*number);
+}
+
+// The translation's plural form for the count, with the count in place of "%n" and "%Ln".
+QString numerusText(const QByteArray &id, qint64 count)
+{
+    if (count >= 0 && count <= std::numeric_limits<int>::max())
+        return qtTrId(id.constData(), static_cast<int>(count));
+    // The look-up takes an int and fills it in itself. Beyond that, pick the form of a
+    // number with the same last nine digits that is never read as one, then put the count
+    // where that number was written; no fixed text holds a number of ten digits.
+    constexpr qint64 base = 1'000'000'000;
+    const qint64 stand = base + (count < 0 ? -(count % base) : count % base);
+    QString text = qtTrId(id.constData(), static_cast<int>(stand));
+    text.replace(QLocale().toString(stand), QLocale().toString(count));
+    text.replace(QString::number(stand), QString::number(count));
+    return text;
 }
 
 } // namespace
@@ -48,6 +70,15 @@ QString text(const QString &key)
 QString format(const QString &key, const QVariantList &values)
 {
     return fill(text(key), values);
+}
+
+QString plural(const QString &key, const QVariantList &values)
+{
+    if (key.isEmpty())
+        return key;
+    const std::optional<qint64> count = values.isEmpty() ? std::nullopt : countOf(values.first());
+    const QByteArray id = key.toUtf8();
+    return fill(count ? numerusText(id, *count) : qtTrId(id.constData()), values);
 }
 
 QString fill(const QString &pattern, const QVariantList &values)

@@ -15,6 +15,11 @@ QString text(const QString &key);
 // locale's grouping) with the values in order. Values are 64-bit counts or texts.
 QString format(const QString &key, const QVariantList &values);
 
+// As format, for a text that names a count: the first value is the count, which picks the
+// text's plural form and stands for its "%n" ("%Ln" in the locale's grouping); every value
+// still fills its numbered placeholder.
+QString plural(const QString &key, const QVariantList &values);
+
 // Fills the placeholders in one pass, so a value that itself holds "%2" stays as it is.
 // A placeholder without a value is left unchanged.
 QString fill(const QString &pattern, const QVariantList &values);

@@ -6,12 +6,53 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QUrlQuery>
+#include <algorithm>
 
 namespace brimvale {
 
 namespace {
 
 constexpr int defaultSide = 16;
+
+// The badge's diameter, the clear ring around it and the width of its cut-out icon, as
+// parts of the icon's side; the icon moves towards the leading edge so that the two
+// together stay centred.
+constexpr qreal badgeDiameter = 0.5;
+constexpr qreal badgeGap = 0.06;
+constexpr qreal badgeIconWidth = 0.8;
+constexpr qreal badgeShift = 0.08;
+
+// Renders the icon file into the rectangle, keeping its proportions, centred.
+void renderCentred(QSvgRenderer &renderer, QPainter &painter, const QRectF &rect)
+{
+    const QSizeF box = renderer.viewBoxF().size().scaled(rect.size(), Qt::KeepAspectRatio);
+    renderer.render(&painter,
+                    QRectF(rect.x() + (rect.width() - box.width()) / 2.0,
+                           rect.y() + (rect.height() - box.height()) / 2.0, box.width(),
+                           box.height()));
+}
+
+// A round badge at the lower trailing corner of the square, cut free of the icon below it,
+// with the badge's icon cut out of it.
+void drawBadge(QSvgRenderer &badge, QPainter &painter, const QRectF &square)
+{
+    const qreal side = square.width();
+    const qreal diameter = badgeDiameter * side;
+    const QRectF circle(square.right() - diameter, square.bottom() - diameter, diameter, diameter);
+    const qreal gap = badgeGap * side;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.drawEllipse(circle.adjusted(-gap, -gap, gap, gap));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.drawEllipse(circle);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    const qreal width = badgeIconWidth * diameter;
+    renderCentred(
+        badge, painter,
+        QRectF(circle.center().x() - width / 2.0, circle.center().y() - width / 2.0, width, width));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
 
 } // namespace
 
@@ -45,12 +86,16 @@ QImage SymbolImageProvider::requestImage(const QString &id, QSize *size, const Q
     if (renderer.isValid()) {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        // Keep the icon's proportions, centred in the requested box.
-        const QSizeF box =
-            renderer.viewBoxF().size().scaled(QSizeF(width, height), Qt::KeepAspectRatio);
-        renderer.render(&painter,
-                        QRectF((width - box.width()) / 2.0, (height - box.height()) / 2.0,
-                               box.width(), box.height()));
+        const QString badgePath = m_table.badgePath(name);
+        QSvgRenderer badge(badgePath);
+        if (!badgePath.isEmpty() && badge.isValid()) {
+            const qreal side = std::min(width, height);
+            const QRectF square((width - side) / 2.0, (height - side) / 2.0, side, side);
+            renderCentred(renderer, painter, square.translated(-badgeShift * side, 0));
+            drawBadge(badge, painter, square);
+        } else {
+            renderCentred(renderer, painter, QRectF(0, 0, width, height));
+        }
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
         if (gradient) {
             QLinearGradient fill(0, 0, 0, height);

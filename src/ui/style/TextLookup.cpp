@@ -15,6 +15,11 @@ QString TextLookup::format(const QString &key, const QVariantList &values) const
     return L10n::format(key, values);
 }
 
+QString TextLookup::plural(const QString &key, const QVariantList &values) const
+{
+    return L10n::plural(key, values);
+}
+
 QString TextLookup::riskLabel(int risk) const
 {
     const std::optional<RiskLevel> level = fromRawValue<RiskLevel>(risk);

@@ -19,6 +19,8 @@ public:
 
     Q_INVOKABLE QString text(const QString &key) const;
     Q_INVOKABLE QString format(const QString &key, const QVariantList &values) const;
+    // For a text that names a count, the first value (see L10n::plural).
+    Q_INVOKABLE QString plural(const QString &key, const QVariantList &values) const;
     // By the risk's and the group's raw values; an unknown value yields an empty text.
     Q_INVOKABLE QString riskLabel(int risk) const;
     Q_INVOKABLE QString groupTitle(int group) const;

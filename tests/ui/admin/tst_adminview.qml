@@ -120,18 +120,34 @@ TestCase {
         verify(!remove.enabled);
     }
 
+    // What the remove button looks like: its opacity, fill and text colour.
+    function lookOf(remove) {
+        return [remove.opacity, String(findChild(remove, "buttonFill").color), String(findChild(remove, "buttonText").color)].join(" ");
+    }
+
     function test_removeIsDisabledWhileAnyScriptRuns() {
         const [fixture, view] = makeView();
         const rows = listed(fixture, view);
-        mouseClick(rows[1]);
         const remove = findChild(view, "removeButton");
+        const idleUnselected = lookOf(remove);
+        compare(idleUnselected, [1, String(DS.darkBg3), String(DS.darkSecondary)].join(" "));
+        mouseClick(rows[1]);
         verify(remove.enabled);
+        const idleSelected = lookOf(remove);
+        compare(idleSelected, [1, String(SystemColors.destructiveRed), String(SystemColors.white)].join(" "));
         fixture.holdRuns();
         mouseClick(findChild(view, "scanButton"));
         verify(!remove.enabled);
-        // The list stays while the new listing runs, and the colours follow the selection only.
+        // The list stays while the new listing runs, and the look follows the selection only.
         verify(findChild(view, "cachesSection").visible);
-        compare(findChild(remove, "buttonFill").color, SystemColors.destructiveRed);
+        compare(lookOf(remove), idleSelected);
+        mouseClick(rows[1]);
+        compare(view.vm.selection.length, 0);
+        compare(lookOf(remove), idleUnselected);
+        // A click while a command runs does not ask for the removal.
+        mouseClick(rows[1]);
+        mouseClick(remove);
+        verify(!view.showRemoveAlert);
         fixture.releaseRuns();
         tryVerify(() => !view.vm.isRunning, 5000);
     }

@@ -58,6 +58,42 @@ TestCase {
         verify(body.text.indexOf("%") < 0);
     }
 
+    // The body names the snapshots in the count's plural form (the number in the locale's
+    // grouping, which the tests' locale leaves out).
+    function test_bodyNamesTheSnapshotsInTheCountsForm_data() {
+        return [
+            {
+                tag: "zero",
+                count: 0,
+                words: " local snapshots."
+            },
+            {
+                tag: "one",
+                count: 1,
+                words: " local snapshot."
+            },
+            {
+                tag: "two",
+                count: 2,
+                words: " local snapshots."
+            },
+            {
+                tag: "large",
+                count: 123456789,
+                words: " local snapshots."
+            }
+        ];
+    }
+
+    function test_bodyNamesTheSnapshotsInTheCountsForm(data) {
+        const body = findChild(make({
+            count: data.count
+        }), "bannerBody");
+        verify(body.text.indexOf(data.words) >= 0, body.text);
+        verify(body.text.indexOf("(s)") < 0, body.text);
+        compare(digits(body.text), String(data.count));
+    }
+
     function test_widthNeverDependsOnCountOrText() {
         const small = make({
             count: 0

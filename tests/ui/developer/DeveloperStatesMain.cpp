@@ -99,6 +99,9 @@ bool developerStates(test::StateShooter &shooter)
                  QStringLiteral("developer-confirm-runtime"), windowFile, &vm,
                  [](QObject &screen) { screen.setProperty("showDeleteRuntimeAlert", true); })
             && ok;
+        ok = shooter.shoot(QStringLiteral("developer-confirm-simulators"), windowFile, &vm,
+                           [](QObject &screen) { screen.setProperty("showDeleteSimAlert", true); })
+            && ok;
 
         // The Android scan again, held, while the Xcode results stay listed.
         fixture.holdWalks();

@@ -37,6 +37,10 @@ TestCase {
         }
     }
 
+    TextMetrics {
+        id: metrics
+    }
+
     SignalSpy {
         id: openCleanSpy
 
@@ -173,7 +177,7 @@ TestCase {
         const alert = findChild(view, "simAlert");
         tryVerify(() => alert.opened);
         verify(view.showDeleteSimAlert);
-        compare(findChild(alert, "alertMessage").text, L10n.format("developer.alert.sim.message", [2]));
+        compare(findChild(alert, "alertMessage").text, L10n.plural("developer.alert.sim.message", [2]));
         // Cancel only closes.
         mouseClick(findChild(alert, "alertCancel"));
         tryVerify(() => !alert.visible);
@@ -215,7 +219,7 @@ TestCase {
         mouseClick(findChild(section, "removeButton"));
         const alert = findChild(view, "runtimeAlert");
         tryVerify(() => alert.opened);
-        compare(findChild(alert, "alertMessage").text, L10n.format("developer.alert.runtime.message", [2, "4 KB"]));
+        compare(findChild(alert, "alertMessage").text, L10n.plural("developer.alert.runtime.message", [2, "4 KB"]));
         mouseClick(findChild(alert, "alertConfirm"));
 
         // Both lines in one alert, one per line; dismissed, it stays away.
@@ -257,7 +261,7 @@ TestCase {
         mouseClick(remove);
         const alert = findChild(view, "staleAlert");
         tryVerify(() => alert.opened);
-        compare(findChild(alert, "alertMessage").text, L10n.format("developer.alert.stale.message", [3]));
+        compare(findChild(alert, "alertMessage").text, L10n.plural("developer.alert.stale.message", [3]));
         mouseClick(findChild(alert, "alertConfirm"));
         tryVerify(() => view.vm.staleRecords.length === 0, 5000);
         verify(findChild(view, "emptyState").visible);
@@ -303,7 +307,7 @@ TestCase {
         mouseClick(findChild(findChild(view, "section_avds").item, "removeButton"));
         const alert = findChild(view, "avdAlert");
         tryVerify(() => alert.opened);
-        compare(findChild(alert, "alertMessage").text, L10n.format("developer.alert.avd.message", [2]));
+        compare(findChild(alert, "alertMessage").text, L10n.plural("developer.alert.avd.message", [2]));
         mouseClick(findChild(alert, "alertConfirm"));
         tryVerify(() => rows(view, "avdRow").length === 1);
         compare(rows(view, "avdRow")[0].avd.name, "Tablet");
@@ -312,6 +316,56 @@ TestCase {
         compare(findChild(failed, "alertMessage").text, "Tablet.avd: Permission denied");
         mouseClick(findChild(failed, "alertOk"));
         tryVerify(() => !failed.visible);
+    }
+
+    // Whether the label's font gives every character the same advance.
+    function isFixedPitch(label) {
+        metrics.font = label.font;
+        const widths = ["iiii", "MMMM", "1111", "8888", "...."].map(text => {
+            metrics.text = text;
+            return metrics.advanceWidth;
+        });
+        return widths.every(width => Math.abs(width - widths[0]) < 0.01);
+    }
+
+    // Every row's size is monospaced, so the sizes of a card's rows line up, and a
+    // confirmation for one item names it in the singular.
+    function test_sizesLineUpAndOneItemReadsAsOne() {
+        const [fixture, view] = makeView();
+        fixture.addSimulator("iPhone 15", iOS17, false, 4, "");
+        fixture.addSimulator("iPad Pro (12.9-inch) (6th generation)", iOS17, true, 1100, "");
+        fixture.addRuntime(runtimeA, "com.apple.CoreSimulator.SimRuntime.iOS-16-0", "16.0", 1000, false);
+        fixture.addAVD("Pixel_7", "android-34", 16);
+        fixture.addStudio("Android Studio", 4);
+        scanXcode(view);
+        mouseClick(findChild(view, "androidTile"));
+        tryVerify(() => view.vm.scanPhase === "idle", 10000);
+        waitForRendering(view);
+
+        const kinds = ["simulatorRow", "runtimeRow", "avdRow", "studioRow"];
+        for (const kind of kinds) {
+            const found = rows(view, kind);
+            verify(found.length > 0, kind);
+            for (const row of found) {
+                const size = findChild(row, "rowSize");
+                verify(size.text.length > 0, kind);
+                verify(isFixedPitch(size), kind + ": " + size.font.family);
+            }
+        }
+        const simulators = rows(view, "simulatorRow");
+        const right = row => {
+            const size = findChild(row, "rowSize");
+            return size.mapToItem(view, size.width, 0).x;
+        };
+        compare(right(simulators[0]), right(simulators[1]));
+
+        mouseClick(rows(view, "avdRow")[0]);
+        mouseClick(findChild(findChild(view, "section_avds").item, "removeButton"));
+        const alert = findChild(view, "avdAlert");
+        tryVerify(() => alert.opened);
+        compare(findChild(alert, "alertMessage").text, "1 virtual device will be moved to the Trash with its settings files.");
+        mouseClick(findChild(alert, "alertCancel"));
+        tryVerify(() => !alert.visible);
     }
 
     function test_storeBuildAsksForAFolder() {

@@ -232,6 +232,43 @@ TestCase {
         verify(findChild(cards, "errorsLoader").item === null);
     }
 
+    // The notices come in from the top edge while they fade in, and leave the same way
+    // with their cards still drawn, also when the next scan has emptied their lists.
+    function test_noticesMoveFromTheTopAndFade() {
+        const [fixture, view] = makeView();
+        Motion.enabled = true;
+        const cards = findChild(view, "cards");
+        const column = findChild(cards, "cardColumn");
+        let samples = [];
+        cards.shownChanged.connect(() => samples.push({
+                    y: column.y,
+                    opacity: column.opacity,
+                    height: cards.height
+                }));
+        const between = () => samples.some(sample => sample.y < 0 && sample.y > -column.implicitHeight && sample.opacity > 0 && sample.opacity < 1 && sample.height > 0 && sample.height < column.implicitHeight);
+
+        fixture.failFoldersNamed("Projects");
+        scanAndWait(view);
+        tryVerify(() => cards.shown === 1, 2000);
+        verify(between(), JSON.stringify(samples));
+        compare(column.y, 0);
+        compare(column.opacity, 1);
+        tryCompare(cards, "height", column.implicitHeight);
+
+        samples = [];
+        fixture.holdWalks();
+        mouseClick(findChild(view, "scanButton"));
+        compare(view.vm.warnings.length, 0);
+        // Still there, with its card, while it goes.
+        verify(cards.visible);
+        verify(findChild(cards, "warningsLoader").item !== null);
+        tryVerify(() => !cards.visible, 2000);
+        verify(between(), JSON.stringify(samples));
+        verify(samples[samples.length - 1].opacity === 0);
+        fixture.releaseWalks();
+        tryVerify(() => !view.vm.isScanning, 10000);
+    }
+
     function test_storeBuildAsksForAFolderFirst() {
         const [fixture, view] = makeView({
             storeBuild: true

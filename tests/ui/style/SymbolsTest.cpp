@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QSvgRenderer>
 #include <QTest>
+#include <cmath>
 
 using namespace brimvale;
 
@@ -22,7 +23,12 @@ private slots:
             const QString path = table.resourcePath(name);
             QVERIFY2(QFile::exists(path), qPrintable(name));
             QVERIFY2(QSvgRenderer(path).isValid(), qPrintable(name));
+            const QString badge = table.badgePath(name);
+            if (!badge.isEmpty())
+                QVERIFY2(QSvgRenderer(badge).isValid(), qPrintable(name));
         }
+        QVERIFY(!table.badgePath(QStringLiteral("doc.fill.badge.ellipsis")).isEmpty());
+        QVERIFY(table.badgePath(QStringLiteral("doc.fill")).isEmpty());
     }
 
     void unknownNamesGetTheFallback()
@@ -43,6 +49,50 @@ private slots:
         QVERIFY(!table.contains(QStringLiteral("lonely")));
         QVERIFY(!table.contains(QStringLiteral("c")));
         QCOMPARE(table.resourcePath(QStringLiteral("lonely")), QStringLiteral(":/symbols/f.svg"));
+    }
+
+    void parseReadsBadges()
+    {
+        const SymbolTable table = SymbolTable::parse(QStringLiteral(
+            "a b+c\nplain d\nnoBadge e+\nnoIcon +f\ntwoBadges g+h+i\n_fallback z\n"));
+        QCOMPARE(table.resourcePath(QStringLiteral("a")), QStringLiteral(":/symbols/b.svg"));
+        QCOMPARE(table.badgePath(QStringLiteral("a")), QStringLiteral(":/symbols/c.svg"));
+        QCOMPARE(table.badgePath(QStringLiteral("plain")), QString());
+        for (const char *bad : {"noBadge", "noIcon", "twoBadges"}) {
+            QVERIFY2(!table.contains(QLatin1String(bad)), bad);
+            QCOMPARE(table.resourcePath(QLatin1String(bad)), QStringLiteral(":/symbols/z.svg"));
+            QCOMPARE(table.badgePath(QLatin1String(bad)), QString());
+        }
+    }
+
+    // A document with a round badge at its lower trailing corner: the badge is solid, its
+    // dots are cut out of it, and a clear ring parts it from the document.
+    void drawsABadgeOnTheIcon()
+    {
+        SymbolImageProvider provider;
+        const int side = 64;
+        const QImage image = provider.requestImage(
+            QStringLiteral("doc.fill.badge.ellipsis?color=ffffff"), nullptr, QSize(side, side));
+        const auto alpha = [&image](qreal x, qreal y) {
+            return image.pixelColor(int(x), int(y)).alpha();
+        };
+        const qreal radius = side / 4.0;
+        const qreal centre = side - radius;
+        // The middle dot, and the badge's body above and below it.
+        QCOMPARE(alpha(centre, centre), 0);
+        QCOMPARE(alpha(centre, centre - radius / 2), 255);
+        QCOMPARE(alpha(centre, centre + radius / 2), 255);
+        // The outer dots, either side of the middle one.
+        QCOMPARE(alpha(centre - radius * 0.56, centre), 0);
+        QCOMPARE(alpha(centre + radius * 0.56, centre), 0);
+        // The clear ring towards the document, which is solid beyond it.
+        const qreal ring = (radius + 0.03 * side) / std::sqrt(2.0);
+        QCOMPARE(alpha(centre - ring, centre - ring), 0);
+        QCOMPARE(alpha(side * 0.3, side * 0.5), 255);
+        // Without a badge the same spot of the document is solid.
+        const QImage plain = provider.requestImage(QStringLiteral("doc.fill?color=ffffff"), nullptr,
+                                                   QSize(side, side));
+        QCOMPARE(plain.pixelColor(int(side * 0.75), int(side * 0.75)).alpha(), 255);
     }
 
     void rendersTintedAtTheRequestedSize()

@@ -29,8 +29,8 @@ QSet<QString> keysInSources()
 {
     static const QRegularExpression patterns[] = {
         QRegularExpression(QStringLiteral(R"((?:qsTrId|qtTrId)\(\s*"([^"]+)\")")),
-        QRegularExpression(
-            QStringLiteral(R"(L10n(?:\.|::)(?:text|format)\(\s*(?:QStringLiteral\()?"([^"]+)\")")),
+        QRegularExpression(QStringLiteral(
+            R"(L10n(?:\.|::)(?:text|format|plural)\(\s*(?:QStringLiteral\()?"([^"]+)\")")),
         QRegularExpression(QStringLiteral(R"([kK]ey:\s*"([^"]+)\")")),
     };
     QSet<QString> keys;
@@ -48,6 +48,27 @@ QSet<QString> keysInSources()
                     keys.insert(match.next().captured(1));
             }
         }
+    }
+    return keys;
+}
+
+// The keys that the interface's sources look up with the given function (a pattern, such
+// as "L10n\\.plural").
+QSet<QString> keysLookedUpWith(const QString &function)
+{
+    const QRegularExpression pattern(
+        QStringLiteral(R"(%1\(\s*(?:QStringLiteral\()?"([^"]+)\")").arg(function));
+    QSet<QString> keys;
+    QDirIterator it(QStringLiteral(BRIMVALE_SOURCE_DIR "/src/ui"),
+                    {QStringLiteral("*.qml"), QStringLiteral("*.cpp")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto match = pattern.globalMatch(text); match.hasNext();)
+            keys.insert(match.next().captured(1));
     }
     return keys;
 }
@@ -112,11 +133,146 @@ private slots:
 
     void formatLooksTheKeyUp()
     {
-        const QString body = L10n::format(QStringLiteral("snapshot.banner.body"), {qint64(12345)});
+        const QString body =
+            L10n::format(QStringLiteral("clean.acrossCategories"), {qint64(12345)});
         QVERIFY2(body.contains(QStringLiteral("12,345")), qPrintable(body));
         QVERIFY(!body.contains(QLatin1Char('%')));
         QCOMPARE(L10n::format(QStringLiteral("missing.%1"), {qint64(2)}),
                  QStringLiteral("missing.2"));
+    }
+
+    // The texts that name a count read in the count's plural form, the count written in
+    // the locale's grouping, whatever its size.
+    void pluralTexts_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QString>("expected");
+        const QString sim = QStringLiteral("developer.alert.sim.message");
+        const QString simTail = QStringLiteral(
+            " will be deleted with their apps, files and settings. This cannot be undone.");
+        QTest::newRow("no simulators")
+            << sim << QVariantList{qint64(0)} << QStringLiteral("0 simulators") + simTail;
+        QTest::newRow("one simulator") << sim << QVariantList{qint64(1)}
+                                       << "1 simulator will be deleted with its apps, files and "
+                                          "settings. This cannot be undone.";
+        QTest::newRow("two simulators")
+            << sim << QVariantList{qint64(2)} << QStringLiteral("2 simulators") + simTail;
+        QTest::newRow("many simulators") << sim << QVariantList{qint64(1234567)}
+                                         << QStringLiteral("1,234,567 simulators") + simTail;
+        QTest::newRow("one simulator from QML")
+            << sim << QVariantList{1.0} << L10n::plural(sim, {qint64(1)});
+        QTest::newRow("eleven simulators")
+            << sim << QVariantList{qint64(11)} << QStringLiteral("11 simulators") + simTail;
+        QTest::newRow("one beyond an int") << sim << QVariantList{qint64(5'000'000'001)}
+                                           << QStringLiteral("5,000,000,001 simulators") + simTail;
+        QTest::newRow("largest count")
+            << sim << QVariantList{std::numeric_limits<qint64>::max()}
+            << QStringLiteral("9,223,372,036,854,775,807 simulators") + simTail;
+        QTest::newRow("negative count")
+            << sim << QVariantList{qint64(-1)} << QStringLiteral("-1 simulators") + simTail;
+
+        const QString stale = QStringLiteral("developer.alert.stale.message");
+        QTest::newRow("no records")
+            << stale << QVariantList{qint64(0)}
+            << "0 records will be removed from the simulator tool's device list.";
+        QTest::newRow("one record")
+            << stale << QVariantList{qint64(1)}
+            << "1 record will be removed from the simulator tool's device list.";
+        QTest::newRow("two records")
+            << stale << QVariantList{qint64(2)}
+            << "2 records will be removed from the simulator tool's device list.";
+        QTest::newRow("many records")
+            << stale << QVariantList{qint64(40000)}
+            << "40,000 records will be removed from the simulator tool's device list.";
+
+        const QString runtime = QStringLiteral("developer.alert.runtime.message");
+        QTest::newRow("no runtimes")
+            << runtime << QVariantList{qint64(0), QStringLiteral("Zero KB")}
+            << "0 runtimes will be deleted, freeing Zero KB. Xcode can download them again.";
+        QTest::newRow("one runtime")
+            << runtime << QVariantList{qint64(1), QStringLiteral("7.5 GB")}
+            << "1 runtime will be deleted, freeing 7.5 GB. Xcode can download it again.";
+        QTest::newRow("two runtimes")
+            << runtime << QVariantList{qint64(2), QStringLiteral("4 KB")}
+            << "2 runtimes will be deleted, freeing 4 KB. Xcode can download them again.";
+        QTest::newRow("many runtimes")
+            << runtime << QVariantList{qint64(1000), QStringLiteral("12 TB")}
+            << "1,000 runtimes will be deleted, freeing 12 TB. Xcode can download them again.";
+        QTest::newRow("size text holding a placeholder")
+            << runtime << QVariantList{qint64(1), QStringLiteral("%n")}
+            << "1 runtime will be deleted, freeing %n. Xcode can download it again.";
+
+        const QString avd = QStringLiteral("developer.alert.avd.message");
+        QTest::newRow("no virtual devices")
+            << avd << QVariantList{qint64(0)}
+            << "0 virtual devices will be moved to the Trash with their settings files.";
+        QTest::newRow("one virtual device")
+            << avd << QVariantList{qint64(1)}
+            << "1 virtual device will be moved to the Trash with its settings files.";
+        QTest::newRow("two virtual devices")
+            << avd << QVariantList{qint64(2)}
+            << "2 virtual devices will be moved to the Trash with their settings files.";
+        QTest::newRow("many virtual devices")
+            << avd << QVariantList{qint64(25000)}
+            << "25,000 virtual devices will be moved to the Trash with their settings files.";
+
+        const QString banner = QStringLiteral("snapshot.banner.body");
+        const QString many = QStringLiteral(
+            " local snapshots. Space freed now may show up only after the system removes them.");
+        QTest::newRow("no snapshots")
+            << banner << QVariantList{qint64(0)} << "The start-up disk keeps 0" + many;
+        QTest::newRow("one snapshot") << banner << QVariantList{qint64(1)}
+                                      << "The start-up disk keeps 1 local snapshot. Space freed "
+                                         "now may show up only after the system removes it.";
+        QTest::newRow("two snapshots")
+            << banner << QVariantList{qint64(2)} << "The start-up disk keeps 2" + many;
+        QTest::newRow("many snapshots") << banner << QVariantList{qint64(123456789)}
+                                        << "The start-up disk keeps 123,456,789" + many;
+    }
+    void pluralTexts()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariantList, values);
+        QFETCH(QString, expected);
+        QCOMPARE(L10n::plural(key, values), expected);
+    }
+
+    void pluralOfAKeyWithoutText()
+    {
+        QCOMPARE(L10n::plural(QStringLiteral("no.such.key"), {qint64(2)}),
+                 QStringLiteral("no.such.key"));
+        QCOMPARE(L10n::plural(QString(), {qint64(2)}), QString());
+        // Without a count the text still comes, in its first form.
+        QVERIFY(!L10n::plural(QStringLiteral("developer.alert.avd.message"), {}).isEmpty());
+    }
+
+    // A text with plural forms looked up without its count would show its "%n"; one
+    // looked up with a count must have a form for one and another for more.
+    void pluralTextsAreLookedUpWithTheirCount()
+    {
+        const QSet<QString> plurals = keysLookedUpWith(QStringLiteral(R"(L10n(?:\.|::)plural)"));
+        QVERIFY(plurals.contains(QStringLiteral("developer.alert.sim.message")));
+        QVERIFY(plurals.contains(QStringLiteral("snapshot.banner.body")));
+        for (const QString &key : plurals) {
+            const QString one = L10n::plural(key, {qint64(1), QStringLiteral("1 KB")});
+            const QString two = L10n::plural(key, {qint64(2), QStringLiteral("1 KB")});
+            QVERIFY2(one.contains(QLatin1Char('1')) && two.contains(QLatin1Char('2')),
+                     qPrintable(key));
+            QVERIFY2(QString(one).replace(QLatin1Char('1'), QLatin1Char('2')) != two,
+                     qPrintable(key + QStringLiteral(": one form only")));
+        }
+        QStringList withoutCount;
+        for (const QString &function : {QStringLiteral(R"(L10n(?:\.|::)(?:format|text))"),
+                                        QStringLiteral("(?:qsTrId|qtTrId)")}) {
+            for (const QString &key : keysLookedUpWith(function)) {
+                if (L10n::text(key).contains(QLatin1String("%n"))
+                    || L10n::text(key).contains(QLatin1String("%Ln")))
+                    withoutCount << key;
+            }
+        }
+        withoutCount.sort();
+        QVERIFY2(withoutCount.isEmpty(), qPrintable(withoutCount.join(QStringLiteral(", "))));
     }
 
     void pathSubtitleOfOneRoot_data()
