@@ -1,5 +1,7 @@
 #include "core/removal/FileRemover.h"
 
+#include "core/removal/LinkTally.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <memory>
@@ -54,10 +56,15 @@ using Counted = std::unordered_map<std::string, CountedPath>;
 // The allocated size, and whether a mount point lies in the way of removing the path: the
 // walk does not enter one, so removing around it would leave it and its folders behind.
 // `known`: the path's attributes as seen from `anchor` a moment ago.
+// `links`: the hard links met so far in the run the measure belongs to (a dry run's, where
+// nothing goes in between); without it, the measure's own.
 Measured measure(const Location &of, const FileManager &fileManager,
                  const std::optional<Location> &anchor, std::stop_token stop = {},
-                 const Counted *counted = nullptr, const FileAttributes *known = nullptr)
+                 const Counted *counted = nullptr, const FileAttributes *known = nullptr,
+                 LinkTally *links = nullptr)
 {
+    LinkTally own;
+    LinkTally &tally = links != nullptr ? *links : own;
     Measured out;
     FileAttributes attributes;
     if (known != nullptr) {
@@ -72,6 +79,11 @@ Measured measure(const Location &of, const FileManager &fileManager,
         out.mountPoint = std::string();
         return out;
     }
+    if (attributes.type == FileType::regular) {
+        out.bytes = tally.add(attributes);
+        return out;
+    }
+    // A link counts its own blocks.
     if (attributes.type != FileType::directory) {
         out.bytes = std::max<std::int64_t>(attributes.allocatedSize, 0);
         return out;
@@ -100,8 +112,7 @@ Measured measure(const Location &of, const FileManager &fileManager,
                     return WalkAction::skipDescendants;
                 }
             }
-            if (entry.type == FileType::regular && entry.allocatedSize > 0)
-                total += entry.allocatedSize;
+            total += tally.add(entry);
             return WalkAction::proceed;
         },
         {}, std::move(stop), anchor);
@@ -171,6 +182,9 @@ RemovalResult remove(const std::vector<Location> &urls, bool dryRun,
     // A dry run removes nothing, so a folder measured on its own holds the paths below it
     // that were measured already.
     Counted measuredFolders;
+    // Nor does it take any link away, so a file of several links counts with the last of
+    // them that the run meets, as a real run frees it with the last one it removes.
+    LinkTally dryRunLinks;
 
     RemovalResult result;
     for (std::size_t index : deepestFirstOrder(urls)) {
@@ -208,7 +222,8 @@ RemovalResult remove(const std::vector<Location> &urls, bool dryRun,
         }
 
         const Measured measured =
-            measure(url, files, anchor, {}, dryRun ? &measuredFolders : nullptr, &found.value());
+            measure(url, files, anchor, {}, dryRun ? &measuredFolders : nullptr, &found.value(),
+                    dryRun ? &dryRunLinks : nullptr);
         const std::int64_t bytes = measured.bytes;
 
         std::optional<FileError> failure;
@@ -270,6 +285,7 @@ std::int64_t freedByRemoving(const std::vector<Location> &urls, const FileManage
     // What was counted for each path so far: a real run has removed those paths by the time
     // it reaches a folder that holds them, so they add nothing to it.
     Counted counted;
+    LinkTally links;
     std::int64_t total = 0;
     for (std::size_t index : deepestFirstOrder(urls)) {
         const Location &url = urls[index];
@@ -279,7 +295,8 @@ std::int64_t freedByRemoving(const std::vector<Location> &urls, const FileManage
         const Result<FileAttributes, FileError> found = files.attributes(url);
         if (!found)
             continue;
-        const Measured measured = measure(url, files, std::nullopt, {}, &counted, &found.value());
+        const Measured measured =
+            measure(url, files, std::nullopt, {}, &counted, &found.value(), &links);
         // A mount point and what holds one stay where they are.
         const std::int64_t own = measured.mountPoint ? 0 : measured.bytes;
         total += own;

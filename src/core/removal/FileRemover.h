@@ -107,7 +107,9 @@ RemovalResult remove(const std::vector<Location> &urls, bool dryRun,
 
 // The allocated size of a file, a link (its own blocks) or a whole folder (the regular
 // files met by one deep walk, hidden entries and package contents included, mount points
-// not entered); never negative, 0 for what cannot be read. With an anchor, no link below it is
+// not entered); never negative, 0 for what cannot be read. What removing it would free: a
+// file of several hard links counts once, and only when all of its links lie inside what
+// is measured (a file with a link elsewhere counts 0). With an anchor, no link below it is
 // followed. A stop request ends the walk early with what was counted so far.
 std::int64_t allocatedSize(const Location &of, const FileManager &fileManager,
                            const std::optional<Location> &anchor = std::nullopt,
@@ -116,7 +118,8 @@ std::int64_t allocatedSize(const Location &of, const FileManager &fileManager,
 // What a real run of remove(urls, ...) would free, told without touching anything (the
 // console cleaner's dry run): the paths deepest first, each counting what lies below it
 // outside the paths counted before, so that a file counts once however many listed
-// folders hold it; a path that is or holds a mount point counts nothing, as it stays.
+// folders hold it, and a file of several hard links counts once all of its links were met
+// among the paths; a path that is or holds a mount point counts nothing, as it stays.
 // Linear in the number of entries below the paths.
 std::int64_t freedByRemoving(const std::vector<Location> &urls, const FileManager &fileManager);
 
