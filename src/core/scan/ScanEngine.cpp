@@ -647,8 +647,17 @@ void ScanEngine::buildFolders(const CleanCategory &category, const std::set<std:
 {
     std::vector<Location> roots;
     for (const Location &root : m_context.projectRoots) {
-        if (m_policy.canScan(root))
-            roots.push_back(root);
+        if (!m_policy.canScan(root))
+            continue;
+        // Links are never followed, a project folder that is one included (a folder kept on
+        // another disk, say): said once, so that its projects are not missed in silence.
+        const Result<FileAttributes, FileError> looked = m_fileManager->attributes(root);
+        if (looked && looked.value().type == FileType::symbolicLink) {
+            result.warnings.push_back("skip " + root.lastPathComponent()
+                                      + ": is a symbolic link, not followed");
+            continue;
+        }
+        roots.push_back(root);
     }
     if (roots.empty()) {
         result.unavailableReason = "no project folders configured";
