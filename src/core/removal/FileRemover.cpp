@@ -261,8 +261,9 @@ RemovalResult remove(const std::vector<Location> &urls, bool dryRun,
         }
 
         // A link swapped into the path after the checks: refused like any path that leaves
-        // its root, with nothing touched.
-        if (anchor && failure->code == ELOOP) {
+        // its root, with nothing touched; so too where the file manager anchors the paths
+        // itself (the console cleaner's, which has no policy).
+        if (failure->code == ELOOP) {
             ++result.skippedCount;
             result.outcomes.push_back(
                 {url, RemovedKind::skippedPolicy(outsidePermittedRoots), std::nullopt, 0});

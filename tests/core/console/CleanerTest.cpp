@@ -214,7 +214,12 @@ TEST_F(CleanerTest, ALinkSwappedInAfterTheScanCannotCarryTheRemovalAway)
     SwapsFolderForLink swapping(files, path("Library/Caches/a"), path("Documents"));
 
     const Report report = run({CleanTarget::cache}, false, swapping);
-    EXPECT_EQ(report.err, "Error: f: Too many levels of symbolic links\n");
-    EXPECT_EQ(report.summary.failureCount, 1);
+    // Skipped as the screens skip it, by the policy: no error line, and a clean exit.
+    EXPECT_EQ(report.err, "");
+    EXPECT_EQ(report.summary.failureCount, 0);
     EXPECT_TRUE(itemExists(path("Documents/f")));
+    // The link itself went, as a link does; what it replaced stays.
+    EXPECT_FALSE(itemExists(path("Library/Caches/a")));
+    EXPECT_TRUE(itemExists(path("Library/Caches/a.moved/f")));
+    EXPECT_NE(report.out.find("cache: Removed 1 item(s), "), std::string::npos) << report.out;
 }
