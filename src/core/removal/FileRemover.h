@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -104,6 +105,29 @@ RemovalResult remove(const std::vector<Location> &urls, bool dryRun,
                      const RemovalStrategy &strategy, const std::optional<SafetyPolicy> &policy,
                      bool explicitSelection, FileManager &fileManager,
                      const std::function<void(const std::string &)> &onError = {});
+
+// A removal run taken one path at a time, for a caller that hands over paths as it finds
+// them, in an order where a folder's contents come before it (as remove() sorts them): each
+// path is handled as remove() handles it, and only the totals are kept, not the outcomes.
+class RemovalRun
+{
+public:
+    RemovalRun(bool dryRun, const RemovalStrategy &strategy,
+               const std::optional<SafetyPolicy> &policy, bool explicitSelection,
+               FileManager &fileManager, std::function<void(const std::string &)> onError = {});
+    ~RemovalRun();
+    RemovalRun(const RemovalRun &) = delete;
+    RemovalRun &operator=(const RemovalRun &) = delete;
+
+    // The path's outcome; nothing for a path a dry run admits (remove() records none).
+    std::optional<RemovalOutcome> process(const Location &url);
+    // The counts, bytes and error lines so far, without outcomes.
+    const RemovalResult &totals() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 // The allocated size of a file, a link (its own blocks) or a whole folder (the regular
 // files met by one deep walk, hidden entries and package contents included, mount points
