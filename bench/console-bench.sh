@@ -7,7 +7,9 @@
 # brimvale-clean does) and over the depth-first reference walk, which tells the cleaner's own
 # memory from its walk's. Builds the release preset first; everything made is deleted after.
 #
-#   bench/console-bench.sh [--work DIR] [--depth N] [--entries N] [--runs N]
+#   bench/console-bench.sh [--work DIR] [--depth N] [--entries N] [--runs N] [--chain-only]
+#
+# --chain-only: only the timed rounds on the chain.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -16,12 +18,14 @@ work="${TMPDIR:-/tmp}/brimvale-console-bench"
 depth=20000
 entries=2000000
 runs=3
+tables=1
 while [ $# -gt 0 ]; do
     case "$1" in
     --work) work="$2"; shift 2 ;;
     --depth) depth="$2"; shift 2 ;;
     --entries) entries="$2"; shift 2 ;;
     --runs) runs="$2"; shift 2 ;;
+    --chain-only) tables=0; shift ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
     esac
 done
@@ -41,8 +45,10 @@ mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
 
 make_chain() {
-    rm -rf "$home" "$theirs"
-    python3 - "$depth" "$home/Library/Caches/chain" "$theirs/chain" <<'PY'
+    rm -rf "$home" "$theirs" "$work/spare"
+    local tops=("$home/Library/Caches/chain" "$theirs/chain")
+    [ "${extra_chain:-0}" -eq 0 ] || tops+=("$work/spare/chain")
+    python3 - "$depth" "${tops[@]}" <<'PY'
 import os, sys
 depth = int(sys.argv[1])
 for top in sys.argv[2:]:
@@ -93,16 +99,16 @@ median() {
         m = (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2; printf "%.3f\n", m }'
 }
 
-echo "| tree | walk | run | peak memory | per entry | wall time | processor time |"
-echo "|---|---|---|---|---|---|---|"
 row() {
     local tree="$1" walk="$2" run="$3" count="$4" peak wall cpu
     read -r peak wall cpu <<<"$5"
     awk -v t="$tree" -v w="$walk" -v r="$run" -v n="$count" -v p="$peak" -v e="$wall" -v c="$cpu" 'BEGIN {
         printf "| %s | %s | %s | %.1f MiB | %.0f B | %.2f s | %.2f s |\n", t, w, r, p / 1024, p * 1024 / n, e, c }'
 }
-declare -a ours_walls rm_walls
+[ "$tables" -eq 0 ] || echo "| tree | walk | run | peak memory | per entry | wall time | processor time |"
+[ "$tables" -eq 0 ] || echo "|---|---|---|---|---|---|---|"
 for walk in parallel depth-first; do
+    [ "$tables" -eq 1 ] || break
     make_chain
     # The dry run of the depth-first reference walk opens each folder it measures from the
     # home folder again, which a chain makes quadratic: only the real run is made there.
@@ -116,22 +122,31 @@ for walk in parallel depth-first; do
 done
 
 echo
-echo "Chain of $depth: removal against rm -rf, $runs rounds, alternating"
-ours_walls=()
-rm_walls=()
+echo "Chain of $depth: removal against rm -rf, $runs rounds, alternating (wall time; processor time in brackets)"
+declare -a ours_wall ours_cpu first_wall first_cpu rm_wall rm_cpu
 for ((i = 0; i < runs; i++)); do
-    make_chain
-    for side in $( ((i % 2)) && echo "rm ours" || echo "ours rm"); do
-        if [ "$side" = ours ]; then
-            read -r _ wall _ <<<"$(measured $(cleaner parallel) cache)"
-            ours_walls+=("$wall")
-        else
-            read -r _ wall _ <<<"$(measured rm -rf "$theirs/chain")"
-            rm_walls+=("$wall")
-        fi
+    # The same chain again, in a home of its own, for the reference walk's run.
+    extra_chain=1 make_chain
+    for side in $( ((i % 2)) && echo "rm first ours" || echo "ours first rm"); do
+        case "$side" in
+        ours) read -r _ wall cpu <<<"$(measured $(cleaner parallel) cache)"
+              ours_wall+=("$wall"); ours_cpu+=("$cpu") ;;
+        first) rm -rf "$work/home2"
+               mkdir -p "$work/home2/Library/Caches"
+               mv "$work/spare/chain" "$work/home2/Library/Caches/chain"
+               read -r _ wall cpu <<<"$(measured env HOME="$work/home2" XDG_DATA_HOME= "$bench" depth-first cache)"
+               first_wall+=("$wall"); first_cpu+=("$cpu") ;;
+        rm) read -r _ wall cpu <<<"$(measured rm -rf "$theirs/chain")"
+            rm_wall+=("$wall"); rm_cpu+=("$cpu") ;;
+        esac
         sync
     done
 done
-r=$(median "${rm_walls[@]}")
-o=$(median "${ours_walls[@]}")
-awk -v r="$r" -v o="$o" 'BEGIN { printf "rm -rf %.3f s, brimvale-clean %.3f s, ratio %.2f (target <= 1.20)\n", r, o, o / r }'
+r=$(median "${rm_wall[@]}"); rc=$(median "${rm_cpu[@]}")
+o=$(median "${ours_wall[@]}"); oc=$(median "${ours_cpu[@]}")
+f=$(median "${first_wall[@]}"); fc=$(median "${first_cpu[@]}")
+awk -v r="$r" -v rc="$rc" -v o="$o" -v oc="$oc" -v f="$f" -v fc="$fc" 'BEGIN {
+    printf "rm -rf %.3f s [%.3f s]\n", r, rc
+    printf "brimvale-clean (parallel walk) %.3f s [%.3f s], ratio %.2f [%.2f] (target <= 1.20)\n", o, oc, o / r, oc / rc
+    printf "cleaner over the depth-first walk %.3f s [%.3f s], ratio %.2f [%.2f]\n", f, fc, f / r, fc / rc
+}'
