@@ -184,3 +184,49 @@ TEST_F(HardLinkMeasureTest, TheConsoleCleanerReportsWhatItFrees)
     EXPECT_EQ(freed, total);
     expectGained(before, freed);
 }
+
+// A dry run tells what a real run of the same list frees, however the links of one file are
+// spread over the listed paths: the file goes with the last of its links that the run removes.
+TEST_F(HardLinkMeasureTest, ADryRunOfAListFreesWhatTheRealRunFrees)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<std::string> paths;
+        // Whether the real run frees the file of two links.
+        bool freesThePair;
+    };
+    const std::vector<Case> cases{
+        {"one link listed, the other left", {"p/one"}, false},
+        {"one link listed, then its folder", {"p/one", "p"}, true},
+        {"both links listed", {"p/one", "p/two"}, true},
+        {"the folder alone", {"p"}, true},
+        {"one link listed twice", {"p/one", "p/one"}, false},
+        {"one link and a folder beside", {"p/one", "q"}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(path("Library/Caches"));
+        home.writeFile("Library/Caches/p/one", 300 * 1000);
+        link("Library/Caches/p/one", "Library/Caches/p/two");
+        home.writeFile("Library/Caches/q/own", 100 * 1000);
+        const std::int64_t pair = blocks("Library/Caches/p/one");
+        const std::int64_t own = blocks("Library/Caches/q/own");
+
+        std::vector<Location> urls;
+        std::int64_t expected = c.freesThePair ? pair : 0;
+        for (const std::string &relative : c.paths) {
+            const bool folder = relative.size() == 1;
+            urls.push_back(at("Library/Caches/" + relative, folder));
+            if (relative == "q")
+                expected += own;
+        }
+        EXPECT_EQ(FileRemover::freedByRemoving(urls, files), expected);
+        const std::int64_t before = available();
+        const RemovalResult real = FileRemover::remove(
+            urls, false, RemovalStrategy::deleteImmediately(), policy(), false, files);
+        EXPECT_EQ(real.freedBytes, expected);
+        EXPECT_TRUE(real.errors.empty());
+        expectGained(before, real.freedBytes);
+    }
+}
