@@ -113,6 +113,10 @@ Result<Done, FileError> depthFirstWalk(const Location &root, const WalkOptions &
         WalkEntry entry{path,      static_cast<int>(stack.depth()),
                         *type,     lookedAt ? status.allocatedSize : 0,
                         isPackage, lookedAt};
+        if (lookedAt) {
+            entry.linkCount = status.linkCount;
+            entry.identity = FileIdentity{status.device, status.inode};
+        }
         const bool enterable = isFolder && !(isPackage && options.skipPackageDescendants);
         if (enterable && options.enter)
             entry.admission = options.enter(entry);

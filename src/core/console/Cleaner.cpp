@@ -3,8 +3,10 @@
 #include "core/console/FileScanner.h"
 #include "core/platform/ForwardingFileManager.h"
 #include "core/removal/FileRemover.h"
+#include "core/removal/LinkTally.h"
 #include "core/text/ByteCountFormatter.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <ostream>
@@ -119,17 +121,32 @@ CleanRunSummary Cleaner::run(std::ostream &out, std::ostream &err) const
     for (CleanTarget target : allCases<CleanTarget>) {
         if (m_targets.count(target) == 0)
             continue;
-        const std::vector<Location> items = FileScanner::scan(target, m_homeURL, files, warn);
-        if (items.empty()) {
+        // Each item goes as the walk hands it over, a folder after what it held, so that no
+        // list of them is kept. The block list has already kept them to what may go; no
+        // safety policy here.
+        FileRemover::RemovalRun removal(m_dryRun, RemovalStrategy::deleteImmediately(),
+                                        std::nullopt, false, files, fail);
+        std::int64_t items = 0;
+        // What a real run would free: every file listed goes, each in its turn, so a file of
+        // several links frees its blocks once all of them were listed.
+        LinkTally links;
+        std::int64_t wouldFree = 0;
+        FileScanner::forEachItem(
+            target, m_homeURL, files, warn, [&](const Location &item, const WalkEntry *file) {
+                ++items;
+                if (m_dryRun && file != nullptr)
+                    wouldFree = saturatingAdd(wouldFree,
+                                              file->type == FileType::regular
+                                                  ? links.add(*file)
+                                                  : std::max<std::int64_t>(file->allocatedSize, 0));
+                removal.process(item);
+            });
+        if (items == 0) {
             out << id(target) << ": nothing to clean\n";
             continue;
         }
-        // The block list has already kept these to what may go; no safety policy here.
-        const RemovalResult result =
-            FileRemover::remove(items, m_dryRun, RemovalStrategy::deleteImmediately(), std::nullopt,
-                                false, files, fail);
-        const std::int64_t freed =
-            m_dryRun ? FileRemover::freedByRemoving(items, files) : result.freedBytes;
+        const RemovalResult &result = removal.totals();
+        const std::int64_t freed = m_dryRun ? wouldFree : result.freedBytes;
         summary.totalBytes = saturatingAdd(summary.totalBytes, freed);
         summary.failureCount += static_cast<std::int64_t>(result.errors.size());
         out << id(target) << ": " << (m_dryRun ? "Would remove" : "Removed") << ' '

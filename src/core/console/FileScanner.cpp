@@ -87,7 +87,98 @@ std::vector<Location> dsStoreSearch(const Location &folder, const Location &home
     return result;
 }
 
+// The folder walk of scan(), folders handed over when the walk leaves them.
+void folderItems(const Location &folder, const Location &home, const FileManager &fileManager,
+                 const WarningHandler &onWarning, const ItemHandler &onItem)
+{
+    if (!fileManager.exists(folder) || Blacklist::isBlocked(folder, home))
+        return;
+
+    struct Open
+    {
+        int level = 0;
+        std::size_t nameLength = 0;
+        bool holdsBlocked = false;
+    };
+    // The listed folders being walked, and the path of the deepest of them, kept by name:
+    // no folder keeps a path of its own.
+    std::vector<Open> open;
+    std::string current = folder.path();
+    const auto closeTo = [&](int level) {
+        while (!open.empty() && open.back().level >= level) {
+            const Open left = open.back();
+            open.pop_back();
+            if (!left.holdsBlocked)
+                onItem(Location::fromStandardized(current, true), nullptr);
+            current.resize(current.size() - left.nameLength - 1);
+        }
+    };
+
+    const auto visit = [&](const WalkEntry &entry) {
+        closeTo(entry.level);
+        const bool isFolder = entry.type == FileType::directory;
+        Location location = Location::fromStandardized(entry.path, isFolder);
+        // The walk enters no blocked folder, so what holds the entry is not blocked.
+        if (Blacklist::isBlockedBelow(location, home)) {
+            // Every listed folder above it would take it along when removed.
+            for (auto holder = open.rbegin(); holder != open.rend(); ++holder) {
+                if (holder->holdsBlocked)
+                    break; // and so are the folders above it
+                holder->holdsBlocked = true;
+            }
+            return WalkAction::skipDescendants;
+        }
+        if (!isFolder) {
+            onItem(location, &entry);
+            return WalkAction::proceed;
+        }
+        const std::string_view name = entry.name();
+        // The target lies below the home folder, never at "/".
+        open.push_back(Open{entry.level, name.size(), false});
+        current += '/';
+        current += name;
+        return WalkAction::proceed;
+    };
+    walkEverything(folder, home, fileManager, visit, onWarning);
+    closeTo(1);
+}
+
 } // namespace
+
+void forEachItem(CleanTarget target, const Location &homeURL, const FileManager &fileManager,
+                 const WarningHandler &onWarning, const ItemHandler &onItem)
+{
+    if (homeURL.isRoot())
+        return;
+    switch (target) {
+    case CleanTarget::cache:
+        folderItems(homeURL.appending("Library/Caches", true), homeURL, fileManager, onWarning,
+                    onItem);
+        return;
+    case CleanTarget::logs:
+        folderItems(homeURL.appending("Library/Logs", true), homeURL, fileManager, onWarning,
+                    onItem);
+        return;
+    case CleanTarget::trash: {
+        const Location trash =
+            fileManager.trashDirectory().value_or(homeURL.appending(".Trash", true));
+        folderItems(trash, homeURL, fileManager, onWarning, onItem);
+        return;
+    }
+    case CleanTarget::dsstore: {
+        const auto visit = [&](const WalkEntry &entry) {
+            if (entry.type != FileType::directory && entry.name() == ".DS_Store") {
+                const Location location = Location::fromStandardized(entry.path, false);
+                if (!Blacklist::isBlocked(location, homeURL))
+                    onItem(location, &entry);
+            }
+            return WalkAction::proceed;
+        };
+        walkEverything(homeURL, homeURL, fileManager, visit, onWarning);
+        return;
+    }
+    }
+}
 
 std::vector<Location> scan(CleanTarget target, const Location &homeURL,
                            const FileManager &fileManager, const WarningHandler &onWarning)

@@ -27,4 +27,14 @@ using WarningHandler = std::function<void(const std::string &text)>;
 std::vector<Location> scan(CleanTarget target, const Location &homeURL,
                            const FileManager &fileManager, const WarningHandler &onWarning = {});
 
+// `file`: the walk's entry of an item that is not a folder; nothing for a folder.
+using ItemHandler = std::function<void(const Location &item, const WalkEntry *file)>;
+
+// The items scan() lists, handed over one at a time as the walk meets them, in an order in
+// which a folder comes after everything listed below it (so that each can be removed as it
+// comes): an item that is not a folder at once, a folder once the walk has left it. Keeps
+// no list: only the folders being walked, so that a tree of any size or depth costs little.
+void forEachItem(CleanTarget target, const Location &homeURL, const FileManager &fileManager,
+                 const WarningHandler &onWarning, const ItemHandler &onItem);
+
 } // namespace brimvale::FileScanner

@@ -13,14 +13,15 @@ int EntryStatus::read(int folder, const char *name, EntryStatus &out)
     struct statx sx
     {
     };
-    const unsigned wanted = STATX_TYPE | STATX_MODE | STATX_INO | STATX_SIZE | STATX_BLOCKS
-        | STATX_MTIME | STATX_MNT_ID;
+    const unsigned wanted = STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_INO | STATX_SIZE
+        | STATX_BLOCKS | STATX_MTIME | STATX_MNT_ID;
     const int flags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | (itself ? AT_EMPTY_PATH : 0);
     if (::statx(folder, name, flags, wanted, &sx) != 0)
         return errno;
     out.mode = sx.stx_mode;
     out.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
     out.inode = static_cast<ino_t>(sx.stx_ino);
+    out.linkCount = sx.stx_nlink;
     out.allocatedSize = static_cast<std::int64_t>(sx.stx_blocks) * 512;
     out.logicalSize = static_cast<std::int64_t>(sx.stx_size);
     out.modificationTime = std::chrono::system_clock::time_point(

@@ -13,6 +13,8 @@ struct EntryStatus
     mode_t mode = 0;
     dev_t device = 0;
     ino_t inode = 0;
+    // Hard links to the entry (st_nlink).
+    std::uint32_t linkCount = 1;
     // st_blocks * 512.
     std::int64_t allocatedSize = 0;
     std::int64_t logicalSize = 0;

@@ -19,6 +19,15 @@ namespace brimvale {
 
 enum class FileType { regular, directory, symbolicLink, other };
 
+// Which file an entry is: the same for every hard link to it.
+struct FileIdentity
+{
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+
+    bool operator==(const FileIdentity &) const = default;
+};
+
 // An operating-system error: its number and its English description, untranslated
 // whatever the locale ("Permission denied").
 struct FileError
@@ -53,6 +62,9 @@ struct FileAttributes
     // The top folder of a mount (of another file system, or a bind mount), as far as the
     // kernel tells.
     bool isMountPoint = false;
+    // Hard links to the item; a file with more goes from the disk only with the last.
+    std::uint32_t linkCount = 1;
+    FileIdentity identity;
 };
 
 // One entry of a shallow listing: the folder's location with the entry's name appended,
@@ -91,6 +103,9 @@ struct WalkEntry
     bool lookedAt = true;
     // For a folder, what WalkOptions::enter answered for it; 0 without that option.
     unsigned admission = 0;
+    // Hard links to the entry and which file it is; 1 and nothing when not looked at.
+    std::uint32_t linkCount = 1;
+    FileIdentity identity = {};
 
     Location location() const;
     std::string_view name() const;

@@ -40,6 +40,8 @@ FileAttributes attributesOf(const platform::EntryStatus &status)
     out.logicalSize = status.logicalSize;
     out.modificationTime = status.modificationTime;
     out.isMountPoint = status.isMountRoot;
+    out.linkCount = status.linkCount;
+    out.identity = FileIdentity{status.device, status.inode};
     return out;
 }
 

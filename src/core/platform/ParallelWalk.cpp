@@ -74,6 +74,8 @@ struct Item
     bool hidden = false;
     // On another mount than the root: never visited nor entered.
     bool mountPoint = false;
+    std::uint32_t linkCount = 1;
+    FileIdentity identity;
 };
 
 // A folder of the walk, from the moment its parent's listing met it.
@@ -308,9 +310,9 @@ Result<Done, FileError> Walk::run(UniqueFd root, const std::string &rootPath,
             if (next == Next::nextEntry)
                 continue;
         }
-        const WalkAction action =
-            visit(WalkEntry{path, level, item.type, item.lookedAt ? item.allocatedSize : 0,
-                            item.isPackage, item.lookedAt, item.admission});
+        const WalkAction action = visit(WalkEntry{
+            path, level, item.type, item.lookedAt ? item.allocatedSize : 0, item.isPackage,
+            item.lookedAt, item.admission, item.linkCount, item.identity});
         if (!child) {
             if (action == WalkAction::stop)
                 break;
@@ -444,6 +446,8 @@ void Walk::fill(const std::shared_ptr<Node> &node, UniqueFd fd, int error, bool 
                 }
                 type = fileTypeOfMode(status.mode);
                 item.allocatedSize = status.allocatedSize;
+                item.linkCount = status.linkCount;
+                item.identity = FileIdentity{status.device, status.inode};
                 if (!m_boundary->holds(status)) {
                     item.type = *type;
                     item.mountPoint = true;

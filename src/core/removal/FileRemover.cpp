@@ -1,5 +1,7 @@
 #include "core/removal/FileRemover.h"
 
+#include "core/removal/LinkTally.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <memory>
@@ -49,15 +51,58 @@ struct CountedPath
     std::int64_t bytes = 0;
     std::optional<std::string> mountPoint = std::nullopt;
 };
-using Counted = std::unordered_map<std::string, CountedPath>;
+struct IdentityHash
+{
+    std::size_t operator()(const FileIdentity &id) const noexcept
+    {
+        return std::hash<std::uint64_t>()(id.inode * 0x9e3779b97f4a7c15ULL ^ id.device);
+    }
+};
+// Known by the file's identity, not its path, so that what a long run keeps stays small;
+// only a file of several links, whose links share one identity, is known by its path.
+struct Counted
+{
+    std::unordered_map<FileIdentity, CountedPath, IdentityHash> byIdentity;
+    std::unordered_map<std::string, CountedPath> linkedByPath;
+
+    void add(const std::string &path, const FileAttributes &item, CountedPath counted)
+    {
+        if (item.type == FileType::regular && item.linkCount > 1)
+            linkedByPath.emplace(path, std::move(counted));
+        else
+            byIdentity.emplace(item.identity, std::move(counted));
+    }
+    const CountedPath *find(const WalkEntry &entry) const
+    {
+        if (!entry.lookedAt)
+            return nullptr;
+        if (entry.type == FileType::regular && entry.linkCount > 1) {
+            const auto found = linkedByPath.find(entry.path);
+            return found == linkedByPath.end() ? nullptr : &found->second;
+        }
+        const auto found = byIdentity.find(entry.identity);
+        return found == byIdentity.end() ? nullptr : &found->second;
+    }
+    bool holds(const std::string &path, const FileAttributes &item) const
+    {
+        if (item.type == FileType::regular && item.linkCount > 1)
+            return linkedByPath.count(path) != 0;
+        return byIdentity.count(item.identity) != 0;
+    }
+};
 
 // The allocated size, and whether a mount point lies in the way of removing the path: the
 // walk does not enter one, so removing around it would leave it and its folders behind.
 // `known`: the path's attributes as seen from `anchor` a moment ago.
+// `links`: the hard links met so far in the run the measure belongs to (a dry run's, where
+// nothing goes in between); without it, the measure's own.
 Measured measure(const Location &of, const FileManager &fileManager,
                  const std::optional<Location> &anchor, std::stop_token stop = {},
-                 const Counted *counted = nullptr, const FileAttributes *known = nullptr)
+                 const Counted *counted = nullptr, const FileAttributes *known = nullptr,
+                 LinkTally *links = nullptr)
 {
+    LinkTally own;
+    LinkTally &tally = links != nullptr ? *links : own;
     Measured out;
     FileAttributes attributes;
     if (known != nullptr) {
@@ -72,6 +117,11 @@ Measured measure(const Location &of, const FileManager &fileManager,
         out.mountPoint = std::string();
         return out;
     }
+    if (attributes.type == FileType::regular) {
+        out.bytes = tally.add(attributes);
+        return out;
+    }
+    // A link counts its own blocks.
     if (attributes.type != FileType::directory) {
         out.bytes = std::max<std::int64_t>(attributes.allocatedSize, 0);
         return out;
@@ -89,19 +139,18 @@ Measured measure(const Location &of, const FileManager &fileManager,
         of, options,
         [&](const WalkEntry &entry) {
             if (counted != nullptr) {
-                if (const auto listed = counted->find(entry.path); listed != counted->end()) {
-                    total += listed->second.bytes;
-                    if (listed->second.mountPoint && !out.mountPoint) {
+                if (const CountedPath *listed = counted->find(entry)) {
+                    total += listed->bytes;
+                    if (listed->mountPoint && !out.mountPoint) {
                         out.mountPoint =
                             entry.path.substr(of.path().size() + (of.isRoot() ? 0 : 1));
-                        if (!listed->second.mountPoint->empty())
-                            *out.mountPoint += "/" + *listed->second.mountPoint;
+                        if (!listed->mountPoint->empty())
+                            *out.mountPoint += "/" + *listed->mountPoint;
                     }
                     return WalkAction::skipDescendants;
                 }
             }
-            if (entry.type == FileType::regular && entry.allocatedSize > 0)
-                total += entry.allocatedSize;
+            total += tally.add(entry);
             return WalkAction::proceed;
         },
         {}, std::move(stop), anchor);
@@ -160,106 +209,152 @@ std::int64_t totalBytes(const std::vector<Location> &of, const FileManager &file
     return total;
 }
 
+struct RemovalRun::State
+{
+    State(bool dry, RemovalStrategy how, std::optional<SafetyPolicy> judge, bool explicitly,
+          FileManager &fileManager, std::function<void(const std::string &)> errorHandler)
+        : dryRun(dry)
+        , strategy(std::move(how))
+        , policy(std::move(judge))
+        , explicitSelection(explicitly)
+        , session(fileManager.session())
+        , files(session ? *session : fileManager)
+        , onError(std::move(errorHandler))
+    { }
+
+    bool dryRun;
+    RemovalStrategy strategy;
+    std::optional<SafetyPolicy> policy;
+    bool explicitSelection;
+    // Nearby paths are opened relative to the folders opened for the path before.
+    std::unique_ptr<FileManager> session;
+    FileManager &files;
+    std::function<void(const std::string &)> onError;
+    // A dry run removes nothing, so a folder measured on its own holds the paths below it
+    // that were measured already.
+    Counted measuredFolders;
+    // Nor does it take any link away, so a file of several links counts with the last of
+    // them that the run meets, as a real run frees it with the last one it removes.
+    LinkTally dryRunLinks;
+    RemovalResult totals;
+};
+
+RemovalRun::RemovalRun(bool dryRun, const RemovalStrategy &strategy,
+                       const std::optional<SafetyPolicy> &policy, bool explicitSelection,
+                       FileManager &fileManager, std::function<void(const std::string &)> onError)
+    : m_state(std::make_unique<State>(dryRun, strategy, policy, explicitSelection, fileManager,
+                                      std::move(onError)))
+{ }
+
+RemovalRun::~RemovalRun() = default;
+
+const RemovalResult &RemovalRun::totals() const
+{
+    return m_state->totals;
+}
+
+std::optional<RemovalOutcome> RemovalRun::process(const Location &url)
+{
+    State &run = *m_state;
+    RemovalResult &result = run.totals;
+    FileManager &files = run.files;
+    const bool dryRun = run.dryRun;
+    const std::optional<SafetyPolicy> &policy = run.policy;
+    const RemovalStrategy &strategy = run.strategy;
+    // Looked at once, from the anchor the removal will use. A link exists as itself,
+    // dangling or not, and so does what lies beyond a link in the way (the policy
+    // refuses it then).
+    const std::optional<Location> anchor = lookoutOf(url, policy);
+    const Result<FileAttributes, FileError> found = files.attributes(url, anchor);
+    if (!found && found.error().code != ELOOP) {
+        ++result.skippedCount;
+        return RemovalOutcome{url, RemovedKind::skippedChanged(), std::nullopt, 0};
+    }
+    if (policy) {
+        if (std::optional<RemovedKind> refused =
+                refusal(url, *policy, run.explicitSelection, found)) {
+            ++result.skippedCount;
+            return RemovalOutcome{url, std::move(refused), std::nullopt, 0};
+        }
+    } else if (!found) {
+        ++result.skippedCount;
+        return RemovalOutcome{url, RemovedKind::skippedChanged(), std::nullopt, 0};
+    }
+
+    // A folder whose contents went before it holds nothing to measure: one step removes
+    // it (a folder that is not empty, or a mount point, takes the usual way).
+    if (!dryRun && !strategy.isMoveToTrash() && found.value().type == FileType::directory
+        && !found.value().isMountPoint && files.removeEmptyFolder(url, anchor)) {
+        ++result.removedCount;
+        return RemovalOutcome{url, RemovedKind::deleted(), std::nullopt, 0};
+    }
+
+    const Measured measured =
+        measure(url, files, anchor, {}, dryRun ? &run.measuredFolders : nullptr, &found.value(),
+                dryRun ? &run.dryRunLinks : nullptr);
+    const std::int64_t bytes = measured.bytes;
+
+    std::optional<FileError> failure;
+    // Left in place, and so is everything around it: a dry run tells so too.
+    if (measured.mountPoint) {
+        failure = FileError::mountPoint(*measured.mountPoint);
+        if (dryRun)
+            run.measuredFolders.add(url.path(), found.value(), CountedPath{0, measured.mountPoint});
+    } else if (dryRun) {
+        ++result.removedCount;
+        result.freedBytes += bytes;
+        if (measured.isFolder)
+            run.measuredFolders.add(url.path(), found.value(), CountedPath{bytes});
+        return std::nullopt;
+    } else if (strategy.isMoveToTrash()) {
+        Result<std::optional<Location>, FileError> trashed = files.trashItem(url, anchor);
+        if (trashed) {
+            result.trashedBytes += bytes;
+            ++result.removedCount;
+            const Location where = trashed.value() ? *trashed.value() : url;
+            return RemovalOutcome{url, RemovedKind::trashed(where), std::nullopt, bytes};
+        }
+        failure = trashed.error();
+    } else {
+        // A vendor-command strategy handed to the remover deletes too.
+        const Result<Done, FileError> removed = files.removeItem(url, anchor);
+        if (removed) {
+            result.freedBytes += bytes;
+            ++result.removedCount;
+            return RemovalOutcome{url, RemovedKind::deleted(), std::nullopt, bytes};
+        }
+        failure = removed.error();
+    }
+
+    // A link swapped into the path after the checks: refused like any path that leaves
+    // its root, with nothing touched; so too where the file manager anchors the paths
+    // itself (the console cleaner's, which has no policy).
+    if (failure->code == ELOOP) {
+        ++result.skippedCount;
+        return RemovalOutcome{url, RemovedKind::skippedPolicy(outsidePermittedRoots), std::nullopt,
+                              0};
+    }
+
+    std::string line = errorLine(url, *failure);
+    result.errors.push_back(line);
+    if (run.onError)
+        run.onError(line);
+    return RemovalOutcome{url, std::nullopt, std::move(line), 0};
+}
+
 RemovalResult remove(const std::vector<Location> &urls, bool dryRun,
                      const RemovalStrategy &strategy, const std::optional<SafetyPolicy> &policy,
                      bool explicitSelection, FileManager &fileManager,
                      const std::function<void(const std::string &)> &onError)
 {
-    // Nearby paths are opened relative to the folders opened for the path before.
-    const std::unique_ptr<FileManager> session = fileManager.session();
-    FileManager &files = session ? *session : fileManager;
-    // A dry run removes nothing, so a folder measured on its own holds the paths below it
-    // that were measured already.
-    Counted measuredFolders;
-
-    RemovalResult result;
+    RemovalRun run(dryRun, strategy, policy, explicitSelection, fileManager, onError);
+    std::vector<RemovalOutcome> outcomes;
     for (std::size_t index : deepestFirstOrder(urls)) {
-        const Location &url = urls[index];
-        // Looked at once, from the anchor the removal will use. A link exists as itself,
-        // dangling or not, and so does what lies beyond a link in the way (the policy
-        // refuses it then).
-        const std::optional<Location> anchor = lookoutOf(url, policy);
-        const Result<FileAttributes, FileError> found = files.attributes(url, anchor);
-        if (!found && found.error().code != ELOOP) {
-            ++result.skippedCount;
-            result.outcomes.push_back({url, RemovedKind::skippedChanged(), std::nullopt, 0});
-            continue;
-        }
-        if (policy) {
-            if (std::optional<RemovedKind> refused =
-                    refusal(url, *policy, explicitSelection, found)) {
-                ++result.skippedCount;
-                result.outcomes.push_back({url, std::move(refused), std::nullopt, 0});
-                continue;
-            }
-        } else if (!found) {
-            ++result.skippedCount;
-            result.outcomes.push_back({url, RemovedKind::skippedChanged(), std::nullopt, 0});
-            continue;
-        }
-
-        // A folder whose contents went before it holds nothing to measure: one step removes
-        // it (a folder that is not empty, or a mount point, takes the usual way).
-        if (!dryRun && !strategy.isMoveToTrash() && found.value().type == FileType::directory
-            && !found.value().isMountPoint && files.removeEmptyFolder(url, anchor)) {
-            ++result.removedCount;
-            result.outcomes.push_back({url, RemovedKind::deleted(), std::nullopt, 0});
-            continue;
-        }
-
-        const Measured measured =
-            measure(url, files, anchor, {}, dryRun ? &measuredFolders : nullptr, &found.value());
-        const std::int64_t bytes = measured.bytes;
-
-        std::optional<FileError> failure;
-        // Left in place, and so is everything around it: a dry run tells so too.
-        if (measured.mountPoint) {
-            failure = FileError::mountPoint(*measured.mountPoint);
-            if (dryRun)
-                measuredFolders.emplace(url.path(), CountedPath{0, measured.mountPoint});
-        } else if (dryRun) {
-            ++result.removedCount;
-            result.freedBytes += bytes;
-            if (measured.isFolder)
-                measuredFolders.emplace(url.path(), CountedPath{bytes});
-            continue;
-        } else if (strategy.isMoveToTrash()) {
-            Result<std::optional<Location>, FileError> trashed = files.trashItem(url, anchor);
-            if (trashed) {
-                result.trashedBytes += bytes;
-                ++result.removedCount;
-                const Location where = trashed.value() ? *trashed.value() : url;
-                result.outcomes.push_back({url, RemovedKind::trashed(where), std::nullopt, bytes});
-                continue;
-            }
-            failure = trashed.error();
-        } else {
-            // A vendor-command strategy handed to the remover deletes too.
-            const Result<Done, FileError> removed = files.removeItem(url, anchor);
-            if (removed) {
-                result.freedBytes += bytes;
-                ++result.removedCount;
-                result.outcomes.push_back({url, RemovedKind::deleted(), std::nullopt, bytes});
-                continue;
-            }
-            failure = removed.error();
-        }
-
-        // A link swapped into the path after the checks: refused like any path that leaves
-        // its root, with nothing touched.
-        if (anchor && failure->code == ELOOP) {
-            ++result.skippedCount;
-            result.outcomes.push_back(
-                {url, RemovedKind::skippedPolicy(outsidePermittedRoots), std::nullopt, 0});
-            continue;
-        }
-
-        std::string line = errorLine(url, *failure);
-        result.errors.push_back(line);
-        result.outcomes.push_back({url, std::nullopt, line, 0});
-        if (onError)
-            onError(line);
+        if (std::optional<RemovalOutcome> outcome = run.process(urls[index]))
+            outcomes.push_back(std::move(*outcome));
     }
+    RemovalResult result = run.totals();
+    result.outcomes = std::move(outcomes);
     return result;
 }
 
@@ -270,20 +365,22 @@ std::int64_t freedByRemoving(const std::vector<Location> &urls, const FileManage
     // What was counted for each path so far: a real run has removed those paths by the time
     // it reaches a folder that holds them, so they add nothing to it.
     Counted counted;
+    LinkTally links;
     std::int64_t total = 0;
     for (std::size_t index : deepestFirstOrder(urls)) {
         const Location &url = urls[index];
-        // A second copy of a path is gone by the time a real run reaches it.
-        if (counted.count(url.path()) != 0)
-            continue;
         const Result<FileAttributes, FileError> found = files.attributes(url);
         if (!found)
             continue;
-        const Measured measured = measure(url, files, std::nullopt, {}, &counted, &found.value());
+        // A second copy of a path is gone by the time a real run reaches it.
+        if (counted.holds(url.path(), found.value()))
+            continue;
+        const Measured measured =
+            measure(url, files, std::nullopt, {}, &counted, &found.value(), &links);
         // A mount point and what holds one stay where they are.
         const std::int64_t own = measured.mountPoint ? 0 : measured.bytes;
         total += own;
-        counted.emplace(url.path(), CountedPath{0, measured.mountPoint});
+        counted.add(url.path(), found.value(), CountedPath{0, measured.mountPoint});
     }
     return total;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -105,9 +106,34 @@ RemovalResult remove(const std::vector<Location> &urls, bool dryRun,
                      bool explicitSelection, FileManager &fileManager,
                      const std::function<void(const std::string &)> &onError = {});
 
+// A removal run taken one path at a time, for a caller that hands over paths as it finds
+// them, in an order where a folder's contents come before it (as remove() sorts them): each
+// path is handled as remove() handles it, and only the totals are kept, not the outcomes.
+class RemovalRun
+{
+public:
+    RemovalRun(bool dryRun, const RemovalStrategy &strategy,
+               const std::optional<SafetyPolicy> &policy, bool explicitSelection,
+               FileManager &fileManager, std::function<void(const std::string &)> onError = {});
+    ~RemovalRun();
+    RemovalRun(const RemovalRun &) = delete;
+    RemovalRun &operator=(const RemovalRun &) = delete;
+
+    // The path's outcome; nothing for a path a dry run admits (remove() records none).
+    std::optional<RemovalOutcome> process(const Location &url);
+    // The counts, bytes and error lines so far, without outcomes.
+    const RemovalResult &totals() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
 // The allocated size of a file, a link (its own blocks) or a whole folder (the regular
 // files met by one deep walk, hidden entries and package contents included, mount points
-// not entered); never negative, 0 for what cannot be read. With an anchor, no link below it is
+// not entered); never negative, 0 for what cannot be read. What removing it would free: a
+// file of several hard links counts once, and only when all of its links lie inside what
+// is measured (a file with a link elsewhere counts 0). With an anchor, no link below it is
 // followed. A stop request ends the walk early with what was counted so far.
 std::int64_t allocatedSize(const Location &of, const FileManager &fileManager,
                            const std::optional<Location> &anchor = std::nullopt,
@@ -116,7 +142,8 @@ std::int64_t allocatedSize(const Location &of, const FileManager &fileManager,
 // What a real run of remove(urls, ...) would free, told without touching anything (the
 // console cleaner's dry run): the paths deepest first, each counting what lies below it
 // outside the paths counted before, so that a file counts once however many listed
-// folders hold it; a path that is or holds a mount point counts nothing, as it stays.
+// folders hold it, and a file of several hard links counts once all of its links were met
+// among the paths; a path that is or holds a mount point counts nothing, as it stays.
 // Linear in the number of entries below the paths.
 std::int64_t freedByRemoving(const std::vector<Location> &urls, const FileManager &fileManager);
 

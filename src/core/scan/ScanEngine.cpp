@@ -3,6 +3,7 @@
 #include "core/inventory/SimulatorInventory.h"
 #include "core/removal/ContentClassifier.h"
 #include "core/removal/FileRemover.h"
+#include "core/removal/LinkTally.h"
 #include "core/scan/ProjectScanner.h"
 #include "core/scan/VersionUsageDetector.h"
 #include "core/scan/VersionedName.h"
@@ -476,9 +477,9 @@ std::vector<Finding> ScanEngine::fileNameMatch(const CleanCategory &category,
         if (!m_policy.canDelete(match, false))
             return WalkAction::proceed;
         std::string displayName = std::string(parentName(entry.path)) + "/" + name;
+        // A link whose file has other links frees nothing when it goes.
         findings.emplace_back(category.id, std::move(match), std::move(displayName),
-                              std::max<std::int64_t>(entry.allocatedSize, 0), category.risk,
-                              std::nullopt, std::nullopt);
+                              LinkTally().add(entry), category.risk, std::nullopt, std::nullopt);
         return WalkAction::proceed;
     };
     const auto report = [&onWarning](const Location &entry, const FileError &error) {
@@ -646,8 +647,17 @@ void ScanEngine::buildFolders(const CleanCategory &category, const std::set<std:
 {
     std::vector<Location> roots;
     for (const Location &root : m_context.projectRoots) {
-        if (m_policy.canScan(root))
-            roots.push_back(root);
+        if (!m_policy.canScan(root))
+            continue;
+        // Links are never followed, a project folder that is one included (a folder kept on
+        // another disk, say): said once, so that its projects are not missed in silence.
+        const Result<FileAttributes, FileError> looked = m_fileManager->attributes(root);
+        if (looked && looked.value().type == FileType::symbolicLink) {
+            result.warnings.push_back("skip " + root.lastPathComponent()
+                                      + ": is a symbolic link, not followed");
+            continue;
+        }
+        roots.push_back(root);
     }
     if (roots.empty()) {
         result.unavailableReason = "no project folders configured";

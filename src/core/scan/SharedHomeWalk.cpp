@@ -1,5 +1,7 @@
 #include "core/scan/SharedHomeWalk.h"
 
+#include "core/removal/LinkTally.h"
+
 #include <algorithm>
 
 namespace brimvale {
@@ -153,6 +155,9 @@ void SharedHomeWalk::walk(std::stop_token stop) const
         std::string path;
         int level;
         std::int64_t bytes;
+        // Each item is a measure of its own: a link whose twin lies in another item, or
+        // outside every item, frees nothing when this one goes.
+        LinkTally links = {};
     };
     std::vector<Open> open;
     // The levels of the items of the folders being walked that hold items.
@@ -178,7 +183,7 @@ void SharedHomeWalk::walk(std::stop_token stop) const
             unsearchedBelow = 0;
         if (entry.type == FileType::regular && entry.allocatedSize > 0) {
             for (Open &item : open)
-                item.bytes += entry.allocatedSize;
+                item.bytes += item.links.add(entry);
         }
         const bool searchable = name != nullptr && unsearchedBelow == 0;
         if (entry.type == FileType::directory) {
@@ -194,11 +199,13 @@ void SharedHomeWalk::walk(std::stop_token stop) const
             && entry.name() == *name) {
             Location match = entry.location();
             if (m_policy.canDelete(match, false))
-                done.matches.push_back(
-                    Match{std::move(match), std::max<std::int64_t>(entry.allocatedSize, 0)});
+                done.matches.push_back(Match{std::move(match), LinkTally().add(entry)});
         }
         if (isItem && m_policy.canDelete(entry.location(), false))
-            done.sizes.insert_or_assign(entry.path, std::max<std::int64_t>(entry.allocatedSize, 0));
+            done.sizes.insert_or_assign(entry.path,
+                                        entry.type == FileType::regular
+                                            ? LinkTally().add(entry)
+                                            : std::max<std::int64_t>(entry.allocatedSize, 0));
         return WalkAction::proceed;
     };
 

@@ -7,6 +7,7 @@
 #include "support/FileTreeTools.h"
 #include "support/HomeFixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <set>
@@ -37,6 +38,31 @@ protected:
             paths.push_back(location.path().substr(home.home().size() + 1)
                             + (location.isDirectory() ? "/" : ""));
         return paths;
+    }
+    // What the cleaner's run is handed, one item at a time, checked against the scan: the
+    // same items, each folder after everything listed below it, files with their entry.
+    void expectItemsAsScanned(CleanTarget target)
+    {
+        std::vector<std::string> order;
+        FileScanner::forEachItem(target, homeLocation(), files, {},
+                                 [&](const Location &item, const WalkEntry *file) {
+                                     EXPECT_EQ(file == nullptr, item.isDirectory()) << item.path();
+                                     if (file != nullptr) {
+                                         EXPECT_EQ(file->path, item.path());
+                                     }
+                                     order.push_back(item.path().substr(home.home().size() + 1)
+                                                     + (item.isDirectory() ? "/" : ""));
+                                 });
+        const std::vector<std::string> scanned = scan(target, files);
+        EXPECT_EQ(std::set<std::string>(order.begin(), order.end()),
+                  std::set<std::string>(scanned.begin(), scanned.end()));
+        EXPECT_EQ(order.size(), scanned.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (!order[i].ends_with('/'))
+                continue;
+            for (std::size_t j = i + 1; j < order.size(); ++j)
+                EXPECT_FALSE(order[j].starts_with(order[i])) << order[j] << " after " << order[i];
+        }
     }
     std::set<std::string> scanSet(CleanTarget target) { return asSet(scan(target, files)); }
     static std::set<std::string> asSet(const std::vector<std::string> &paths)
@@ -125,6 +151,7 @@ TEST_F(CleanerTest, FolderWalkListsEverythingButBlockedEntriesAndTheirFolders)
         return std::find(order.begin(), order.end(), p) - order.begin();
     };
     EXPECT_LT(at("Library/Caches/com.example/"), at("Library/Caches/com.example/a.bin"));
+    expectItemsAsScanned(CleanTarget::cache);
 
     EXPECT_TRUE(scanSet(CleanTarget::logs).empty()) << "no logs folder";
 }
@@ -149,6 +176,8 @@ TEST_F(CleanerTest, TrashWalkAndDsStoreSearch)
     EXPECT_EQ(scanSet(CleanTarget::dsstore),
               (std::set<std::string>{".DS_Store", "Projects/a/.DS_Store",
                                      "Projects/b/.DS_Store/c/.DS_Store"}));
+    expectItemsAsScanned(CleanTarget::trash);
+    expectItemsAsScanned(CleanTarget::dsstore);
     run({CleanTarget::dsstore}, false, files);
     EXPECT_TRUE(itemExists(path("Projects/b/.DS_Store/Docker/keep")));
     EXPECT_FALSE(itemExists(path("Projects/a/.DS_Store")));
@@ -214,7 +243,12 @@ TEST_F(CleanerTest, ALinkSwappedInAfterTheScanCannotCarryTheRemovalAway)
     SwapsFolderForLink swapping(files, path("Library/Caches/a"), path("Documents"));
 
     const Report report = run({CleanTarget::cache}, false, swapping);
-    EXPECT_EQ(report.err, "Error: f: Too many levels of symbolic links\n");
-    EXPECT_EQ(report.summary.failureCount, 1);
+    // Skipped as the screens skip it, by the policy: no error line, and a clean exit.
+    EXPECT_EQ(report.err, "");
+    EXPECT_EQ(report.summary.failureCount, 0);
     EXPECT_TRUE(itemExists(path("Documents/f")));
+    // The link itself went, as a link does; what it replaced stays.
+    EXPECT_FALSE(itemExists(path("Library/Caches/a")));
+    EXPECT_TRUE(itemExists(path("Library/Caches/a.moved/f")));
+    EXPECT_NE(report.out.find("cache: Removed 1 item(s), "), std::string::npos) << report.out;
 }

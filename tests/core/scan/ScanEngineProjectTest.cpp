@@ -63,6 +63,29 @@ TEST_F(ScanEngineProjectTest, BuildFoldersShareTheirProjectsKey)
     EXPECT_EQ(loose.vendorID, path("Projects/Loose"));
 }
 
+TEST_F(ScanEngineProjectTest, AProjectFolderThatIsALinkIsNotFollowedAndSaysSo)
+{
+    // Another disk's folder, reached through ~/src.
+    home.writeText("Volumes/disk/code/app/package.json", "{}");
+    home.writeFile("Volumes/disk/code/app/node_modules/dep/index.js", 8192);
+    brimvale::testing::makeLink(path("Volumes/disk/code"), path("src"));
+    home.writeFile("Projects/App/build/out.o", 4096);
+    const CleanCategory &builds = catalogCategory(CategoryID::buildFolders());
+
+    const ScanEngine plain = engine(files, context({at("Projects", true), at("src", true)}));
+    for (const ScanEngine &scanning : {plain, plain.sharingWalks(CategoryCatalog::all())}) {
+        const CategoryResult result = scanning.scan(builds);
+        EXPECT_EQ(relativePaths(result.findings), (std::vector<std::string>{"Projects/App/build"}));
+        EXPECT_EQ(result.warnings,
+                  (std::vector<std::string>{"skip src: is a symbolic link, not followed"}));
+    }
+    // The only project folder a link: nothing to scan, and the reason why.
+    const CategoryResult alone = engine(files, context({at("src", true)})).scan(builds);
+    EXPECT_EQ(alone.unavailableReason, "no project folders configured");
+    EXPECT_EQ(alone.warnings,
+              (std::vector<std::string>{"skip src: is a symbolic link, not followed"}));
+}
+
 TEST_F(ScanEngineProjectTest, NoAdmittedProjectRootMakesTheCategoryUnavailable)
 {
     home.writeFile("Projects/app/build/x", 4096);
