@@ -210,7 +210,8 @@ Item {
         onClosed: view.showCleanAlert = false
     }
 
-    Popup {
+    // A Dialog, so that a screen reader hears it by the category's name.
+    Dialog {
         id: detailPopup
 
         objectName: "detailPopup"
@@ -226,7 +227,16 @@ Item {
         focus: true
         padding: 0
         closePolicy: Popup.CloseOnEscape
+        title: view.detailCategory.length > 0 ? qsTrId(view.vm.categoryInfo(view.detailCategory).nameKey || "") : ""
+        header: null
+        footer: null
         onClosed: view.detailCategory = ""
+        // Into the sheet, on its first control, so that Tab and a screen reader start there.
+        onOpened: {
+            const first = detailLoader.nextItemInFocusChain(true);
+            if (first)
+                first.forceActiveFocus(Qt.TabFocusReason);
+        }
 
         background: Rectangle {
             radius: 12
@@ -236,6 +246,8 @@ Item {
         }
 
         contentItem: Loader {
+            id: detailLoader
+
             objectName: "detailLoader"
             active: view.detailCategory.length > 0
             clip: true

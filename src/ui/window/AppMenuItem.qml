@@ -2,9 +2,11 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Brimvale.UI
 
-// One entry of an AppMenu.
+// One entry of an AppMenu, with its action's shortcut on the right.
 MenuItem {
     id: entry
+
+    readonly property string shortcutText: entry.action && entry.action.shortcut ? String(entry.action.shortcut) : ""
 
     leftPadding: 12
     rightPadding: 12
@@ -12,13 +14,33 @@ MenuItem {
     bottomPadding: 4
     font.pixelSize: Typography.body
     Accessible.name: text.replace(/&(.)/g, "$1")
+    Accessible.description: shortcutText
 
-    contentItem: DSText {
-        // The mnemonic marks of the title are not shown.
-        text: entry.text.replace(/&(.)/g, "$1")
-        font: entry.font
-        color: entry.enabled ? DS.darkText : DS.darkSecondary
-        verticalAlignment: Text.AlignVCenter
+    contentItem: Row {
+        spacing: 12
+
+        DSText {
+            width: entry.availableWidth - (shortcut.visible ? shortcut.implicitWidth + parent.spacing : 0)
+            height: entry.availableHeight
+            // The mnemonic marks of the title are not shown.
+            text: entry.text.replace(/&(.)/g, "$1")
+            font: entry.font
+            color: entry.enabled ? DS.darkText : DS.darkSecondary
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+        }
+
+        DSText {
+            id: shortcut
+
+            objectName: "menuShortcut"
+            visible: entry.shortcutText.length > 0
+            height: entry.availableHeight
+            text: entry.shortcutText
+            font: entry.font
+            color: DS.darkSecondary
+            verticalAlignment: Text.AlignVCenter
+        }
     }
 
     background: Rectangle {
