@@ -105,6 +105,7 @@ Item {
             color: Qt.rgba(status.tint.r, status.tint.g, status.tint.b, 0.16)
 
             SymbolImage {
+                objectName: "statusSymbol"
                 anchors.centerIn: parent
                 name: status.icon
                 size: 16
@@ -295,11 +296,14 @@ Item {
     Component {
         id: doneLeading
 
+        // A run with error lines says how many items stayed, in orange; the figures stay.
         StatusLine {
+            readonly property int failures: bar.vm.cleanErrors.length
+
             objectName: "doneLine"
-            icon: "checkmark"
-            tint: DS.accentGreen
-            title: qsTrId("clean.done.title")
+            icon: failures > 0 ? "exclamationmark.triangle.fill" : "checkmark"
+            tint: failures > 0 ? SystemColors.orange : DS.accentGreen
+            title: failures > 0 ? qsTrId("clean.done.partial", failures) : qsTrId("clean.done.title")
             subtitle: bar.vm.trashedBytes < 1 ? L10n.format("clean.done.reclaimed", [bar.vm.byteText(bar.vm.freedBytes)]) : L10n.format("clean.done.reclaimedAndTrashed", [bar.vm.byteText(bar.vm.freedBytes), bar.vm.byteText(bar.vm.trashedBytes)])
         }
     }

@@ -950,5 +950,12 @@
         <source>Progress</source>
         <translation>Progress</translation>
     </message>
+    <message id="clean.done.partial" numerus="yes">
+        <source>Clean-up finished: %n item(s) could not be removed</source>
+        <translation>
+            <numerusform>Clean-up finished: %n item could not be removed</numerusform>
+            <numerusform>Clean-up finished: %n items could not be removed</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -232,6 +232,72 @@ TestCase {
         verify(findChild(view, "scanButton") !== null);
     }
 
+    // A run with error lines does not report success: the done line counts the items that
+    // stayed, in orange, and keeps the figures; the errors card is reachable with Tab.
+    function test_theDoneLineOfARunWithErrors_data() {
+        return [
+            {
+                tag: "nothing failed",
+                failing: [],
+                title: qsTrId("clean.done.title"),
+                symbol: "checkmark"
+            },
+            {
+                tag: "one item failed",
+                failing: ["Library/Logs/com.example.sync"],
+                title: "Clean-up finished: 1 item could not be removed",
+                symbol: "exclamationmark.triangle.fill"
+            },
+            {
+                tag: "every item failed",
+                failing: [".local/share/Trash/files/old-draft.txt"],
+                categories: ["trash"],
+                title: "Clean-up finished: 1 item could not be removed",
+                symbol: "exclamationmark.triangle.fill"
+            }
+        ];
+    }
+
+    function test_theDoneLineOfARunWithErrors(data) {
+        const [fixture, view] = makeView({}, data.categories);
+        for (const path of data.failing)
+            fixture.failRemoving(path);
+        scanAndWait(view);
+        const vm = fixture.vm;
+        fixture.queueAvailable([null]);
+        vm.clean();
+        tryVerify(() => vm.phase === "cleanDone", 10000);
+        compare(vm.cleanErrors.length, data.failing.length);
+        const done = findChild(view, "doneLine");
+        compare(done.title, data.title);
+        compare(findChild(done, "statusSymbol").name, data.symbol);
+        compare(done.tint, data.failing.length > 0 ? SystemColors.orange : DS.accentGreen);
+        verify(done.subtitle.indexOf(vm.byteText(vm.freedBytes)) === 0);
+        for (const path of data.failing)
+            verify(fixture.exists(path));
+
+        const card = findChild(view, "errorsCard");
+        compare(card !== null, data.failing.length > 0);
+        if (card === null)
+            return;
+        compare(card.Accessible.role, Accessible.List);
+        verify(card.activeFocusOnTab);
+        const lines = TestUtils.findAll(card, "errorLine");
+        compare(lines.length, data.failing.length);
+        for (const line of lines) {
+            compare(line.Accessible.role, Accessible.ListItem);
+            compare(line.Accessible.name, line.text);
+        }
+        // Tab from the bar's button reaches the card and scrolls it into view.
+        findChild(view, "scanAgainButton").forceActiveFocus(Qt.TabFocusReason);
+        for (let i = 0; i < 40 && !card.activeFocus; ++i)
+            keyClick(Qt.Key_Tab);
+        verify(card.activeFocus);
+        const area = findChild(view, "scrollArea");
+        const top = card.mapToItem(area, 0, 0).y;
+        verify(top >= 0 && top + card.height <= area.height + 1);
+    }
+
     function test_warningsAreScrolledIntoView() {
         const [fixture, view] = makeView({}, ["cache", "logs", "trash", "dsstore", "xcode.derivedData", "xcode.archives", "npm.cacache", "projects.buildFolders"]);
         fixture.failTrashListing();

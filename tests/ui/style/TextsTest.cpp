@@ -175,6 +175,28 @@ private slots:
     }
 
     // Every key the interface uses has an English text: a missing one would show the key.
+    void pluralTexts_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("expected");
+        const QString partial = QStringLiteral("clean.done.partial");
+        QTest::newRow("one") << partial << 1
+                             << QStringLiteral("Clean-up finished: 1 item could not be removed");
+        QTest::newRow("two") << partial << 2
+                             << QStringLiteral("Clean-up finished: 2 items could not be removed");
+        QTest::newRow("many") << partial << 23
+                              << QStringLiteral("Clean-up finished: 23 items could not be removed");
+    }
+
+    void pluralTexts()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, count);
+        QFETCH(QString, expected);
+        QCOMPARE(qtTrId(key.toUtf8().constData(), count), expected);
+    }
+
     void everyKeyHasAnEnglishText()
     {
         QSet<QString> keys = keysInSources();
