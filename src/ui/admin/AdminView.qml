@@ -37,6 +37,9 @@ Item {
     onShowRemoveAlertChanged: showRemoveAlert ? removeAlert.open() : removeAlert.close()
     onPendingMaintenanceChanged: pendingMaintenance.length > 0 ? maintenanceAlert.open() : maintenanceAlert.close()
 
+    // The keys that no control takes scroll the screen.
+    Keys.onPressed: event => focusFollower.scrollByKey(event)
+
     Rectangle {
         anchors.fill: parent
         color: DS.darkBg1
@@ -155,6 +158,8 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
 
             KeepFocusVisible {
+                id: focusFollower
+
                 flickable: scroller
             }
 

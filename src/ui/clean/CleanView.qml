@@ -44,6 +44,9 @@ Item {
     onShowCleanAlertChanged: showCleanAlert ? cleanAlert.open() : cleanAlert.close()
     onDetailCategoryChanged: detailCategory.length > 0 ? detailPopup.open() : detailPopup.close()
 
+    // The keys that no control takes scroll the screen.
+    Keys.onPressed: event => focusFollower.scrollByKey(event)
+
     Rectangle {
         anchors.fill: parent
         color: DS.darkBg1
@@ -81,6 +84,8 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
 
             KeepFocusVisible {
+                id: focusFollower
+
                 flickable: scrollArea
             }
 

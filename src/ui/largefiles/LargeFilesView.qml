@@ -16,6 +16,9 @@ Item {
 
     onShowDeleteAlertChanged: showDeleteAlert ? deleteAlert.open() : deleteAlert.close()
 
+    // The keys that no control takes scroll the screen.
+    Keys.onPressed: event => focusFollower.scrollByKey(event)
+
     Rectangle {
         anchors.fill: parent
         color: DS.darkBg1
@@ -312,6 +315,8 @@ Item {
                         boundsBehavior: Flickable.StopAtBounds
 
                         KeepFocusVisible {
+                            id: focusFollower
+
                             flickable: list
                         }
                         model: view.vm.items

@@ -298,6 +298,71 @@ TestCase {
         verify(top >= 0 && top + card.height <= area.height + 1);
     }
 
+    // Keys that no control takes scroll the screen, so what lies below the last control
+    // can be read from the keyboard.
+    function test_scrollingKeys_data() {
+        const page = area => Math.max(40, area.height - 40);
+        const last = area => area.contentHeight - area.height;
+        return [
+            {
+                tag: "End",
+                keys: [Qt.Key_End],
+                expected: last
+            },
+            {
+                tag: "Home after End",
+                keys: [Qt.Key_End, Qt.Key_Home],
+                expected: area => 0
+            },
+            {
+                tag: "Page Down",
+                keys: [Qt.Key_PageDown],
+                expected: area => Math.min(page(area), last(area))
+            },
+            {
+                tag: "Page Up after End",
+                keys: [Qt.Key_End, Qt.Key_PageUp],
+                expected: area => Math.max(0, last(area) - page(area))
+            },
+            {
+                tag: "Down twice",
+                keys: [Qt.Key_Down, Qt.Key_Down],
+                expected: area => Math.min(80, last(area))
+            },
+            {
+                tag: "Up stops at the top",
+                keys: [Qt.Key_Down, Qt.Key_Up, Qt.Key_Up],
+                expected: area => 0
+            },
+            {
+                tag: "Page Down stops at the end",
+                keys: [Qt.Key_PageDown, Qt.Key_PageDown, Qt.Key_PageDown, Qt.Key_PageDown, Qt.Key_PageDown, Qt.Key_PageDown],
+                expected: last
+            },
+            {
+                tag: "Ctrl+End is not taken",
+                keys: [Qt.Key_End],
+                modifiers: Qt.ControlModifier,
+                expected: area => 0
+            }
+        ];
+    }
+
+    function test_scrollingKeys(data) {
+        const [fixture, view] = makeView({}, ["cache", "logs", "trash", "dsstore", "xcode.derivedData", "xcode.archives", "npm.cacache", "projects.buildFolders"]);
+        const area = findChild(view, "scrollArea");
+        verify(area.contentHeight > area.height);
+        // The bar's button or a row's checkbox: the screen scrolls either way.
+        for (const control of [findChild(view, "scanButton"), findChild(rowOf(view, "cache"), "rowCheckbox")]) {
+            area.contentY = 0;
+            control.forceActiveFocus(Qt.TabFocusReason);
+            verify(control.activeFocus);
+            for (const key of data.keys)
+                keyClick(key, data.modifiers || Qt.NoModifier);
+            compare(area.contentY, data.expected(area), control.objectName);
+        }
+    }
+
     function test_warningsAreScrolledIntoView() {
         const [fixture, view] = makeView({}, ["cache", "logs", "trash", "dsstore", "xcode.derivedData", "xcode.archives", "npm.cacache", "projects.buildFolders"]);
         fixture.failTrashListing();
