@@ -89,12 +89,54 @@ Item {
                     to: 2000
                     stepSize: 50
                     snapMode: Slider.SnapAlways
-                    value: view.vm.minSizeMB
+                    // Read by the accessibility interface, which knows no from and to.
+                    readonly property real minimumValue: from
+                    readonly property real maximumValue: to
+                    // One Page Up or Page Down.
+                    readonly property real pageStep: 250
+                    // Until then the value only settles into its range.
+                    property bool following: false
+
                     hoverEnabled: true
                     focusPolicy: Qt.TabFocus
                     Accessible.name: qsTrId("largeFiles.minSize")
                     Accessible.description: view.vm.formattedMinSize
-                    onMoved: view.vm.minSizeMB = value
+                    // The value follows the model and the model follows the value, however
+                    // it is set: a drag, a key, or a screen reader's value (which the model
+                    // rounds to a step and keeps in range).
+                    Component.onCompleted: {
+                        value = view.vm.minSizeMB;
+                        following = true;
+                    }
+                    onValueChanged: {
+                        if (!following)
+                            return;
+                        view.vm.minSizeMB = value;
+                        if (value !== view.vm.minSizeMB)
+                            value = view.vm.minSizeMB;
+                    }
+                    Keys.onPressed: event => {
+                        if (event.modifiers !== Qt.NoModifier)
+                            return;
+                        const wanted = {
+                            [Qt.Key_Home]: from,
+                            [Qt.Key_End]: to,
+                            [Qt.Key_PageUp]: value + pageStep,
+                            [Qt.Key_PageDown]: value - pageStep
+                        }[event.key];
+                        if (wanted === undefined)
+                            return;
+                        view.vm.minSizeMB = Math.max(from, Math.min(to, wanted));
+                        event.accepted = true;
+                    }
+
+                    Connections {
+                        target: view.vm
+
+                        function onMinSizeMBChanged() {
+                            slider.value = view.vm.minSizeMB;
+                        }
+                    }
 
                     background: Rectangle {
                         x: slider.leftPadding
