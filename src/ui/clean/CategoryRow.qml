@@ -176,6 +176,7 @@ Item {
                 visible: row.canOpenDetail
                 enabled: !row.disabled
                 text: qsTrId("clean.row.openDetail")
+                Accessible.name: L10n.format("clean.row.openDetailOf", [row.title])
                 onClicked: row.openDetail()
 
                 contentItem: SymbolImage {

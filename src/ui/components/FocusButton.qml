@@ -4,7 +4,8 @@ import Brimvale.UI
 
 // A button that can be used without the pointer: Tab reaches it, Space or Return presses it,
 // a focus ring shows while it has keyboard focus, and a screen reader's press action clicks
-// it (Qt 6.4's own press action does nothing).
+// it (Qt 6.4's own press action does nothing). Hidden, it is out of the accessibility tree
+// and its press action does nothing.
 AbstractButton {
     id: control
 
@@ -15,7 +16,8 @@ AbstractButton {
 
     focusPolicy: Qt.TabFocus
     Accessible.name: text
-    Accessible.onPressAction: if (enabled) clicked()
+    Accessible.ignored: !visible
+    Accessible.onPressAction: if (enabled && visible) clicked()
 
     Keys.onReturnPressed: event => press(event)
     Keys.onEnterPressed: event => press(event)

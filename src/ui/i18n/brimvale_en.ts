@@ -957,5 +957,21 @@
             <numerusform>Clean-up finished: %n items could not be removed</numerusform>
         </translation>
     </message>
+    <message id="clean.row.openDetailOf">
+        <source>Review %1</source>
+        <translation>Review %1</translation>
+    </message>
+    <message id="clean.group.toggleSafeOf">
+        <source>Toggle Safe: %1</source>
+        <translation>Toggle Safe: %1</translation>
+    </message>
+    <message id="clean.group.expanded">
+        <source>Expanded</source>
+        <translation>Expanded</translation>
+    </message>
+    <message id="clean.group.collapsed">
+        <source>Collapsed</source>
+        <translation>Collapsed</translation>
+    </message>
 </context>
 </TS>

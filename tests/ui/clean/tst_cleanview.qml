@@ -102,9 +102,20 @@ TestCase {
 
     function test_scanFillsTheRowsAndTheBar() {
         const [fixture, view] = makeView();
+        // Before a scan the review button is hidden: out of the accessibility tree, and its
+        // press action opens no empty sheet.
+        const hiddenChevron = findChild(rowOf(view, "cache"), "rowChevron");
+        verify(!hiddenChevron.visible);
+        verify(hiddenChevron.Accessible.ignored);
+        hiddenChevron.Accessible.pressAction();
+        compare(view.detailCategory, "");
         scanAndWait(view);
         const vm = fixture.vm;
         const cache = rowOf(view, "cache");
+        // Named after its row, so that twenty of them are told apart.
+        verify(!findChild(cache, "rowChevron").Accessible.ignored);
+        compare(findChild(cache, "rowChevron").Accessible.name, "Review " + cache.title);
+        compare(findChild(rowOf(view, "logs"), "rowChevron").Accessible.name, "Review " + rowOf(view, "logs").title);
         compare(findChild(cache, "rowSize").text, vm.byteText(vm.resultBytes("cache")));
         compare(findChild(cache, "rowStatus").text, L10n.format("clean.card.found", [3]));
         verify(findChild(cache, "rowChevron").visible);
@@ -395,11 +406,18 @@ TestCase {
         const system = TestUtils.findAll(view, "groupSection").find(section => section.group === 0);
         const card = findChild(system, "sectionCard");
         verify(card.visible);
-        mouseClick(findChild(system, "collapseButton"));
+        const header = findChild(system, "collapseButton");
+        verify(header.Accessible.checkable);
+        verify(header.Accessible.checked);
+        compare(header.Accessible.description, qsTrId("clean.group.expanded"));
+        mouseClick(header);
         verify(!card.visible);
+        verify(!header.Accessible.checked);
+        compare(header.Accessible.description, qsTrId("clean.group.collapsed"));
         compare(view.collapsed, [0]);
-        mouseClick(findChild(system, "collapseButton"));
+        mouseClick(header);
         verify(card.visible);
+        compare(findChild(system, "toggleSafeButton").Accessible.name, "Toggle Safe: " + L10n.groupTitle(0));
 
         // Cache, logs and trash on, ".DS_Store" off: one press enables all four, the next
         // disables them.
