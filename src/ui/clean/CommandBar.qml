@@ -15,6 +15,57 @@ Item {
 
     signal requestClean
 
+    // Whether the bar's last focus came from the keyboard, so that the button that takes
+    // over after a change of phase shows its ring the same way.
+    property bool keyboardFocus: false
+    // Set at the first change of phase: the window's first focus is not the bar's to give.
+    property bool phaseMoved: false
+    readonly property Item focusItem: Window.activeFocusItem
+    readonly property var keyboardReasons: [Qt.TabFocusReason, Qt.BacktabFocusReason, Qt.ShortcutFocusReason, Qt.PopupFocusReason]
+
+    onFocusItemChanged: {
+        // Only controls tell how they got it.
+        if (focusItem && focusItem.focusReason !== undefined && isInside(focusItem))
+            keyboardFocus = keyboardReasons.indexOf(focusItem.focusReason) >= 0;
+    }
+
+    function isInside(item) {
+        for (let at = item; at; at = at.parent) {
+            if (at === bar)
+                return true;
+        }
+        return false;
+    }
+
+    // The button a user presses next in the new phase, among the trailing ones.
+    function nextButton(item) {
+        const wanted = ["scanButton", "cleanUpButton", "scanAgainButton", "cancelButton", "rescanButton"];
+        let found = null;
+        const visit = at => {
+            const rank = wanted.indexOf(at.objectName);
+            if (rank >= 0 && at.enabled && at.visible && (found === null || rank < wanted.indexOf(found.objectName)))
+                found = at;
+            for (let i = 0; i < at.children.length; ++i)
+                visit(at.children[i]);
+        };
+        visit(item);
+        return found;
+    }
+
+    // After a change of phase the pressed button is gone: the focus goes to the next one
+    // rather than back to the top of the window. Focus elsewhere on the screen stays.
+    function takeOverFocus(item) {
+        if (!phaseMoved || !item)
+            return;
+        const focused = bar.Window.activeFocusItem;
+        const lost = !focused || focused === bar.Window.contentItem || isInside(focused) || !focused.visible;
+        if (!lost)
+            return;
+        const next = nextButton(item);
+        if (next)
+            next.forceActiveFocus(keyboardFocus ? Qt.TabFocusReason : Qt.OtherFocusReason);
+    }
+
     implicitWidth: 600
     implicitHeight: 65
 
@@ -231,6 +282,8 @@ Item {
         Loader {
             objectName: "trailing"
             Layout.alignment: Qt.AlignVCenter
+            // Once the phase's handlers have run and the old buttons are gone.
+            onLoaded: Qt.callLater(bar.takeOverFocus, item)
             sourceComponent: bar.phase === "scanning" ? scanningTrailing : bar.phase === "scanDone" ? doneScanTrailing : bar.phase === "cleaning" ? cleaningTrailing : bar.phase === "cleanDone" ? cleanDoneTrailing : idleTrailing
         }
     }
@@ -244,6 +297,7 @@ Item {
     }
 
     onPhaseChanged: {
+        phaseMoved = true;
         if (Motion.enabled)
             fadeIn.restart();
     }

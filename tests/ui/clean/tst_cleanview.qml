@@ -374,6 +374,56 @@ TestCase {
         }
     }
 
+    // Each change of phase hands the focus to the bar's next button, never back to the top
+    // of the window, and keeps the ring of a keyboard user.
+    function test_theFocusStaysInTheBar() {
+        const [fixture, view] = makeView();
+        const vm = fixture.vm;
+        const scan = findChild(view, "scanButton");
+        scan.forceActiveFocus();
+        // Reached from the keyboard.
+        keyClick(Qt.Key_Tab, Qt.ShiftModifier);
+        keyClick(Qt.Key_Tab);
+        verify(scan.activeFocus);
+        fixture.holdWalks();
+        keyClick(Qt.Key_Space);
+        tryVerify(() => vm.phase === "scanning", 10000);
+        tryVerify(() => view.Window.activeFocusItem && view.Window.activeFocusItem.objectName === "cancelButton");
+        fixture.releaseWalks();
+        tryVerify(() => vm.phase === "scanDone", 10000);
+        tryVerify(() => view.Window.activeFocusItem && view.Window.activeFocusItem.objectName === "cleanUpButton");
+        const cleanUp = view.Window.activeFocusItem;
+        verify(findChild(cleanUp, "focusRing").visible);
+
+        // The confirmation hands it back to Clean Up; the end of the clean to Scan Again.
+        keyClick(Qt.Key_Space);
+        const alert = findChild(view, "cleanAlert");
+        tryVerify(() => alert.opened);
+        verify(findChild(alert, "alertCancel").activeFocus);
+        fixture.queueAvailable([null]);
+        keyClick(Qt.Key_Tab);
+        keyClick(Qt.Key_Space);
+        tryVerify(() => vm.phase === "cleanDone", 10000);
+        tryVerify(() => view.Window.activeFocusItem && view.Window.activeFocusItem.objectName === "scanAgainButton");
+
+        // Scan Again leaves the Scan button focused.
+        keyClick(Qt.Key_Space);
+        compare(vm.phase, "idle");
+        tryVerify(() => view.Window.activeFocusItem && view.Window.activeFocusItem.objectName === "scanButton");
+        verify(findChild(view.Window.activeFocusItem, "focusRing").visible);
+    }
+
+    function test_theFocusElsewhereOnTheScreenStays() {
+        const [fixture, view] = makeView();
+        const system = TestUtils.findAll(view, "groupSection").find(section => section.group === 0);
+        const box = findChild(system, "collapseButton");
+        box.forceActiveFocus(Qt.TabFocusReason);
+        fixture.vm.scan();
+        tryVerify(() => fixture.vm.phase === "scanDone", 10000);
+        wait(50);
+        verify(box.activeFocus);
+    }
+
     function test_warningsAreScrolledIntoView() {
         const [fixture, view] = makeView({}, ["cache", "logs", "trash", "dsstore", "xcode.derivedData", "xcode.archives", "npm.cacache", "projects.buildFolders"]);
         fixture.failTrashListing();
