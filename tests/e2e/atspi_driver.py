@@ -231,6 +231,29 @@ class Brimvale:
         return node if node is not None and self.focus_key(node) != before else None
 
     @staticmethod
+    def is_showing(node):
+        return has_state(node, pyatspi.STATE_SHOWING)
+
+    @staticmethod
+    def is_focusable(node):
+        return has_state(node, pyatspi.STATE_FOCUSABLE)
+
+    @staticmethod
+    def extents(node):
+        return tuple(node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
+
+    @staticmethod
+    def value_range(node):
+        """(minimum, maximum, step, current) of a node with the value interface."""
+        value = node.queryValue()
+        return (value.minimumValue, value.maximumValue, value.minimumIncrement,
+                value.currentValue)
+
+    @staticmethod
+    def set_value(node, number):
+        node.queryValue().currentValue = number
+
+    @staticmethod
     def is_checked(node):
         return has_state(node, pyatspi.STATE_CHECKED)
 

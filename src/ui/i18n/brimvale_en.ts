@@ -973,5 +973,9 @@
         <source>Collapsed</source>
         <translation>Collapsed</translation>
     </message>
+    <message id="largeFiles.revealOf">
+        <source>Show %1 in the file manager</source>
+        <translation>Show %1 in the file manager</translation>
+    </message>
 </context>
 </TS>

@@ -140,6 +140,48 @@ private slots:
         QCOMPARE(pathSubtitle(root), expected);
     }
 
+    void theTrashFolderShownIsTheOneInUse()
+    {
+        QCOMPARE(
+            pathSubtitle(RootSpec::trashDirectory(), QStringLiteral("~/.local/share/Trash/files")),
+            QStringLiteral("~/.local/share/Trash/files"));
+        QCOMPARE(pathSubtitle(RootSpec::home("Library/Caches"), QStringLiteral("~/x")),
+                 QStringLiteral("~/Library/Caches"));
+    }
+
+    void homeRelative_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("home");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("below home") << "/home/ann/.local/share/Trash/files"
+                                    << "/home/ann"
+                                    << "~/.local/share/Trash/files";
+        QTest::newRow("home with a slash") << "/home/ann/x"
+                                           << "/home/ann/"
+                                           << "~/x";
+        QTest::newRow("a sibling with the same start") << "/home/anna/x"
+                                                       << "/home/ann"
+                                                       << "/home/anna/x";
+        QTest::newRow("outside home") << "/data/Trash/files"
+                                      << "/home/ann"
+                                      << "/data/Trash/files";
+        QTest::newRow("home itself") << "/home/ann"
+                                     << "/home/ann"
+                                     << "/home/ann";
+        QTest::newRow("root home") << "/x/y"
+                                   << "/"
+                                   << "/x/y";
+    }
+
+    void homeRelative()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, home);
+        QFETCH(QString, expected);
+        QCOMPARE(brimvale::homeRelative(path.toStdString(), home.toStdString()), expected);
+    }
+
     void pathSubtitleShowsTheFirstRootOnly()
     {
         QCOMPARE(pathSubtitle(categoryWithRoots({RootSpec::home("a"), RootSpec::absolute("/b")})),
