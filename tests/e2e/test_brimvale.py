@@ -7,6 +7,7 @@ folder; the keyboard case also leaves its focus screenshots there.
 
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -229,12 +230,12 @@ class CleanScreen(BrimvaleCase):
         app.key("Return")
         app.wait_gone("dialog", "User caches")
 
-        # Escape cancels the confirmation and removes nothing.
+        # The confirmation opens on Cancel; Escape cancels it and removes nothing.
         clean_up = app.tab_to(lambda node: node.name == "Clean Up", "Clean Up", backwards=True)
         app.key("Return")
         app.wait_find("dialog", "Clean up the selection?")
         focused = wait_for(app.focused, "the alert's focus")
-        self.assertEqual(focused.name, "Delete")
+        self.assertEqual(focused.name, "Cancel")
         app.key("Escape")
         app.wait_gone("dialog", "Clean up the selection?")
         self.assertTrue(os.path.exists(self.path("Library/Caches/AppB")))
@@ -243,11 +244,114 @@ class CleanScreen(BrimvaleCase):
                  "the focus back on Clean Up")
         app.key("Return")
         app.wait_find("dialog", "Clean up the selection?")
+        wait_for(lambda: app.focused() is not None and app.focused().name == "Cancel",
+                 "the focus on Cancel")
         time.sleep(0.3)
-        app.screenshot(os.path.join(OUTPUT, "focus-confirm-default.png"))
+        app.screenshot(os.path.join(OUTPUT, "focus-confirm-cancel.png"))
+        # Delete is one Tab away.
+        app.key("Tab")
+        wait_for(lambda: app.focused() is not None and app.focused().name == "Delete",
+                 "the focus on Delete")
         app.key("Return")
         self.wait_for_result_line()
         self.assert_clean_result_on_disk()
+        # The focus stays on the Clean screen, on the button pressed next.
+        wait_for(lambda: app.focused() is not None and app.focused().name == "Scan Again",
+                 "the focus on Scan Again")
+
+    def test_space_on_clean_up_and_space_again_keeps_the_files(self):
+        app = self.app
+        app.park_pointer()
+        app.tab_to(lambda node: node.name == "Scan", "Scan")
+        app.key("space")
+        app.wait_find("push button", "Clean Up", timeout=60)
+        # The focus went on to the next button of the bar, not back to the section tabs.
+        wait_for(lambda: app.focused() is not None and app.focused().name == "Clean Up",
+                 "the focus on Clean Up after the scan")
+        app.key("space")
+        app.wait_find("dialog", "Clean up the selection?")
+        wait_for(lambda: app.focused() is not None and app.focused().name == "Cancel",
+                 "the focus on Cancel")
+        app.key("space")
+        app.wait_gone("dialog", "Clean up the selection?")
+        time.sleep(0.5)
+        for kept in ("Library/Caches/AppB/cache.db", "Library/Logs/app.log",
+                     "Library/Caches/AppA/drop.bin", "Projects/site/.DS_Store"):
+            self.assertTrue(os.path.exists(self.path(kept)), kept)
+        self.assertIsNone(app.find("label", "Clean-up complete"))
+        app.find("push button", "Clean Up")
+        wait_for(lambda: app.focused() is not None and app.focused().name == "Clean Up",
+                 "the focus back on Clean Up")
+
+
+class PartlyFailedClean(BrimvaleCase):
+    """A log folder with an immutable file: its removal fails, and the screen says so."""
+
+    LOCKED = "Library/Logs/stuck/locked.log"
+
+    def make_home(self, home):
+        clean_fixture(home)
+        write_file(f"{home}/{self.LOCKED}", 8 * KB)
+        refused = subprocess.run(["chattr", "+i", f"{home}/{self.LOCKED}"],
+                                 capture_output=True, text=True)
+        self.locked = refused.returncode == 0
+        self.refusal = refused.stderr.strip()
+
+    def setUp(self):
+        super().setUp()
+        if not self.locked:
+            self.skipTest(f"chattr +i is refused here ({self.refusal}): "
+                          "no immutable file to fail a removal")
+
+    def tearDown(self):
+        if getattr(self, "locked", False):
+            subprocess.run(["chattr", "-i", self.path(self.LOCKED)], check=False)
+
+    def test_the_done_line_counts_what_stayed_and_the_errors_card_is_reached(self):
+        app = self.app
+        app.park_pointer()
+        app.tab_to(lambda node: node.name == "Scan", "Scan")
+        app.key("Return")
+        app.wait_find("push button", "Clean Up", timeout=60)
+        wait_for(lambda: app.focused() is not None and app.focused().name == "Clean Up",
+                 "the focus on Clean Up after the scan")
+        app.key("space")
+        app.wait_find("dialog", "Clean up the selection?")
+        app.key("Tab")
+        wait_for(lambda: app.focused() is not None and app.focused().name == "Delete",
+                 "the focus on Delete")
+        app.key("space")
+
+        title = app.wait_find("label", "Clean-up finished: 1 item could not be removed",
+                              timeout=60)
+        self.assertIsNone(app.find("label", "Clean-up complete"))
+        # The figures stay as they are.
+        app.wait_find("label", lambda text: text.endswith(" reclaimed")
+                      or " reclaimed · " in text)
+        time.sleep(0.3)
+        app.screenshot(os.path.join(OUTPUT, "clean-partly-failed.png"))
+        self.assertTrue(app.is_showing(title))
+        wait_for(lambda: app.focused() is not None and app.focused().name == "Scan Again",
+                 "the focus on Scan Again after the clean")
+
+        # The keyboard scrolls down to the errors card, and Tab reaches it.
+        card = app.wait_find("list", lambda text: text.startswith("Errors"))
+        app.key("End")
+        wait_for(lambda: app.is_showing(app.find("list", lambda text: text.startswith("Errors"))),
+                 "the errors card scrolled into view")
+        app.key("Home")
+        app.tab_to(lambda node: node.getRoleName() == "list" and node.name.startswith("Errors"),
+                   "the errors card")
+        card = app.find("list", lambda text: text.startswith("Errors"))
+        self.assertTrue(app.is_showing(card))
+        lines = [node.name for node in app.find_all("list item", within=card)]
+        self.assertEqual(lines, ["stuck: Operation not permitted"])
+        time.sleep(0.3)
+        app.screenshot(os.path.join(OUTPUT, "clean-errors-card.png"))
+
+        self.assertTrue(os.path.exists(self.path(self.LOCKED)))
+        self.assertFalse(os.path.exists(self.path("Library/Logs/app.log")))
+        self.assertTrue(os.path.exists(self.path("Documents/notes.txt")))
 
 
 class LargeFiles(BrimvaleCase):

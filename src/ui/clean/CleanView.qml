@@ -250,6 +250,10 @@ Item {
             border.color: Qt.rgba(1, 1, 1, 0.12)
         }
 
+        ReturnFocus {
+            popup: detailPopup
+        }
+
         contentItem: Loader {
             id: detailLoader
 

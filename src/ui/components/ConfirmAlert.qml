@@ -45,6 +45,10 @@ Dialog {
     header: null
     footer: null
 
+    ReturnFocus {
+        popup: alert
+    }
+
     background: Rectangle {
         radius: 12
         color: DS.darkBg2

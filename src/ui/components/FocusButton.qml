@@ -19,6 +19,24 @@ AbstractButton {
     Accessible.ignored: !visible
     Accessible.onPressAction: if (enabled && visible) clicked()
 
+    // A button that its own press disables (a remove button whose selection is gone) hands
+    // the focus on to the next control rather than dropping it at the top of the window.
+    onActiveFocusChanged: {
+        if (!activeFocus)
+            Qt.callLater(handOnFocus, focusReason);
+    }
+
+    function handOnFocus(reason) {
+        if (enabled || !visible || !Window.window)
+            return;
+        const focused = Window.activeFocusItem;
+        if (focused && focused !== Window.contentItem && focused.visible)
+            return;
+        const next = nextItemInFocusChain(true);
+        if (next && next !== control)
+            next.forceActiveFocus(reason === Qt.MouseFocusReason ? Qt.OtherFocusReason : reason);
+    }
+
     Keys.onReturnPressed: event => press(event)
     Keys.onEnterPressed: event => press(event)
 

@@ -103,6 +103,10 @@ Dialog {
         sortCaseSensitive: false
     }
 
+    ReturnFocus {
+        popup: panel
+    }
+
     background: Rectangle {
         radius: 12
         color: DS.darkBg2

@@ -26,6 +26,10 @@ Dialog {
 
     onClosed: alert.dismissed()
 
+    ReturnFocus {
+        popup: alert
+    }
+
     background: Rectangle {
         radius: 12
         color: DS.darkBg2

@@ -204,6 +204,7 @@ Item {
             implicitHeight: 22
             padding: 0
             text: qsTrId("developer.help.revealFinder")
+            Accessible.name: L10n.format("largeFiles.revealOf", [row.title])
             onClicked: row.reveal()
 
             contentItem: Item {

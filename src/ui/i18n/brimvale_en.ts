@@ -977,5 +977,9 @@
         <source>Show %1 in the file manager</source>
         <translation>Show %1 in the file manager</translation>
     </message>
+    <message id="common.actionIn">
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
 </context>
 </TS>

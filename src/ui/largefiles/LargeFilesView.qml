@@ -332,6 +332,8 @@ Item {
                     bottomPadding: 9
                     radius: 10
                     helpText: qsTrId("common.delete")
+                    // The hover help's one word would contradict the name; the name says it.
+                    Accessible.description: ""
                     onClicked: view.showDeleteAlert = true
                 }
             }

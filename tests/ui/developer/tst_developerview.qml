@@ -314,6 +314,38 @@ TestCase {
         tryVerify(() => !failed.visible);
     }
 
+    // A deletion from the keyboard: the alert opens on Cancel, Delete is one Tab away, and
+    // afterwards the focus stays in the list instead of falling back to the window.
+    function test_aKeyboardDeletionKeepsTheFocusOnTheScreen() {
+        const [fixture, view] = makeView();
+        fixture.addAVD("Pixel_7", "android-34", 16);
+        fixture.addAVD("Tablet", "android-33", 8);
+        mouseClick(findChild(view, "androidTile"));
+        tryVerify(() => view.vm.scanPhase === "idle", 10000);
+        waitForRendering(view);
+        const box = findChild(rows(view, "avdRow")[0], "checkboxBox");
+        box.forceActiveFocus(Qt.TabFocusReason);
+        keyClick(Qt.Key_Space);
+        compare(view.vm.selectedAVDs.length, 1);
+        const remove = findChild(findChild(view, "section_avds").item, "removeButton");
+        compare(remove.Accessible.name, L10n.format("common.actionIn", [remove.text, qsTrId("developer.section.avd")]));
+        remove.forceActiveFocus(Qt.TabFocusReason);
+        keyClick(Qt.Key_Space);
+        const alert = findChild(view, "avdAlert");
+        tryVerify(() => alert.opened);
+        verify(findChild(alert, "alertCancel").activeFocus);
+        keyClick(Qt.Key_Tab);
+        verify(findChild(alert, "alertConfirm").activeFocus);
+        keyClick(Qt.Key_Space);
+        tryVerify(() => rows(view, "avdRow").length === 1);
+        verify(!fixture.exists(".android/avd/Pixel_7.avd"));
+        // Still on the screen, on a control that can be used.
+        tryVerify(() => {
+            const focused = view.Window.activeFocusItem;
+            return focused && focused !== view.Window.contentItem && focused.enabled && focused.visible && TestUtils.isInside(focused, view);
+        });
+    }
+
     function test_storeBuildAsksForAFolder() {
         const [fixture, view] = makeView({
             storeBuild: true
