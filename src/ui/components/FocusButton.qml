@@ -27,7 +27,7 @@ AbstractButton {
     }
 
     function handOnFocus(reason) {
-        if (enabled || !visible || !Window.window)
+        if ((enabled && visible) || !Window.window)
             return;
         const focused = Window.activeFocusItem;
         if (focused && focused !== Window.contentItem && focused.visible)

@@ -981,5 +981,9 @@
         <source>%1: %2</source>
         <translation>%1: %2</translation>
     </message>
+    <message id="clean.detail.expandHintOf">
+        <source>Show what is inside %1</source>
+        <translation>Show what is inside %1</translation>
+    </message>
 </context>
 </TS>
