@@ -470,6 +470,43 @@ class DeveloperScreen(BrimvaleCase):
         del tile
 
 
+STAND_IN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "stand-in")
+
+
+class AdminScreen(BrimvaleCase):
+    """The Admin screen with a stand-in pkexec first on PATH, which asks for no password."""
+
+    def setUp(self):
+        self.pkexec_log = os.path.join(tempfile.mkdtemp(prefix="bv-pkexec-"), "calls")
+        self.extra_env = {"PATH": STAND_IN + ":" + os.environ.get("PATH", "/usr/bin:/bin"),
+                          "BRIMVALE_E2E_PKEXEC_LOG": self.pkexec_log}
+        super().setUp()
+
+    def calls(self):
+        if not os.path.exists(self.pkexec_log):
+            return []
+        with open(self.pkexec_log, encoding="utf-8") as handle:
+            return handle.read().splitlines()
+
+    def test_scan_from_the_keyboard(self):
+        app = self.app
+        app.park_pointer()
+        app.press(app.wait_find("page tab", "Admin"))
+        app.tab_to(lambda node: node.name == "Scan", "Scan")
+        app.key("Return")
+        wait_for(self.calls, "the stand-in pkexec to be called", timeout=30)
+        self.assertTrue(self.calls()[0].startswith("--disable-internal-agent /bin/sh -c "),
+                        self.calls())
+        # The listing ran (of folders this system does not have): no error, nothing listed.
+        wait_for(lambda: app.find("push button", "Scan") is not None
+                 and app.is_showing(app.find("push button", "Scan")), "the scan's end")
+        app.wait_find("label", "Nothing listed yet")
+        self.assertIsNone(app.find(None, lambda text: text.startswith("Errors, ")))
+        focused = wait_for(app.focused, "a focused control")
+        self.assertNotEqual(focused.getRoleName(), "page tab")
+        self.assertTrue(app.is_showing(focused), focused.name)
+
+
 class AccessibilityOfEveryScreen(BrimvaleCase):
     """After a scan on each screen: no two showing, focusable buttons share one name, no
     dialog is unnamed, no hidden item is in the tree, and the slider tells its range."""

@@ -29,12 +29,25 @@ AbstractButton {
     function handOnFocus(reason) {
         if ((enabled && visible) || !Window.window)
             return;
+        // Qt leaves the focus with an enclosing focus scope (a Loader, the window): lost
+        // all the same.
         const focused = Window.activeFocusItem;
-        if (focused && focused !== Window.contentItem && focused.visible)
+        if (focused && focused !== Window.contentItem && focused.visible && !encloses(focused, control))
             return;
-        const next = nextItemInFocusChain(true);
+        let from = control;
+        while (from && !from.visible)
+            from = from.parent;
+        const next = from ? from.nextItemInFocusChain(true) : null;
         if (next && next !== control)
             next.forceActiveFocus(reason === Qt.MouseFocusReason ? Qt.OtherFocusReason : reason);
+    }
+
+    function encloses(outer, item) {
+        for (let at = item; at; at = at.parent) {
+            if (at === outer)
+                return true;
+        }
+        return false;
     }
 
     Keys.onReturnPressed: event => press(event)

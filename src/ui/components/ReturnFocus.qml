@@ -18,12 +18,24 @@ QtObject {
         helper.opener = null;
         if (!item || !item.Window.window)
             return;
+        // Lost also when an enclosing focus scope (a Loader) holds it.
         const focused = item.Window.activeFocusItem;
-        if (focused && focused !== item.Window.contentItem && focused.visible)
+        if (focused && focused !== item.Window.contentItem && focused.visible && !encloses(focused, item))
             return;
-        const target = item.visible && item.enabled ? item : item.nextItemInFocusChain(true);
+        let from = item;
+        while (from && !from.visible)
+            from = from.parent;
+        const target = item.visible && item.enabled ? item : from ? from.nextItemInFocusChain(true) : null;
         if (target)
             target.forceActiveFocus(helper.reason);
+    }
+
+    function encloses(outer, inner) {
+        for (let at = inner; at; at = at.parent) {
+            if (at === outer)
+                return true;
+        }
+        return false;
     }
 
     readonly property Connections watcher: Connections {
