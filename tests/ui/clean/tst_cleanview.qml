@@ -22,6 +22,12 @@ TestCase {
     }
 
     Component {
+        id: rowComponent
+
+        CategoryRow {}
+    }
+
+    Component {
         id: viewComponent
 
         CleanView {
@@ -422,6 +428,47 @@ TestCase {
         tryVerify(() => fixture.vm.phase === "scanDone", 10000);
         wait(50);
         verify(box.activeFocus);
+    }
+
+    // A status line cut at the row's width is read in full from the tooltip and the row's
+    // description; one that fits is not repeated there.
+    function test_aCutStatusLineIsReadInFull_data() {
+        const cut = "Unavailable: simctl failed: executable not found in any of the tool folders searched";
+        return [
+            {
+                tag: "cut",
+                status: cut,
+                cut: true
+            },
+            {
+                tag: "fits",
+                status: "Unavailable",
+                cut: false
+            }
+        ];
+    }
+
+    function test_aCutStatusLineIsReadInFull(data) {
+        const row = createTemporaryObject(rowComponent, testCase, {
+            width: 640,
+            info: {
+                nameKey: "category.cache.name",
+                tooltipKey: "category.cache.tooltip",
+                iconName: "folder",
+                risk: 0
+            },
+            rowState: {
+                isOn: true,
+                hasStatus: true,
+                statusText: data.status,
+                sizeText: "\u2014"
+            }
+        });
+        waitForRendering(row);
+        const help = qsTrId("category.cache.tooltip");
+        compare(findChild(row, "rowStatus").truncated, data.cut);
+        compare(row.Accessible.description, data.cut ? help + "\n" + data.status : help);
+        compare(findChild(row, "rowHelp").text, row.Accessible.description);
     }
 
     function test_warningsAreScrolledIntoView() {
