@@ -501,6 +501,7 @@ class AdminScreen(BrimvaleCase):
         wait_for(lambda: app.find("push button", "Scan") is not None
                  and app.is_showing(app.find("push button", "Scan")), "the scan's end")
         app.wait_find("label", "Nothing listed yet")
+        # No errors card, not even a hidden one.
         self.assertIsNone(app.find(None, lambda text: text.startswith("Errors, ")))
         focused = wait_for(app.focused, "a focused control")
         self.assertNotEqual(focused.getRoleName(), "page tab")

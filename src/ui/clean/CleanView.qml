@@ -232,13 +232,15 @@ Item {
         focus: true
         padding: 0
         closePolicy: Popup.CloseOnEscape
-        title: view.detailCategory.length > 0 ? qsTrId(view.vm.categoryInfo(view.detailCategory).nameKey || "") : ""
+        readonly property var detailInfo: view.vm.categoryInfo(view.detailCategory)
+
+        title: view.detailCategory.length > 0 ? qsTrId(detailInfo.nameKey || "") : ""
         header: null
         footer: null
         onClosed: view.detailCategory = ""
         // Into the sheet, on its first control, so that Tab and a screen reader start there.
         onOpened: {
-            const first = detailLoader.nextItemInFocusChain(true);
+            const first = contentItem.nextItemInFocusChain(true);
             if (first)
                 first.forceActiveFocus(Qt.TabFocusReason);
         }
@@ -255,8 +257,6 @@ Item {
         }
 
         contentItem: Loader {
-            id: detailLoader
-
             objectName: "detailLoader"
             active: view.detailCategory.length > 0
             clip: true

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Brimvale.UI
 
 // The strip under the Clean screen's header: where the screen stands on the left, the
@@ -25,8 +26,9 @@ Item {
 
     onFocusItemChanged: {
         // Only controls tell how they got it.
-        if (focusItem && focusItem.focusReason !== undefined && isInside(focusItem))
-            keyboardFocus = keyboardReasons.indexOf(focusItem.focusReason) >= 0;
+        const control = focusItem as T.Control;
+        if (control && isInside(control))
+            keyboardFocus = keyboardReasons.indexOf(control.focusReason) >= 0;
     }
 
     function isInside(item) {
@@ -283,7 +285,14 @@ Item {
             objectName: "trailing"
             Layout.alignment: Qt.AlignVCenter
             // Once the phase's handlers have run and the old buttons are gone.
-            onLoaded: Qt.callLater(bar.takeOverFocus, item)
+            onLoaded: focusTimer.restart()
+
+            Timer {
+                id: focusTimer
+
+                interval: 0
+                onTriggered: bar.takeOverFocus(parent.item)
+            }
             sourceComponent: bar.phase === "scanning" ? scanningTrailing : bar.phase === "scanDone" ? doneScanTrailing : bar.phase === "cleaning" ? cleaningTrailing : bar.phase === "cleanDone" ? cleanDoneTrailing : idleTrailing
         }
     }

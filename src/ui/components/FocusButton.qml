@@ -22,8 +22,20 @@ AbstractButton {
     // A button that its own press disables (a remove button whose selection is gone) hands
     // the focus on to the next control rather than dropping it at the top of the window.
     onActiveFocusChanged: {
-        if (!activeFocus)
-            Qt.callLater(handOnFocus, focusReason);
+        if (!activeFocus) {
+            handOnTimer.reason = focusReason;
+            handOnTimer.restart();
+        }
+    }
+
+    // Once Qt has settled where the focus went.
+    Timer {
+        id: handOnTimer
+
+        property int reason: Qt.OtherFocusReason
+
+        interval: 0
+        onTriggered: control.handOnFocus(reason)
     }
 
     function handOnFocus(reason) {

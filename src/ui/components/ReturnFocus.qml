@@ -38,6 +38,12 @@ QtObject {
         return false;
     }
 
+    // Once the popup has given up the focus.
+    readonly property Timer later: Timer {
+        interval: 0
+        onTriggered: helper.restore()
+    }
+
     readonly property Connections watcher: Connections {
         target: helper.popup
 
@@ -45,12 +51,13 @@ QtObject {
             const window = helper.popup.parent ? helper.popup.parent.Window : null;
             const focused = window ? window.activeFocusItem : null;
             helper.opener = focused && focused !== window.contentItem ? focused : null;
-            const asked = helper.opener && helper.opener.focusReason !== undefined ? helper.opener.focusReason : Qt.OtherFocusReason;
+            const control = helper.opener as T.Control;
+            const asked = control ? control.focusReason : Qt.OtherFocusReason;
             helper.reason = helper.keyboardReasons.indexOf(asked) >= 0 ? Qt.PopupFocusReason : Qt.OtherFocusReason;
         }
 
         function onClosed() {
-            Qt.callLater(helper.restore);
+            helper.later.restart();
         }
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import Brimvale.UI
 
 // One entry of an AppMenu, with its action's shortcut on the right.
@@ -16,12 +17,12 @@ MenuItem {
     Accessible.name: text.replace(/&(.)/g, "$1")
     Accessible.description: shortcutText
 
-    contentItem: Row {
+    contentItem: RowLayout {
         spacing: 12
 
         DSText {
-            width: entry.availableWidth - (shortcut.visible ? shortcut.implicitWidth + parent.spacing : 0)
-            height: entry.availableHeight
+            Layout.fillWidth: true
+            Layout.fillHeight: true
             // The mnemonic marks of the title are not shown.
             text: entry.text.replace(/&(.)/g, "$1")
             font: entry.font
@@ -31,11 +32,9 @@ MenuItem {
         }
 
         DSText {
-            id: shortcut
-
             objectName: "menuShortcut"
+            Layout.fillHeight: true
             visible: entry.shortcutText.length > 0
-            height: entry.availableHeight
             text: entry.shortcutText
             font: entry.font
             color: DS.darkSecondary
