@@ -120,6 +120,12 @@ Item {
                 }
 
                 IconTextButton {
+                    id: scanButton
+
+                    // Set when a press from the focused button starts a run, which disables it.
+                    property bool refocus: false
+                    property int refocusReason: Qt.OtherFocusReason
+
                     objectName: "scanButton"
                     Layout.alignment: Qt.AlignVCenter
                     enabled: !view.vm.isRunning
@@ -135,7 +141,23 @@ Item {
                     topPadding: 9
                     bottomPadding: 9
                     radius: 10
-                    onClicked: view.vm.scan()
+                    onClicked: {
+                        refocus = activeFocus;
+                        refocusReason = focusReason;
+                        view.vm.scan();
+                    }
+
+                    // The run's end gives the focus back to the button that started it.
+                    Connections {
+                        target: view.vm
+
+                        function onIsRunningChanged() {
+                            if (view.vm.isRunning || !scanButton.refocus)
+                                return;
+                            scanButton.refocus = false;
+                            scanButton.forceActiveFocus(scanButton.refocusReason);
+                        }
+                    }
                 }
             }
         }
