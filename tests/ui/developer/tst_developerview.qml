@@ -142,6 +142,7 @@ TestCase {
         compare(visibleDividers(simulatorSection), 2);
         compare(visibleDividers(findChild(view, "section_runtimes").item), 0);
         const booted = rows(view, "simulatorRow").find(row => row.sim.id === bad);
+        compare(booted.Accessible.description, booted.sim.runtimeDisplay + ", " + bad);
         compare(findChild(booted, "stateText").text, qsTrId("developer.sim.booted"));
         compare(findChild(booted, "stateText").color, SystemColors.green);
 
@@ -323,6 +324,8 @@ TestCase {
         mouseClick(findChild(view, "androidTile"));
         tryVerify(() => view.vm.scanPhase === "idle", 10000);
         waitForRendering(view);
+        // A screen reader tells the devices apart by their target and folder.
+        compare(rows(view, "avdRow").map(row => row.Accessible.description), ["android-34, " + fixture.path(".android/avd/Pixel_7.avd"), "android-33, " + fixture.path(".android/avd/Tablet.avd")]);
         const box = findChild(rows(view, "avdRow")[0], "checkboxBox");
         box.forceActiveFocus(Qt.TabFocusReason);
         keyClick(Qt.Key_Space);
