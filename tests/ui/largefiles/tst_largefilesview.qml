@@ -126,6 +126,31 @@ TestCase {
         verify(!button.enabled);
     }
 
+    // Move to Trash from the keyboard: the alert opens on Cancel, and after the move the focus
+    // stays on the screen although the button it started from is disabled.
+    function test_aKeyboardMoveKeepsTheFocusOnTheScreen() {
+        const [fixture, view] = makeView();
+        const list = scanAndWait(view);
+        findChild(rowOf(view, "photos-2019.zip"), "checkboxBox").forceActiveFocus(Qt.TabFocusReason);
+        keyClick(Qt.Key_Space);
+        compare(view.vm.selectedCount, 1);
+        const move = findChild(view, "moveToTrashButton");
+        compare(move.Accessible.description, "");
+        move.forceActiveFocus(Qt.TabFocusReason);
+        keyClick(Qt.Key_Space);
+        const alert = findChild(view, "deleteAlert");
+        tryVerify(() => alert.opened);
+        verify(findChild(alert, "alertCancel").activeFocus);
+        keyClick(Qt.Key_Tab);
+        keyClick(Qt.Key_Space);
+        tryVerify(() => rowOf(view, "photos-2019.zip") === null);
+        compare(list.count, 5);
+        tryVerify(() => {
+            const focused = view.Window.activeFocusItem;
+            return focused && focused !== view.Window.contentItem && focused.enabled && focused.visible && TestUtils.isInside(focused, view);
+        });
+    }
+
     function test_cancellingTheConfirmationKeepsEverything() {
         const [fixture, view] = makeView();
         const list = scanAndWait(view);
