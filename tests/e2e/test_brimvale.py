@@ -433,7 +433,7 @@ class DeveloperScreen(BrimvaleCase):
         app = self.app
         app.park_pointer()
         app.press(app.wait_find("page tab", "Developer"))
-        tile = app.tab_to(lambda node: node.name == "Scan Android", "the Android tile")
+        app.tab_to(lambda node: node.name == "Scan Android", "the Android tile")
         app.key("Return")
         app.list_item("Pixel_7", timeout=60)
         box = app.tab_to(lambda node: node.getRoleName() == "check box" and node.name == "Pixel_7",
@@ -467,7 +467,6 @@ class DeveloperScreen(BrimvaleCase):
         focused = wait_for(app.focused, "a focused control")
         self.assertNotEqual(focused.getRoleName(), "page tab")
         self.assertTrue(app.is_showing(focused), focused.name)
-        del tile
 
 
 STAND_IN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "stand-in")

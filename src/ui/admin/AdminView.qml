@@ -456,6 +456,8 @@ Item {
         message: qsTrId("admin.maintenance.note")
         confirmText: qsTrId("common.ok")
         destructive: false
+        // It runs a command with administrator rights.
+        guarded: true
         onConfirmed: {
             if (view.pendingMaintenance.length > 0)
                 view.vm.runMaintenance(view.pendingMaintenance);

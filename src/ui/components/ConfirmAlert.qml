@@ -14,6 +14,9 @@ Dialog {
     property string message
     property string confirmText: qsTrId("common.delete")
     property bool destructive: true
+    // Opens with the focus on Cancel: every destructive alert, and any other whose action
+    // should not follow a stray key press.
+    property bool guarded: destructive
 
     signal confirmed
 
@@ -31,7 +34,7 @@ Dialog {
         const keyboardReasons = [Qt.TabFocusReason, Qt.BacktabFocusReason, Qt.ShortcutFocusReason, Qt.PopupFocusReason];
         openedFromKeyboard = asking !== null && keyboardReasons.indexOf(asking.focusReason) >= 0;
     }
-    onOpened: (destructive ? cancelButton : confirmButton).forceActiveFocus(openedFromKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason)
+    onOpened: (guarded ? cancelButton : confirmButton).forceActiveFocus(openedFromKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason)
 
     // Centred on the screen that shows it.
     x: parent ? Math.round((parent.width - width) / 2) : 0

@@ -162,6 +162,8 @@ TestCase {
         tryVerify(() => alert.opened);
         compare(view.pendingMaintenance, "flushDNS");
         compare(findChild(alert, "alertMessage").text, qsTrId("admin.maintenance.note"));
+        // A command with administrator rights: the alert opens on Cancel.
+        verify(findChild(alert, "alertCancel").activeFocus);
         mouseClick(findChild(alert, "alertCancel"));
         tryVerify(() => !alert.visible);
         compare(view.pendingMaintenance, "");

@@ -30,9 +30,11 @@ TestCase {
         }
     }
 
-    function opened(destructive) {
+    function opened(destructive, guarded) {
         const host = createTemporaryObject(alertComponent, testCase);
         host.alert.destructive = destructive === undefined ? true : destructive;
+        if (guarded !== undefined)
+            host.alert.guarded = guarded;
         host.alert.open();
         tryVerify(() => host.alert.opened);
         return host;
@@ -93,14 +95,29 @@ TestCase {
                 destructive: false,
                 keys: [Qt.Key_Tab, Qt.Key_Space],
                 confirmations: 0
+            },
+            {
+                tag: "a guarded harmless alert opens on Cancel",
+                destructive: false,
+                guarded: true,
+                keys: [Qt.Key_Return],
+                confirmations: 0
+            },
+            {
+                tag: "a guarded harmless alert confirms with Tab and Return",
+                destructive: false,
+                guarded: true,
+                keys: [Qt.Key_Tab, Qt.Key_Return],
+                confirmations: 1
             }
         ];
     }
 
     function test_theKeyboard(data) {
         const destructive = data.destructive === undefined ? true : data.destructive;
-        const host = opened(destructive);
-        compare(findChild(host.alert.contentItem, destructive ? "alertCancel" : "alertConfirm").activeFocus, true);
+        const guarded = data.guarded === undefined ? destructive : data.guarded;
+        const host = opened(destructive, data.guarded);
+        compare(findChild(host.alert.contentItem, guarded ? "alertCancel" : "alertConfirm").activeFocus, true);
         for (const key of data.keys)
             keyClick(key);
         tryVerify(() => !host.alert.visible);
