@@ -407,6 +407,11 @@ class StoreFlavour(BrimvaleCase):
         panel = app.wait_find("dialog", "Choose a folder to search for large files.")
         app.wait_find("label", self.home, within=panel)
         app.list_item("Applications", within=panel)
+        # The focus moved into the panel, past its outer node, which is named after its title.
+        focused = wait_for(app.focused, "the panel's focus")
+        self.assertNotEqual(focused.getRoleName(), "dialog")
+        self.assertIn(app.focus_key(focused),
+                      [app.focus_key(node) for node in app.nodes(within=panel)])
         app.press(app.child(panel, "push button", "Scan Folder"))
         app.wait_gone("dialog", "Choose a folder to search for large files.")
         app.list_item("big-120.bin", timeout=60)

@@ -16,20 +16,22 @@ QtObject {
     function restore() {
         const item = helper.opener;
         helper.opener = null;
-        if (!item || !item.Window.window)
+        const screen = helper.popup.parent as Item;
+        if (!item || !screen || !screen.Window.window)
             return;
         // Lost also when an enclosing focus scope (a Loader) holds it.
-        const focused = item.Window.activeFocusItem;
-        if (focused && focused !== item.Window.contentItem && focused.visible && !encloses(focused, item))
+        const focused = screen.Window.activeFocusItem;
+        if (focused && focused !== screen.Window.contentItem && focused.visible && !encloses(focused, item))
             return;
-        let from = item;
+        // An opener inside another popup (one closing as this one opened) is no place to
+        // return to: the screen that shows this popup is.
+        let from = encloses(screen, item) ? item : screen;
         while (from && !from.visible)
             from = from.parent;
-        const target = item.visible && item.enabled ? item : from ? from.nextItemInFocusChain(true) : null;
+        const target = from === item && item.enabled ? item : from ? from.nextItemInFocusChain(true) : null;
         if (target)
             target.forceActiveFocus(helper.reason);
     }
-
     function encloses(outer, inner) {
         for (let at = inner; at; at = at.parent) {
             if (at === outer)

@@ -343,10 +343,29 @@ TestCase {
         tryVerify(() => rows(view, "avdRow").length === 1);
         verify(!fixture.exists(".android/avd/Pixel_7.avd"));
         // Still on the screen, on a control that can be used.
-        tryVerify(() => {
+        const onTheScreen = () => {
             const focused = view.Window.activeFocusItem;
             return focused && focused !== view.Window.contentItem && focused.enabled && focused.visible && TestUtils.isInside(focused, view);
-        });
+        };
+        tryVerify(onTheScreen);
+
+        // A deletion that fails: the report's OK, pressed from the keyboard, leaves the focus
+        // on the screen too.
+        fixture.failToTrash(".android/avd/Tablet.avd");
+        findChild(rows(view, "avdRow")[0], "checkboxBox").forceActiveFocus(Qt.TabFocusReason);
+        keyClick(Qt.Key_Space);
+        compare(view.vm.selectedAVDs.length, 1);
+        remove.forceActiveFocus(Qt.TabFocusReason);
+        keyClick(Qt.Key_Space);
+        tryVerify(() => alert.opened);
+        keyClick(Qt.Key_Tab);
+        keyClick(Qt.Key_Space);
+        const failed = findChild(view, "deleteFailedAlert");
+        tryVerify(() => failed.opened);
+        verify(findChild(failed, "alertOk").activeFocus);
+        keyClick(Qt.Key_Space);
+        tryVerify(() => !failed.visible);
+        tryVerify(onTheScreen);
     }
 
     function test_storeBuildAsksForAFolder() {
