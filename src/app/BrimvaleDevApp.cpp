@@ -53,6 +53,10 @@ int BrimvaleDevApp::run(int argc, char **argv)
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     }
 
+    // Nothing is kept between runs, also not the compiled shaders Qt would otherwise cache
+    // in the home folder.
+    qputenv("QT_DISABLE_SHADER_DISK_CACHE", "1");
+
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Brimvale"));
     QGuiApplication::setDesktopFileName(QStringLiteral("brimvale"));

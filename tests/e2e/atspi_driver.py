@@ -231,6 +231,56 @@ class Brimvale:
         return node if node is not None and self.focus_key(node) != before else None
 
     @staticmethod
+    def role(node):
+        return safe(lambda: role_of(node), "")
+
+    @staticmethod
+    def name(node):
+        return safe(lambda: node.name, "")
+
+    @staticmethod
+    def description(node):
+        return safe(lambda: node.description, "")
+
+    def inside_scrolled_area(self, node):
+        """Whether a list or a scroll pane above the node clips it (it may lie outside
+        that area while inside the window)."""
+        x, y, w, h = self.extents(node)
+        parent = safe(lambda: node.parent)
+        while parent is not None and self.role(parent) not in ("frame", "application"):
+            if self.role(parent) in ("list", "scroll pane", "table", "tree", "viewport"):
+                px, py, pw, ph = self.extents(parent)
+                if y < py or y + h > py + ph:
+                    return True
+            parent = safe(lambda: parent.parent)
+        return False
+
+    @staticmethod
+    def is_showing(node):
+        return has_state(node, pyatspi.STATE_SHOWING)
+
+    @staticmethod
+    def is_focusable(node):
+        return has_state(node, pyatspi.STATE_FOCUSABLE)
+
+    @staticmethod
+    def extents(node):
+        """Where the node lies on the screen; nothing for a node without an area."""
+        return safe(lambda: tuple(node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)),
+                    (0, 0, 0, 0))
+
+    @staticmethod
+    def value_range(node):
+        """(minimum, maximum, step, current) of a node with the value interface."""
+        value = node.queryValue()
+        return (value.minimumValue, value.maximumValue, value.minimumIncrement,
+                value.currentValue)
+
+    @staticmethod
+    def set_value(node, number):
+        node.queryValue().currentValue = number
+
+    @staticmethod
     def is_checked(node):
         return has_state(node, pyatspi.STATE_CHECKED)
 
@@ -270,7 +320,10 @@ class Brimvale:
         xdotool("click", "1")
 
     def park_pointer(self):
-        xdotool("mousemove", "--sync", "1279", "899")
+        # Without --sync, which waits for a motion that never comes when the pointer is
+        # already parked there from an earlier case.
+        xdotool("mousemove", "1279", "899")
+        time.sleep(0.1)
 
     def key(self, *keys):
         xdotool("key", "--clearmodifiers", *keys)

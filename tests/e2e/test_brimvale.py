@@ -7,6 +7,7 @@ folder; the keyboard case also leaves its focus screenshots there.
 
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -169,11 +170,11 @@ class CleanScreen(BrimvaleCase):
         app.wait_find("push button", "Clean Up", timeout=60)
 
         caches = app.list_item("User caches")
-        app.press(app.child(caches, "push button", "Review items"))
+        app.press(app.child(caches, "push button", "Review User caches"))
         sheet = app.wait_find("dialog", "User caches")
         finding = app.list_item("AppA", within=sheet)
         self.assertIsNone(app.find("list item", lambda text: text.startswith(".git"), within=sheet))
-        app.click(app.child(finding, "push button", "Show what is inside"))
+        app.click(app.child(finding, "push button", "Show what is inside AppA"))
         child = app.list_item("drop.bin", within=sheet)
         keep = app.list_item("keep.bin", within=sheet)
         box = app.child(keep, "check box", "keep.bin")
@@ -213,11 +214,11 @@ class CleanScreen(BrimvaleCase):
         app.key("Return")
         app.wait_find("push button", "Clean Up", timeout=60)
 
-        app.tab_to(lambda node: node.name == "Review items" and inside("User caches")(node),
-                   "the caches' Review items")
+        app.tab_to(lambda node: node.name == "Review User caches" and inside("User caches")(node),
+                   "the caches' Review button")
         app.key("space")
         sheet = app.wait_find("dialog", "User caches")
-        app.tab_to(lambda node: node.name == "Show what is inside" and inside("AppA")(node),
+        app.tab_to(lambda node: node.name == "Show what is inside AppA" and inside("AppA")(node),
                    "AppA's chevron")
         app.key("Return")
         app.list_item("keep.bin", within=sheet)
@@ -229,12 +230,12 @@ class CleanScreen(BrimvaleCase):
         app.key("Return")
         app.wait_gone("dialog", "User caches")
 
-        # Escape cancels the confirmation and removes nothing.
+        # The confirmation opens on Cancel; Escape cancels it and removes nothing.
         clean_up = app.tab_to(lambda node: node.name == "Clean Up", "Clean Up", backwards=True)
         app.key("Return")
         app.wait_find("dialog", "Clean up the selection?")
         focused = wait_for(app.focused, "the alert's focus")
-        self.assertEqual(focused.name, "Delete")
+        self.assertEqual(focused.name, "Cancel")
         app.key("Escape")
         app.wait_gone("dialog", "Clean up the selection?")
         self.assertTrue(os.path.exists(self.path("Library/Caches/AppB")))
@@ -243,11 +244,116 @@ class CleanScreen(BrimvaleCase):
                  "the focus back on Clean Up")
         app.key("Return")
         app.wait_find("dialog", "Clean up the selection?")
+        wait_for(lambda: app.focused() is not None and app.focused().name == "Cancel",
+                 "the focus on Cancel")
         time.sleep(0.3)
-        app.screenshot(os.path.join(OUTPUT, "focus-confirm-default.png"))
+        app.screenshot(os.path.join(OUTPUT, "focus-confirm-cancel.png"))
+        # Delete is one Tab away.
+        app.key("Tab")
+        wait_for(lambda: app.focused() is not None and app.focused().name == "Delete",
+                 "the focus on Delete")
         app.key("Return")
         self.wait_for_result_line()
         self.assert_clean_result_on_disk()
+        # The focus stays on the Clean screen, on the button pressed next.
+        wait_for(lambda: app.focused() is not None and app.focused().name == "Scan Again",
+                 "the focus on Scan Again")
+
+    def test_space_on_clean_up_and_space_again_keeps_the_files(self):
+        app = self.app
+        app.park_pointer()
+        app.tab_to(lambda node: node.name == "Scan", "Scan")
+        app.key("space")
+        app.wait_find("push button", "Clean Up", timeout=60)
+        # The focus went on to the next button of the bar, not back to the section tabs.
+        wait_for(lambda: app.focused() is not None and app.focused().name == "Clean Up",
+                 "the focus on Clean Up after the scan")
+        app.key("space")
+        app.wait_find("dialog", "Clean up the selection?")
+        wait_for(lambda: app.focused() is not None and app.focused().name == "Cancel",
+                 "the focus on Cancel")
+        app.key("space")
+        app.wait_gone("dialog", "Clean up the selection?")
+        time.sleep(0.5)
+        for kept in ("Library/Caches/AppB/cache.db", "Library/Logs/app.log",
+                     "Library/Caches/AppA/drop.bin", "Projects/site/.DS_Store"):
+            self.assertTrue(os.path.exists(self.path(kept)), kept)
+        self.assertIsNone(app.find("label", "Clean-up complete"))
+        app.find("push button", "Clean Up")
+        wait_for(lambda: app.focused() is not None and app.focused().name == "Clean Up",
+                 "the focus back on Clean Up")
+
+
+class PartlyFailedClean(BrimvaleCase):
+    """A log folder with an immutable file: its removal fails, and the screen says so."""
+
+    LOCKED = "Library/Logs/stuck/locked.log"
+
+    def make_home(self, home):
+        clean_fixture(home)
+        write_file(f"{home}/{self.LOCKED}", 8 * KB)
+        refused = subprocess.run(["chattr", "+i", f"{home}/{self.LOCKED}"],
+                                 capture_output=True, text=True)
+        self.locked = refused.returncode == 0
+        self.refusal = refused.stderr.strip()
+
+    def setUp(self):
+        super().setUp()
+        if not self.locked:
+            self.skipTest(f"chattr +i is refused here ({self.refusal}): "
+                          "no immutable file to fail a removal")
+
+    def tearDown(self):
+        if getattr(self, "locked", False):
+            subprocess.run(["chattr", "-i", self.path(self.LOCKED)], check=False)
+
+    def test_the_done_line_counts_what_stayed_and_the_errors_card_is_reached(self):
+        app = self.app
+        app.park_pointer()
+        app.tab_to(lambda node: node.name == "Scan", "Scan")
+        app.key("Return")
+        app.wait_find("push button", "Clean Up", timeout=60)
+        wait_for(lambda: app.focused() is not None and app.focused().name == "Clean Up",
+                 "the focus on Clean Up after the scan")
+        app.key("space")
+        app.wait_find("dialog", "Clean up the selection?")
+        app.key("Tab")
+        wait_for(lambda: app.focused() is not None and app.focused().name == "Delete",
+                 "the focus on Delete")
+        app.key("space")
+
+        title = app.wait_find("label", "Clean-up finished: 1 item could not be removed",
+                              timeout=60)
+        self.assertIsNone(app.find("label", "Clean-up complete"))
+        # The figures stay as they are.
+        app.wait_find("label", lambda text: text.endswith(" reclaimed")
+                      or " reclaimed · " in text)
+        time.sleep(0.3)
+        app.screenshot(os.path.join(OUTPUT, "clean-partly-failed.png"))
+        self.assertTrue(app.is_showing(title))
+        wait_for(lambda: app.focused() is not None and app.focused().name == "Scan Again",
+                 "the focus on Scan Again after the clean")
+
+        # The keyboard scrolls down to the errors card, and Tab reaches it. (The card is read
+        # by its name and its lines; Qt reports a control's own role for it.)
+        errors_card = lambda: app.find(None, lambda text: text.startswith("Errors, "))
+        wait_for(errors_card, "the errors card")
+        app.key("End")
+        wait_for(lambda: app.is_showing(errors_card()), "the errors card scrolled into view")
+        app.key("Home")
+        wait_for(lambda: not app.is_showing(errors_card()), "the top of the screen again")
+        app.tab_to(lambda node: node.name.startswith("Errors, "), "the errors card")
+        card = errors_card()
+        self.assertEqual(card.name, "Errors, 1")
+        self.assertTrue(app.is_showing(card))
+        lines = [node.name for node in app.find_all("list item", within=card)]
+        self.assertEqual(lines, ["stuck: Operation not permitted"])
+        time.sleep(0.3)
+        app.screenshot(os.path.join(OUTPUT, "clean-errors-card.png"))
+
+        self.assertTrue(os.path.exists(self.path(self.LOCKED)))
+        self.assertFalse(os.path.exists(self.path("Library/Logs/app.log")))
+        self.assertTrue(os.path.exists(self.path("Documents/notes.txt")))
 
 
 class LargeFiles(BrimvaleCase):
@@ -301,10 +407,192 @@ class StoreFlavour(BrimvaleCase):
         panel = app.wait_find("dialog", "Choose a folder to search for large files.")
         app.wait_find("label", self.home, within=panel)
         app.list_item("Applications", within=panel)
+        # The focus moved into the panel, past its outer node, which is named after its title.
+        focused = wait_for(app.focused, "the panel's focus")
+        self.assertNotEqual(focused.getRoleName(), "dialog")
+        self.assertIn(app.focus_key(focused),
+                      [app.focus_key(node) for node in app.nodes(within=panel)])
         app.press(app.child(panel, "push button", "Scan Folder"))
         app.wait_gone("dialog", "Choose a folder to search for large files.")
         app.list_item("big-120.bin", timeout=60)
         self.assertIsNone(app.find("label", lambda text: "not permitted" in text, showing=False))
+
+
+def avd_fixture(home, name, target, size):
+    base = f"{home}/.android/avd/{name}"
+    os.makedirs(f"{base}.avd", exist_ok=True)
+    with open(f"{base}.ini", "w", encoding="utf-8") as handle:
+        handle.write(f"avd.ini.encoding=UTF-8\npath={base}.avd\ntarget = {target}\n")
+    write_file(f"{base}.avd/userdata-qemu.img", size)
+    with open(f"{base}.avd/config.ini", "w", encoding="utf-8") as handle:
+        handle.write("hw.lcd.density=420\n")
+
+
+class DeveloperScreen(BrimvaleCase):
+
+    def make_home(self, home):
+        avd_fixture(home, "Pixel_7", "android-34", 64 * KB)
+        avd_fixture(home, "Tablet", "android-33", 32 * KB)
+
+    def test_scan_select_and_delete_a_virtual_device_with_the_keyboard(self):
+        app = self.app
+        app.park_pointer()
+        app.press(app.wait_find("page tab", "Developer"))
+        app.tab_to(lambda node: node.name == "Scan Android", "the Android tile")
+        app.key("Return")
+        app.list_item("Pixel_7", timeout=60)
+        box = app.tab_to(lambda node: node.getRoleName() == "check box" and node.name == "Pixel_7",
+                         "Pixel_7's checkbox")
+        app.key("space")
+        wait_for(lambda: app.is_checked(box), "Pixel_7 selected")
+        remove = app.tab_to(lambda node: node.getRoleName() == "push button"
+                            and node.name.startswith("Remove"), "the remove button")
+        self.assertNotEqual(remove.name, "Remove Selected")
+        app.key("Return")
+        alert = app.wait_find("dialog", lambda text: len(text) > 0)
+        wait_for(lambda: app.focused() is not None and app.focused().name == "Cancel",
+                 "the focus on Cancel")
+        # Space on Cancel keeps the device.
+        app.key("space")
+        app.wait_gone("dialog", alert.name)
+        self.assertTrue(os.path.isdir(self.path(".android/avd/Pixel_7.avd")))
+        wait_for(lambda: app.focused() is not None and app.focused().name.startswith("Remove"),
+                 "the focus back on the remove button")
+        app.key("Return")
+        app.wait_find("dialog", alert.name)
+        app.key("Tab")
+        wait_for(lambda: app.focused() is not None and app.focused().name == "Delete",
+                 "the focus on Delete")
+        app.key("Return")
+        app.wait_gone("list item", lambda text: text.startswith("Pixel_7"))
+        self.assertFalse(os.path.exists(self.path(".android/avd/Pixel_7.avd")))
+        self.assertFalse(os.path.exists(self.path(".android/avd/Pixel_7.ini")))
+        self.assertTrue(os.path.isdir(self.path(".android/avd/Tablet.avd")))
+        # The focus stays on the Developer screen: a press or two from the next device.
+        focused = wait_for(app.focused, "a focused control")
+        self.assertNotEqual(focused.getRoleName(), "page tab")
+        self.assertTrue(app.is_showing(focused), focused.name)
+
+
+STAND_IN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "stand-in")
+
+
+class AdminScreen(BrimvaleCase):
+    """The Admin screen with a stand-in pkexec first on PATH, which asks for no password."""
+
+    def setUp(self):
+        self.pkexec_log = os.path.join(tempfile.mkdtemp(prefix="bv-pkexec-"), "calls")
+        self.extra_env = {"PATH": STAND_IN + ":" + os.environ.get("PATH", "/usr/bin:/bin"),
+                          "BRIMVALE_E2E_PKEXEC_LOG": self.pkexec_log}
+        super().setUp()
+
+    def calls(self):
+        if not os.path.exists(self.pkexec_log):
+            return []
+        with open(self.pkexec_log, encoding="utf-8") as handle:
+            return handle.read().splitlines()
+
+    def test_scan_from_the_keyboard(self):
+        app = self.app
+        app.park_pointer()
+        app.press(app.wait_find("page tab", "Admin"))
+        app.tab_to(lambda node: node.name == "Scan", "Scan")
+        app.key("Return")
+        wait_for(self.calls, "the stand-in pkexec to be called", timeout=30)
+        self.assertTrue(self.calls()[0].startswith("--disable-internal-agent /bin/sh -c "),
+                        self.calls())
+        # The listing ran (of folders this system does not have): no error, nothing listed.
+        wait_for(lambda: app.find("push button", "Scan") is not None
+                 and app.is_showing(app.find("push button", "Scan")), "the scan's end")
+        app.wait_find("label", "Nothing listed yet")
+        # No errors card, not even a hidden one.
+        self.assertIsNone(app.find(None, lambda text: text.startswith("Errors, ")))
+        focused = wait_for(app.focused, "a focused control")
+        self.assertNotEqual(focused.getRoleName(), "page tab")
+        self.assertTrue(app.is_showing(focused), focused.name)
+
+
+class AccessibilityOfEveryScreen(BrimvaleCase):
+    """After a scan on each screen: no two showing, focusable buttons share one name, no
+    dialog is unnamed, no hidden item is in the tree, and the slider tells its range."""
+
+    def make_home(self, home):
+        clean_fixture(home)
+        allocate_file(f"{home}/Work/one/report.bin", 120 * MB)
+        allocate_file(f"{home}/Work/two/report.bin", 110 * MB)
+        avd_fixture(home, "Pixel_7", "android-34", 64 * KB)
+
+    def check_tree(self, screen):
+        app = self.app
+        frame = app.frame()
+        left, top, width, height = app.extents(frame)
+        buttons = {}
+        problems = []
+        for node in app.nodes():
+            role = app.role(node)
+            name = app.name(node)
+            if role == "dialog" and not name:
+                problems.append("an unnamed dialog")
+            showing = app.is_showing(node)
+            if role == "push button" and showing and app.is_focusable(node):
+                buttons.setdefault(name, 0)
+                buttons[name] += 1
+            if not showing and role not in ("application", "frame"):
+                x, y, w, h = app.extents(node)
+                # Below the visible part of a scroll area a node is not showing either; one
+                # inside the window's area and not showing is hidden.
+                if w > 0 and h > 0 and x >= left and y >= top and x + w <= left + width \
+                        and y + h <= top + height and not app.inside_scrolled_area(node):
+                    problems.append(f"the hidden {role} {name!r}")
+        for name, count in buttons.items():
+            if count > 1:
+                problems.append(f"{count} buttons named {name!r}")
+        if problems:
+            app.screenshot(os.path.join(self.case_dir, f"{screen}.png"))
+        self.assertEqual(problems, [], screen)
+
+    def test_every_screen_after_a_scan(self):
+        app = self.app
+        app.park_pointer()
+        app.press(app.wait_find("push button", "Scan"))
+        app.wait_find("push button", "Clean Up", timeout=60)
+        self.check_tree("clean")
+        review = app.find("push button", "Review User caches")
+        self.assertIsNotNone(review)
+        app.press(review)
+        app.wait_find("dialog", "User caches")
+        self.check_tree("clean-sheet")
+        app.key("Escape")
+        app.wait_gone("dialog", "User caches")
+
+        app.press(app.wait_find("page tab", "Large Files"))
+        slider = app.wait_find("slider")
+        self.assertEqual(app.value_range(slider), (50.0, 2000.0, 50.0, 100.0))
+        # A value set as a screen reader sets it changes the threshold as a drag does.
+        app.set_value(slider, 800)
+        app.wait_find("label", "800 MB")
+        app.set_value(slider, 100)
+        app.wait_find("label", "100 MB")
+        app.press(app.wait_find("push button", "Scan"))
+        first = app.list_item("report.bin", timeout=60)
+        rows = app.find_all("list item", lambda text: text.startswith("report.bin, "))
+        self.assertEqual(len(rows), 2)
+        # Rows that share a title differ by their folder.
+        self.assertEqual(sorted(app.description(row) for row in rows),
+                         sorted([self.path("Work/one"), self.path("Work/two")]))
+        app.toggle(app.child(first, "check box"))
+        move = app.wait_find("push button", "Move 1 to Trash")
+        self.assertNotEqual(app.description(move), "Delete")
+        self.check_tree("large-files")
+
+        app.press(app.wait_find("page tab", "Developer"))
+        app.press(app.wait_find("push button", "Scan Android"))
+        app.list_item("Pixel_7", timeout=60)
+        self.check_tree("developer")
+
+        app.press(app.wait_find("page tab", "Admin"))
+        app.wait_find("push button", "Scan")
+        self.check_tree("admin")
 
 
 class ShotOnFailure(unittest.TextTestResult):

@@ -14,3 +14,12 @@ function findAll(root, name) {
     visit(root);
     return found;
 }
+
+// Whether `item` lies below `root`.
+function isInside(item, root) {
+    for (let at = item; at; at = at.parent) {
+        if (at === root)
+            return true;
+    }
+    return false;
+}

@@ -37,6 +37,9 @@ Item {
     onShowRemoveAlertChanged: showRemoveAlert ? removeAlert.open() : removeAlert.close()
     onPendingMaintenanceChanged: pendingMaintenance.length > 0 ? maintenanceAlert.open() : maintenanceAlert.close()
 
+    // The keys that no control takes scroll the screen.
+    Keys.onPressed: event => focusFollower.scrollByKey(event)
+
     Rectangle {
         anchors.fill: parent
         color: DS.darkBg1
@@ -117,6 +120,12 @@ Item {
                 }
 
                 IconTextButton {
+                    id: scanButton
+
+                    // Set when a press from the focused button starts a run, which disables it.
+                    property bool refocus: false
+                    property int refocusReason: Qt.OtherFocusReason
+
                     objectName: "scanButton"
                     Layout.alignment: Qt.AlignVCenter
                     enabled: !view.vm.isRunning
@@ -132,7 +141,23 @@ Item {
                     topPadding: 9
                     bottomPadding: 9
                     radius: 10
-                    onClicked: view.vm.scan()
+                    onClicked: {
+                        refocus = activeFocus;
+                        refocusReason = focusReason;
+                        view.vm.scan();
+                    }
+
+                    // The run's end gives the focus back to the button that started it.
+                    Connections {
+                        target: view.vm
+
+                        function onIsRunningChanged() {
+                            if (view.vm.isRunning || !scanButton.refocus)
+                                return;
+                            scanButton.refocus = false;
+                            scanButton.forceActiveFocus(scanButton.refocusReason);
+                        }
+                    }
                 }
             }
         }
@@ -155,6 +180,8 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
 
             KeepFocusVisible {
+                id: focusFollower
+
                 flickable: scroller
             }
 
@@ -431,6 +458,8 @@ Item {
         message: qsTrId("admin.maintenance.note")
         confirmText: qsTrId("common.ok")
         destructive: false
+        // It runs a command with administrator rights.
+        guarded: true
         onConfirmed: {
             if (view.pendingMaintenance.length > 0)
                 view.vm.runMaintenance(view.pendingMaintenance);

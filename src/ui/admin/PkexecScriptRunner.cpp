@@ -3,6 +3,12 @@
 #include "core/platform/Environment.h"
 #include "core/platform/Subprocess.h"
 
+#include <QString>
+#include <QtGlobal>
+#include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace brimvale {
 
 namespace {
@@ -82,9 +88,33 @@ AdministratorScriptOutcome PkexecScriptRunner::run(const std::string &command)
     return outcome;
 }
 
+std::string PkexecScriptRunner::locate(std::string_view searchPath)
+{
+    std::size_t start = 0;
+    while (start <= searchPath.size()) {
+        const std::size_t end = std::min(searchPath.find(':', start), searchPath.size());
+        const std::string_view folder = searchPath.substr(start, end - start);
+        // A relative entry would depend on the working folder.
+        if (!folder.empty() && folder.front() == '/') {
+            std::string candidate(folder);
+            if (candidate.back() != '/')
+                candidate += '/';
+            candidate += "pkexec";
+            struct stat info
+            {
+            };
+            if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode)
+                && ::access(candidate.c_str(), X_OK) == 0)
+                return candidate;
+        }
+        start = end + 1;
+    }
+    return defaultExecutable;
+}
+
 PkexecScriptRunner &PkexecScriptRunner::platform()
 {
-    static PkexecScriptRunner instance;
+    static PkexecScriptRunner instance(locate(qEnvironmentVariable("PATH").toStdString()));
     return instance;
 }
 

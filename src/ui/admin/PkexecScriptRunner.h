@@ -3,6 +3,7 @@
 #include "ui/admin/AdministratorScriptRunner.h"
 
 #include <string>
+#include <string_view>
 
 namespace brimvale {
 
@@ -26,7 +27,15 @@ public:
 
     AdministratorScriptOutcome run(const std::string &command) override;
 
+    // The runner of the process: pkexec as the shell would find it along PATH (absolute
+    // folders only), or the usual place when PATH names none.
     static PkexecScriptRunner &platform();
+
+    // The first executable pkexec in the absolute folders of `searchPath`, a PATH value;
+    // `defaultExecutable` when there is none.
+    static std::string locate(std::string_view searchPath);
+
+    const std::string &executable() const { return m_executable; }
 
 private:
     std::string m_executable;

@@ -36,8 +36,12 @@ ColumnLayout {
             objectName: "collapseButton"
             Layout.alignment: Qt.AlignVCenter
             text: L10n.groupTitle(section.group)
+            // A screen reader hears that the group expands and whether it is expanded: as a
+            // toggle that is on while expanded, and in words (Qt 6.4's attached properties
+            // have no expanded state).
             Accessible.checkable: true
             Accessible.checked: !section.isCollapsed
+            Accessible.description: section.isCollapsed ? qsTrId("clean.group.collapsed") : qsTrId("clean.group.expanded")
             onClicked: section.toggleCollapsed()
 
             contentItem: Row {
@@ -88,6 +92,7 @@ ColumnLayout {
             enabled: !section.busy
             opacity: enabled ? 1 : 0.5
             text: qsTrId("clean.group.toggleSafe")
+            Accessible.name: L10n.format("clean.group.toggleSafeOf", [L10n.groupTitle(section.group)])
             onClicked: section.vm.toggleSafeInGroup(section.group)
 
             contentItem: DSText {

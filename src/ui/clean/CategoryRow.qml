@@ -24,6 +24,8 @@ Item {
     signal openDetail
 
     readonly property string title: qsTrId(info.nameKey || "")
+    // The description, and the status line in full when the row's width cuts it.
+    readonly property string fullHelp: statusLine.truncated ? qsTrId(info.tooltipKey || "") + "\n" + (rowState.statusText || "") : qsTrId(info.tooltipKey || "")
 
     implicitWidth: layout.implicitWidth + 28
     implicitHeight: layout.implicitHeight + 22
@@ -31,7 +33,7 @@ Item {
 
     Accessible.role: Accessible.ListItem
     Accessible.name: (rowState.sizeText || "").length > 0 ? title + ", " + rowState.sizeText : title
-    Accessible.description: qsTrId(info.tooltipKey || "")
+    Accessible.description: fullHelp
     Accessible.onPressAction: hitArea.clicked(null)
 
     Rectangle {
@@ -153,6 +155,8 @@ Item {
             }
 
             DSText {
+                id: statusLine
+
                 objectName: "rowStatus"
                 Layout.alignment: Qt.AlignRight
                 Layout.maximumWidth: 220
@@ -176,6 +180,7 @@ Item {
                 visible: row.canOpenDetail
                 enabled: !row.disabled
                 text: qsTrId("clean.row.openDetail")
+                Accessible.name: L10n.format("clean.row.openDetailOf", [row.title])
                 onClicked: row.openDetail()
 
                 contentItem: SymbolImage {
@@ -188,7 +193,8 @@ Item {
     }
 
     HelpToolTip {
-        text: qsTrId(row.info.tooltipKey || "")
+        objectName: "rowHelp"
+        text: row.fullHelp
         visible: hitArea.containsMouse
     }
 }

@@ -44,6 +44,9 @@ Item {
     onShowCleanAlertChanged: showCleanAlert ? cleanAlert.open() : cleanAlert.close()
     onDetailCategoryChanged: detailCategory.length > 0 ? detailPopup.open() : detailPopup.close()
 
+    // The keys that no control takes scroll the screen.
+    Keys.onPressed: event => focusFollower.scrollByKey(event)
+
     Rectangle {
         anchors.fill: parent
         color: DS.darkBg1
@@ -81,6 +84,8 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
 
             KeepFocusVisible {
+                id: focusFollower
+
                 flickable: scrollArea
             }
 
@@ -210,7 +215,8 @@ Item {
         onClosed: view.showCleanAlert = false
     }
 
-    Popup {
+    // A Dialog, so that a screen reader hears it by the category's name.
+    Dialog {
         id: detailPopup
 
         objectName: "detailPopup"
@@ -226,13 +232,28 @@ Item {
         focus: true
         padding: 0
         closePolicy: Popup.CloseOnEscape
+        readonly property var detailInfo: view.vm.categoryInfo(view.detailCategory)
+
+        title: view.detailCategory.length > 0 ? qsTrId(detailInfo.nameKey || "") : ""
+        header: null
+        footer: null
         onClosed: view.detailCategory = ""
+        // Into the sheet, on its first control, so that Tab and a screen reader start there.
+        onOpened: {
+            const first = contentItem.nextItemInFocusChain(true);
+            if (first)
+                first.forceActiveFocus(Qt.TabFocusReason);
+        }
 
         background: Rectangle {
             radius: 12
             color: DS.darkBg1
             border.width: 1
             border.color: Qt.rgba(1, 1, 1, 0.12)
+        }
+
+        ReturnFocus {
+            popup: detailPopup
         }
 
         contentItem: Loader {

@@ -214,6 +214,8 @@ public:
 
     // What the row of one category shows, for the views.
     QVariantMap categoryRow(const CleanCategory &category) const;
+    // The Trash folder in use, as the Trash category's subtitle shows it.
+    QString trashFolderText() const;
 
     Q_INVOKABLE void scan();
     Q_INVOKABLE void clean();

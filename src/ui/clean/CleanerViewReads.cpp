@@ -87,6 +87,15 @@ QColor CleanerViewModel::sizeColor(double bytes) const
     return SizeColorScale::color(toBytes(bytes));
 }
 
+QString CleanerViewModel::trashFolderText() const
+{
+    // The Trash folder this platform empties, where the category's items are listed from.
+    const std::optional<Location> trash = m_files->trashDirectory();
+    if (!trash)
+        return QStringLiteral("~/.Trash");
+    return homeRelative(trash->path(), m_files->homeDirectory().path());
+}
+
 QVariantMap CleanerViewModel::categoryInfo(const QString &categoryId) const
 {
     const CleanCategory *found = category(idOf(categoryId));
@@ -102,7 +111,7 @@ QVariantMap CleanerViewModel::categoryInfo(const QString &categoryId) const
         {QStringLiteral("tooltipKey"), QString::fromStdString(found->tooltipKey())},
         {QStringLiteral("hasConsequence"), consequence.has_value()},
         {QStringLiteral("consequence"), consequence.value_or(QString())},
-        {QStringLiteral("pathSubtitle"), pathSubtitle(*found)},
+        {QStringLiteral("pathSubtitle"), pathSubtitle(*found, trashFolderText())},
     };
 }
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Brimvale.UI
 
 // The strip under the Clean screen's header: where the screen stands on the left, the
@@ -14,6 +15,58 @@ Item {
     readonly property string phase: vm.phase
 
     signal requestClean
+
+    // Whether the bar's last focus came from the keyboard, so that the button that takes
+    // over after a change of phase shows its ring the same way.
+    property bool keyboardFocus: false
+    // Set at the first change of phase: the window's first focus is not the bar's to give.
+    property bool phaseMoved: false
+    readonly property Item focusItem: Window.activeFocusItem
+    readonly property var keyboardReasons: [Qt.TabFocusReason, Qt.BacktabFocusReason, Qt.ShortcutFocusReason, Qt.PopupFocusReason]
+
+    onFocusItemChanged: {
+        // Only controls tell how they got it.
+        const control = focusItem as T.Control;
+        if (control && isInside(control))
+            keyboardFocus = keyboardReasons.indexOf(control.focusReason) >= 0;
+    }
+
+    function isInside(item) {
+        for (let at = item; at; at = at.parent) {
+            if (at === bar)
+                return true;
+        }
+        return false;
+    }
+
+    // The button a user presses next in the new phase, among the trailing ones.
+    function nextButton(item) {
+        const wanted = ["scanButton", "cleanUpButton", "scanAgainButton", "cancelButton", "rescanButton"];
+        let found = null;
+        const visit = at => {
+            const rank = wanted.indexOf(at.objectName);
+            if (rank >= 0 && at.enabled && at.visible && (found === null || rank < wanted.indexOf(found.objectName)))
+                found = at;
+            for (let i = 0; i < at.children.length; ++i)
+                visit(at.children[i]);
+        };
+        visit(item);
+        return found;
+    }
+
+    // After a change of phase the pressed button is gone: the focus goes to the next one
+    // rather than back to the top of the window. Focus elsewhere on the screen stays.
+    function takeOverFocus(item) {
+        if (!phaseMoved || !item)
+            return;
+        const focused = bar.Window.activeFocusItem;
+        const lost = !focused || focused === bar.Window.contentItem || isInside(focused) || !focused.visible;
+        if (!lost)
+            return;
+        const next = nextButton(item);
+        if (next)
+            next.forceActiveFocus(keyboardFocus ? Qt.TabFocusReason : Qt.OtherFocusReason);
+    }
 
     implicitWidth: 600
     implicitHeight: 65
@@ -105,6 +158,7 @@ Item {
             color: Qt.rgba(status.tint.r, status.tint.g, status.tint.b, 0.16)
 
             SymbolImage {
+                objectName: "statusSymbol"
                 anchors.centerIn: parent
                 name: status.icon
                 size: 16
@@ -230,6 +284,15 @@ Item {
         Loader {
             objectName: "trailing"
             Layout.alignment: Qt.AlignVCenter
+            // Once the phase's handlers have run and the old buttons are gone.
+            onLoaded: focusTimer.restart()
+
+            Timer {
+                id: focusTimer
+
+                interval: 0
+                onTriggered: bar.takeOverFocus(parent.item)
+            }
             sourceComponent: bar.phase === "scanning" ? scanningTrailing : bar.phase === "scanDone" ? doneScanTrailing : bar.phase === "cleaning" ? cleaningTrailing : bar.phase === "cleanDone" ? cleanDoneTrailing : idleTrailing
         }
     }
@@ -243,6 +306,7 @@ Item {
     }
 
     onPhaseChanged: {
+        phaseMoved = true;
         if (Motion.enabled)
             fadeIn.restart();
     }
@@ -295,11 +359,14 @@ Item {
     Component {
         id: doneLeading
 
+        // A run with error lines says how many items stayed, in orange; the figures stay.
         StatusLine {
+            readonly property int failures: bar.vm.cleanErrors.length
+
             objectName: "doneLine"
-            icon: "checkmark"
-            tint: DS.accentGreen
-            title: qsTrId("clean.done.title")
+            icon: failures > 0 ? "exclamationmark.triangle.fill" : "checkmark"
+            tint: failures > 0 ? SystemColors.orange : DS.accentGreen
+            title: failures > 0 ? L10n.plural("clean.done.partial", [failures]) : qsTrId("clean.done.title")
             subtitle: bar.vm.trashedBytes < 1 ? L10n.format("clean.done.reclaimed", [bar.vm.byteText(bar.vm.freedBytes)]) : L10n.format("clean.done.reclaimedAndTrashed", [bar.vm.byteText(bar.vm.freedBytes), bar.vm.byteText(bar.vm.trashedBytes)])
         }
     }

@@ -25,8 +25,6 @@ Rectangle {
     implicitWidth: 720
     implicitHeight: 560
     color: DS.darkBg1
-    Accessible.role: Accessible.Dialog
-    Accessible.name: qsTrId(info.nameKey || "")
 
     ColumnLayout {
         anchors.fill: parent

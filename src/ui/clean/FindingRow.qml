@@ -100,6 +100,7 @@ ColumnLayout {
                     symbol: row.isOpen ? "chevron.down" : "chevron.right"
                     symbolSize: 10
                     helpText: qsTrId("clean.detail.expandHint")
+                    Accessible.name: L10n.format("clean.detail.expandHintOf", [row.finding.name || ""])
                     onClicked: {
                         row.isOpen = !row.isOpen;
                         if (row.isOpen)
@@ -166,6 +167,7 @@ ColumnLayout {
                 implicitHeight: 24
                 symbol: "arrow.up.forward.app"
                 helpText: qsTrId("largeFiles.help.finder")
+                Accessible.name: L10n.format("largeFiles.revealOf", [row.finding.name || ""])
                 onClicked: row.vm.reveal(row.finding.path || "")
             }
         }
@@ -249,6 +251,7 @@ ColumnLayout {
                     implicitHeight: 24
                     symbol: "arrow.up.forward.app"
                     helpText: qsTrId("largeFiles.help.finder")
+                    Accessible.name: L10n.format("largeFiles.revealOf", [child.modelData.name])
                     onClicked: row.vm.reveal(child.modelData.path)
                 }
             }

@@ -3,13 +3,15 @@ import QtQuick.Controls.Basic
 import Brimvale.UI
 
 // The card look around `contentItem`: a rounded fill behind it and a border drawn over it,
-// inside the edge, so the border never grows the card. It adds no padding.
+// inside the edge, so the border never grows the card. It adds no padding. Hidden, it is
+// out of the accessibility tree.
 Control {
     id: card
 
     property bool highlighted: false
 
     padding: 0
+    Accessible.ignored: !visible
 
     background: Rectangle {
         radius: 14

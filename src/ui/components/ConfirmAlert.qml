@@ -4,16 +4,19 @@ import QtQuick.Layouts
 import Brimvale.UI
 
 // A modal confirmation: a title, a message, Cancel and one confirming button. The
-// confirming button is red when it destroys something. It opens with the keyboard focus
-// on the confirming button; Return confirms wherever the focus is, Space presses the
-// focused button, Escape and Cancel only close it.
-Popup {
+// confirming button is red when it destroys something; such an alert opens with the
+// keyboard focus on Cancel, so that no stray key press destroys anything, and the
+// destroying button is reached with Tab. Return and Space press the focused button, Escape
+// and Cancel only close it. A Dialog, so that a screen reader hears it by its title.
+Dialog {
     id: alert
 
-    property string title
     property string message
     property string confirmText: qsTrId("common.delete")
     property bool destructive: true
+    // Opens with the focus on Cancel: every destructive alert, and any other whose action
+    // should not follow a stray key press.
+    property bool guarded: destructive
 
     signal confirmed
 
@@ -31,7 +34,7 @@ Popup {
         const keyboardReasons = [Qt.TabFocusReason, Qt.BacktabFocusReason, Qt.ShortcutFocusReason, Qt.PopupFocusReason];
         openedFromKeyboard = asking !== null && keyboardReasons.indexOf(asking.focusReason) >= 0;
     }
-    onOpened: confirmButton.forceActiveFocus(openedFromKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason)
+    onOpened: (guarded ? cancelButton : confirmButton).forceActiveFocus(openedFromKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason)
 
     // Centred on the screen that shows it.
     x: parent ? Math.round((parent.width - width) / 2) : 0
@@ -41,6 +44,13 @@ Popup {
     focus: true
     padding: 20
     closePolicy: Popup.CloseOnEscape
+    // The title is drawn inside, with the message; the dialog's own header stays empty.
+    header: null
+    footer: null
+
+    ReturnFocus {
+        popup: alert
+    }
 
     background: Rectangle {
         radius: 12
@@ -53,13 +63,6 @@ Popup {
     ColumnLayout {
         anchors.fill: parent
         spacing: 10
-
-        Accessible.role: Accessible.Dialog
-        Accessible.name: alert.title
-        Accessible.description: alert.message
-
-        Keys.onReturnPressed: alert.confirm()
-        Keys.onEnterPressed: alert.confirm()
 
         DSText {
             objectName: "alertTitle"
@@ -89,6 +92,8 @@ Popup {
             }
 
             IconTextButton {
+                id: cancelButton
+
                 objectName: "alertCancel"
                 text: qsTrId("common.cancel")
                 textSize: 13
@@ -97,7 +102,6 @@ Popup {
                 topPadding: 6
                 bottomPadding: 6
                 radius: 7
-                returnPresses: false
                 onClicked: alert.close()
             }
 
@@ -115,7 +119,6 @@ Popup {
                 topPadding: 6
                 bottomPadding: 6
                 radius: 7
-                returnPresses: false
                 onClicked: alert.confirm()
             }
         }

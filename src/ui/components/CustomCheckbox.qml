@@ -40,8 +40,9 @@ Row {
         onClicked: flip()
 
         Accessible.name: root.accessibleName
-        Accessible.onPressAction: if (enabled) box.clicked()
-        Accessible.onToggleAction: if (enabled) box.clicked()
+        Accessible.ignored: !visible
+        Accessible.onPressAction: if (enabled && visible) box.clicked()
+        Accessible.onToggleAction: if (enabled && visible) box.clicked()
         Keys.onReturnPressed: if (enabled) box.clicked()
         Keys.onEnterPressed: if (enabled) box.clicked()
 

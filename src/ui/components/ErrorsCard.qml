@@ -3,13 +3,23 @@ import QtQuick.Layouts
 import Brimvale.UI
 
 // Error lines, verbatim and in full, one under the other in red. Always open; it grows with
-// its list inside the screen's own scroll area.
+// its list inside the screen's own scroll area. Tab stops on it, so the keyboard scrolls it
+// into view, and a screen reader reads it as a list of its lines.
 CardBackground {
     id: card
 
     property var errors: []
 
+    objectName: "errorsCard"
     padding: 14
+    focusPolicy: Qt.TabFocus
+    Accessible.role: Accessible.List
+    Accessible.name: qsTrId("clean.errors.title") + ", " + card.errors.length
+    Accessible.description: card.errors.join("\n")
+
+    FocusRing {
+        radius: 16
+    }
 
     contentItem: ColumnLayout {
         spacing: 8
@@ -52,6 +62,8 @@ CardBackground {
 
                 objectName: "errorLine"
                 Layout.fillWidth: true
+                Accessible.role: Accessible.ListItem
+                Accessible.name: modelData
                 text: modelData
                 wrapMode: Text.Wrap
                 font.family: "monospace"

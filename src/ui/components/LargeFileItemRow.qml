@@ -115,6 +115,9 @@ Item {
             hoverEnabled: true
             focusRadius: 9
             text: qsTrId("largeFiles.help.finder")
+            // Told apart from the other rows' by the file and its folder.
+            Accessible.name: L10n.format("largeFiles.revealOf", [row.path + "/" + row.name])
+            Accessible.description: row.path
             onClicked: row.reveal()
 
             background: Rectangle {

@@ -8,11 +8,10 @@ import Brimvale.UI
 // under a path bar; a click picks a subfolder, a double click (or Right, or Space) goes
 // into it, the Up button (or Left, or Backspace) goes to the enclosing folder. Accepting
 // takes the picked subfolder, or the folder shown when none is picked. Return accepts,
-// Escape and Cancel decline.
-Popup {
+// Escape and Cancel decline. A Dialog, so that a screen reader hears it by its title.
+Dialog {
     id: panel
 
-    property string title
     property string acceptLabel
     property url startFolder
     // The folder shown and the subfolder picked in it (empty when none is).
@@ -67,11 +66,7 @@ Popup {
             goTo(pickedFolder);
     }
 
-    function reject() {
-        close();
-    }
-
-    function accept() {
+    function acceptFolder() {
         panel.answered = true;
         close();
         folderAccepted(String(pickedFolder).length > 0 ? pickedFolder : currentFolder);
@@ -85,6 +80,9 @@ Popup {
     focus: true
     padding: 16
     closePolicy: Popup.CloseOnEscape
+    // The title is drawn inside, above the path bar.
+    header: null
+    footer: null
 
     onOpened: list.forceActiveFocus()
     onClosed: {
@@ -105,6 +103,10 @@ Popup {
         sortCaseSensitive: false
     }
 
+    ReturnFocus {
+        popup: panel
+    }
+
     background: Rectangle {
         radius: 12
         color: DS.darkBg2
@@ -116,11 +118,9 @@ Popup {
     ColumnLayout {
         anchors.fill: parent
         spacing: 10
-        Accessible.role: Accessible.Dialog
-        Accessible.name: panel.title
 
-        Keys.onReturnPressed: panel.accept()
-        Keys.onEnterPressed: panel.accept()
+        Keys.onReturnPressed: panel.acceptFolder()
+        Keys.onEnterPressed: panel.acceptFolder()
 
         DSText {
             objectName: "panelTitle"
@@ -301,7 +301,7 @@ Popup {
                 bottomPadding: 6
                 radius: 7
                 returnPresses: false
-                onClicked: panel.accept()
+                onClicked: panel.acceptFolder()
             }
         }
     }

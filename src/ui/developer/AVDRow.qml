@@ -11,6 +11,7 @@ DevItemRow {
     iconFrameWidth: 18
     title: avd.name || ""
     detail: avd.target || ""
+    accessibleDetail: (avd.target || "") + ", " + (avd.folder || "")
     sizeText: avd.formattedSize || ""
     sizeColor: avd.sizeColor || SystemColors.secondaryLabel
 }

@@ -3,8 +3,9 @@ import QtQuick.Controls.Basic
 import Brimvale.UI
 
 // The report of a deletion batch that failed in part: a title, the error lines verbatim,
-// one per line, and OK. However it closes, `dismissed` follows.
-Popup {
+// one per line, and OK. However it closes, `dismissed` follows. A Dialog, so that a screen
+// reader hears it by its title.
+Dialog {
     id: alert
 
     property var lines: []
@@ -18,8 +19,16 @@ Popup {
     focus: true
     padding: 20
     closePolicy: Popup.CloseOnEscape
+    title: qsTrId("common.deleteFailed")
+    // The title is drawn inside, above the lines.
+    header: null
+    footer: null
 
     onClosed: alert.dismissed()
+
+    ReturnFocus {
+        popup: alert
+    }
 
     background: Rectangle {
         radius: 12

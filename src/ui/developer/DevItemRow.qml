@@ -25,6 +25,9 @@ Item {
     property real titleSize: Typography.callout
     property color titleColor: DS.darkText
     property string detail
+    // What a screen reader hears besides the title: the detail line unless a row tells
+    // itself apart from rows of the same title with more.
+    property string accessibleDetail: hasDetail ? detail : ""
     property bool hasDetail: true
     property real detailSize: Typography.caption
     property color detailColor: SystemColors.secondaryLabel
@@ -53,7 +56,7 @@ Item {
     implicitHeight: layout.implicitHeight + 2 * verticalPadding
     Accessible.role: Accessible.ListItem
     Accessible.name: sizeText.length > 0 ? title + ", " + sizeText : title
-    Accessible.description: hasDetail ? detail : ""
+    Accessible.description: accessibleDetail
 
     Item {
         anchors.fill: parent
@@ -197,6 +200,7 @@ Item {
             implicitHeight: 22
             padding: 0
             text: qsTrId("developer.help.revealFinder")
+            Accessible.name: L10n.format("largeFiles.revealOf", [row.title])
             onClicked: row.reveal()
 
             contentItem: Item {

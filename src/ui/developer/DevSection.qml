@@ -69,6 +69,8 @@ ColumnLayout {
             topPadding: 9
             bottomPadding: 9
             helpText: qsTrId("developer.help.deleteSelected")
+            // Each section has one; the section's title tells them apart.
+            Accessible.name: L10n.format("common.actionIn", [text, section.title])
             onClicked: section.remove()
         }
 

@@ -44,6 +44,9 @@ Item {
     onShowDeleteStaleAlertChanged: showDeleteStaleAlert ? staleAlert.open() : staleAlert.close()
     onShowDeleteAVDAlertChanged: showDeleteAVDAlert ? avdAlert.open() : avdAlert.close()
 
+    // The keys that no control takes scroll the screen.
+    Keys.onPressed: event => focusFollower.scrollByKey(event)
+
     Rectangle {
         anchors.fill: parent
         color: DS.darkBg1
@@ -193,6 +196,8 @@ Item {
                 boundsBehavior: Flickable.StopAtBounds
 
                 KeepFocusVisible {
+                    id: focusFollower
+
                     flickable: sectionList
                 }
                 model: view.sections

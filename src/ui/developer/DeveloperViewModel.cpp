@@ -114,6 +114,7 @@ QVariantList DeveloperViewModel::avdItems() const
             {QStringLiteral("id"), QString::fromStdString(avd.id.toString())},
             {QStringLiteral("name"), QString::fromStdString(avd.name)},
             {QStringLiteral("target"), QString::fromStdString(avd.target)},
+            {QStringLiteral("folder"), QString::fromStdString(avd.avdURL.path())},
             {QStringLiteral("size"), qint64(avd.size)},
             {QStringLiteral("formattedSize"), QString::fromStdString(avd.formattedSize())},
             {QStringLiteral("sizeColor"), SizeColorScale::color(avd.size)},

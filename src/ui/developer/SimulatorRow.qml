@@ -11,6 +11,8 @@ DevItemRow {
     iconFrameWidth: 18
     title: sim.name || ""
     detail: sim.runtimeDisplay || ""
+    // Two devices may share a name: the runtime and the identifier tell them apart.
+    accessibleDetail: (sim.runtimeDisplay || "") + ", " + (sim.id || "")
     stateText: sim.isShutdown ? qsTrId("developer.sim.shutdown") : qsTrId("developer.sim.booted")
     stateColor: sim.isShutdown ? SystemColors.secondaryLabel : SystemColors.green
     sizeText: sim.formattedSize || ""

@@ -965,5 +965,40 @@
         <source>Progress</source>
         <translation>Progress</translation>
     </message>
+    <message id="clean.done.partial" numerus="yes">
+        <source>Clean-up finished: %Ln item(s) could not be removed</source>
+        <translation>
+            <numerusform>Clean-up finished: %Ln item could not be removed</numerusform>
+            <numerusform>Clean-up finished: %Ln items could not be removed</numerusform>
+        </translation>
+    </message>
+    <message id="clean.row.openDetailOf">
+        <source>Review %1</source>
+        <translation>Review %1</translation>
+    </message>
+    <message id="clean.group.toggleSafeOf">
+        <source>Toggle Safe: %1</source>
+        <translation>Toggle Safe: %1</translation>
+    </message>
+    <message id="clean.group.expanded">
+        <source>Expanded</source>
+        <translation>Expanded</translation>
+    </message>
+    <message id="clean.group.collapsed">
+        <source>Collapsed</source>
+        <translation>Collapsed</translation>
+    </message>
+    <message id="largeFiles.revealOf">
+        <source>Show %1 in the file manager</source>
+        <translation>Show %1 in the file manager</translation>
+    </message>
+    <message id="common.actionIn">
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message id="clean.detail.expandHintOf">
+        <source>Show what is inside %1</source>
+        <translation>Show what is inside %1</translation>
+    </message>
 </context>
 </TS>

@@ -16,6 +16,9 @@ Item {
 
     onShowDeleteAlertChanged: showDeleteAlert ? deleteAlert.open() : deleteAlert.close()
 
+    // The keys that no control takes scroll the screen.
+    Keys.onPressed: event => focusFollower.scrollByKey(event)
+
     Rectangle {
         anchors.fill: parent
         color: DS.darkBg1
@@ -86,12 +89,54 @@ Item {
                     to: 2000
                     stepSize: 50
                     snapMode: Slider.SnapAlways
-                    value: view.vm.minSizeMB
+                    // Read by the accessibility interface, which knows no from and to.
+                    readonly property real minimumValue: from
+                    readonly property real maximumValue: to
+                    // One Page Up or Page Down.
+                    readonly property real pageStep: 250
+                    // Until then the value only settles into its range.
+                    property bool following: false
+
                     hoverEnabled: true
                     focusPolicy: Qt.TabFocus
                     Accessible.name: qsTrId("largeFiles.minSize")
                     Accessible.description: view.vm.formattedMinSize
-                    onMoved: view.vm.minSizeMB = value
+                    // The value follows the model and the model follows the value, however
+                    // it is set: a drag, a key, or a screen reader's value (which the model
+                    // rounds to a step and keeps in range).
+                    Component.onCompleted: {
+                        value = view.vm.minSizeMB;
+                        following = true;
+                    }
+                    onValueChanged: {
+                        if (!following)
+                            return;
+                        view.vm.minSizeMB = value;
+                        if (value !== view.vm.minSizeMB)
+                            value = view.vm.minSizeMB;
+                    }
+                    Keys.onPressed: event => {
+                        if (event.modifiers !== Qt.NoModifier)
+                            return;
+                        const wanted = {
+                            [Qt.Key_Home]: from,
+                            [Qt.Key_End]: to,
+                            [Qt.Key_PageUp]: value + pageStep,
+                            [Qt.Key_PageDown]: value - pageStep
+                        }[event.key];
+                        if (wanted === undefined)
+                            return;
+                        view.vm.minSizeMB = Math.max(from, Math.min(to, wanted));
+                        event.accepted = true;
+                    }
+
+                    Connections {
+                        target: view.vm
+
+                        function onMinSizeMBChanged() {
+                            slider.value = view.vm.minSizeMB;
+                        }
+                    }
 
                     background: Rectangle {
                         x: slider.leftPadding
@@ -350,6 +395,8 @@ Item {
                     bottomPadding: 9
                     radius: 10
                     helpText: qsTrId("common.delete")
+                    // The hover help's one word would contradict the name; the name says it.
+                    Accessible.description: ""
                     onClicked: view.showDeleteAlert = true
                 }
             }
@@ -375,6 +422,8 @@ Item {
                         boundsBehavior: Flickable.StopAtBounds
 
                         KeepFocusVisible {
+                            id: focusFollower
+
                             flickable: list
                         }
                         model: view.vm.items

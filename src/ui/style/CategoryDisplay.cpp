@@ -21,10 +21,10 @@ std::optional<QString> localizedConsequence(const CleanCategory &category)
     return L10n::text(fromUtf8(*key));
 }
 
-QString pathSubtitle(const RootSpec &root)
+QString pathSubtitle(const RootSpec &root, const QString &trashFolder)
 {
     if (std::holds_alternative<RootSpec::TrashDirectory>(root.value))
-        return QStringLiteral("~/.Trash");
+        return trashFolder;
     if (std::holds_alternative<RootSpec::ProjectRoots>(root.value))
         return L10n::text(QStringLiteral("category.roots.projects"));
     const PathSpec *spec = root.pathSpec();
@@ -37,10 +37,21 @@ QString pathSubtitle(const RootSpec &root)
     return QStringLiteral("~/") + fromUtf8(spec->relative);
 }
 
-QString pathSubtitle(const CleanCategory &category)
+QString pathSubtitle(const CleanCategory &category, const QString &trashFolder)
 {
     const std::vector<RootSpec> roots = category.roots();
-    return roots.empty() ? QString() : pathSubtitle(roots.front());
+    return roots.empty() ? QString() : pathSubtitle(roots.front(), trashFolder);
+}
+
+QString homeRelative(const std::string &path, const std::string &home)
+{
+    std::string base = home;
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
+    if (!base.empty() && base != "/" && path.size() > base.size() + 1
+        && path.compare(0, base.size(), base) == 0 && path[base.size()] == '/')
+        return QStringLiteral("~/") + fromUtf8(path.substr(base.size() + 1));
+    return fromUtf8(path);
 }
 
 QString localizationKey(RiskLevel risk)

@@ -1,10 +1,13 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import Brimvale.UI
 
-// One entry of an AppMenu.
+// One entry of an AppMenu, with its action's shortcut on the right.
 MenuItem {
     id: entry
+
+    readonly property string shortcutText: entry.action && entry.action.shortcut ? String(entry.action.shortcut) : ""
 
     leftPadding: 12
     rightPadding: 12
@@ -12,13 +15,31 @@ MenuItem {
     bottomPadding: 4
     font.pixelSize: Typography.body
     Accessible.name: text.replace(/&(.)/g, "$1")
+    Accessible.description: shortcutText
 
-    contentItem: DSText {
-        // The mnemonic marks of the title are not shown.
-        text: entry.text.replace(/&(.)/g, "$1")
-        font: entry.font
-        color: entry.enabled ? DS.darkText : DS.darkSecondary
-        verticalAlignment: Text.AlignVCenter
+    contentItem: RowLayout {
+        spacing: 12
+
+        DSText {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            // The mnemonic marks of the title are not shown.
+            text: entry.text.replace(/&(.)/g, "$1")
+            font: entry.font
+            color: entry.enabled ? DS.darkText : DS.darkSecondary
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+        }
+
+        DSText {
+            objectName: "menuShortcut"
+            Layout.fillHeight: true
+            visible: entry.shortcutText.length > 0
+            text: entry.shortcutText
+            font: entry.font
+            color: DS.darkSecondary
+            verticalAlignment: Text.AlignVCenter
+        }
     }
 
     background: Rectangle {

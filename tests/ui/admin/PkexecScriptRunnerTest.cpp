@@ -3,6 +3,8 @@
 #include "core/process/PrivilegedInventory.h"
 #include "support/ui/FakePkexec.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
 #include <unistd.h>
@@ -147,6 +149,45 @@ private slots:
         QVERIFY(got.message.has_value());
         QVERIFY2(got.message->find("No such file or directory") != std::string::npos,
                  got.message->c_str());
+    }
+
+    // pkexec is taken from PATH as a shell finds it: the first absolute folder that holds an
+    // executable file of that name.
+    void locateFollowsThePath()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const std::string root = dir.path().toStdString();
+        const auto make = [&](const std::string &folder, bool executable) {
+            std::filesystem::create_directories(root + "/" + folder);
+            const std::string file = root + "/" + folder + "/pkexec";
+            QFile out(QString::fromStdString(file));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write("#!/bin/sh\n");
+            out.close();
+            std::filesystem::permissions(file,
+                                         executable ? std::filesystem::perms::owner_all
+                                                    : std::filesystem::perms::owner_read);
+        };
+        make("plain", false);
+        make("first", true);
+        make("second", true);
+        std::filesystem::create_directories(root + "/folder/pkexec");
+
+        const struct
+        {
+            std::string path;
+            std::string expected;
+        } cases[] = {
+            {root + "/first:" + root + "/second", root + "/first/pkexec"},
+            {root + "/plain:" + root + "/second", root + "/second/pkexec"},
+            {root + "/folder:" + root + "/second/", root + "/second/pkexec"},
+            {"::relative:" + root + "/first", root + "/first/pkexec"},
+            {root + "/none", PkexecScriptRunner::defaultExecutable},
+            {"", PkexecScriptRunner::defaultExecutable},
+        };
+        for (const auto &one : cases)
+            QCOMPARE(PkexecScriptRunner::locate(one.path), one.expected);
     }
 
 private:

@@ -70,6 +70,25 @@ TestCase {
         verify(!findChild(view, "runningIndicator").visible);
     }
 
+    // A scan started from the keyboard gives the focus back to Scan when it ends.
+    function test_theScanButtonHasTheFocusAgainAfterItsRun() {
+        const [fixture, view] = makeView();
+        fixture.holdRuns();
+        fixture.queueSampleListing();
+        const scan = findChild(view, "scanButton");
+        scan.forceActiveFocus();
+        // Reached from the keyboard.
+        keyClick(Qt.Key_Tab, Qt.ShiftModifier);
+        keyClick(Qt.Key_Tab);
+        verify(scan.activeFocus);
+        keyClick(Qt.Key_Space);
+        verify(view.vm.isRunning);
+        verify(!scan.activeFocus);
+        fixture.releaseRuns();
+        tryVerify(() => !view.vm.isRunning, 5000);
+        tryVerify(() => scan.activeFocus);
+    }
+
     function test_listSelectAndRemove() {
         const [fixture, view] = makeView();
         fixture.holdRuns();
@@ -159,6 +178,8 @@ TestCase {
         tryVerify(() => alert.opened);
         compare(view.pendingMaintenance, "flushDNS");
         compare(findChild(alert, "alertMessage").text, qsTrId("admin.maintenance.note"));
+        // A command with administrator rights: the alert opens on Cancel.
+        verify(findChild(alert, "alertCancel").activeFocus);
         mouseClick(findChild(alert, "alertCancel"));
         tryVerify(() => !alert.visible);
         compare(view.pendingMaintenance, "");

@@ -179,6 +179,20 @@ private slots:
         ProcessCapability::configure(true);
     }
 
+    void theTrashCategoryNamesTheTrashFolderInUse()
+    {
+        CleanFixture fixture;
+        fixture.build();
+        const QVariantMap info = fixture.vm()->categoryInfo(QStringLiteral("trash"));
+        QCOMPARE(info.value(QStringLiteral("pathSubtitle")).toString(),
+                 QStringLiteral("~/.local/share/Trash/files"));
+        QCOMPARE(fixture.vm()
+                     ->categoryInfo(QStringLiteral("cache"))
+                     .value(QStringLiteral("pathSubtitle"))
+                     .toString(),
+                 QStringLiteral("~/Library/Caches"));
+    }
+
     void offersTheBuildsCategoriesInWeightOrder()
     {
         for (const bool store : {false, true}) {

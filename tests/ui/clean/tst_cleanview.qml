@@ -22,6 +22,12 @@ TestCase {
     }
 
     Component {
+        id: rowComponent
+
+        CategoryRow {}
+    }
+
+    Component {
         id: viewComponent
 
         CleanView {
@@ -102,9 +108,20 @@ TestCase {
 
     function test_scanFillsTheRowsAndTheBar() {
         const [fixture, view] = makeView();
+        // Before a scan the review button is hidden: out of the accessibility tree, and its
+        // press action opens no empty sheet.
+        const hiddenChevron = findChild(rowOf(view, "cache"), "rowChevron");
+        verify(!hiddenChevron.visible);
+        verify(hiddenChevron.Accessible.ignored);
+        hiddenChevron.Accessible.pressAction();
+        compare(view.detailCategory, "");
         scanAndWait(view);
         const vm = fixture.vm;
         const cache = rowOf(view, "cache");
+        // Named after its row, so that twenty of them are told apart.
+        verify(!findChild(cache, "rowChevron").Accessible.ignored);
+        compare(findChild(cache, "rowChevron").Accessible.name, "Review " + cache.title);
+        compare(findChild(rowOf(view, "logs"), "rowChevron").Accessible.name, "Review " + rowOf(view, "logs").title);
         compare(findChild(cache, "rowSize").text, vm.byteText(vm.resultBytes("cache")));
         compare(findChild(cache, "rowStatus").text, L10n.format("clean.card.found", [3]));
         verify(findChild(cache, "rowChevron").visible);
@@ -232,6 +249,228 @@ TestCase {
         verify(findChild(view, "scanButton") !== null);
     }
 
+    // A run with error lines does not report success: the done line counts the items that
+    // stayed, in orange, and keeps the figures; the errors card is reachable with Tab.
+    function test_theDoneLineOfARunWithErrors_data() {
+        return [
+            {
+                tag: "nothing failed",
+                failing: [],
+                title: qsTrId("clean.done.title"),
+                symbol: "checkmark"
+            },
+            {
+                tag: "one item failed",
+                failing: ["Library/Logs/com.example.sync"],
+                title: "Clean-up finished: 1 item could not be removed",
+                symbol: "exclamationmark.triangle.fill"
+            },
+            {
+                tag: "every item failed",
+                failing: [".local/share/Trash/files/old-draft.txt"],
+                categories: ["trash"],
+                title: "Clean-up finished: 1 item could not be removed",
+                symbol: "exclamationmark.triangle.fill"
+            }
+        ];
+    }
+
+    function test_theDoneLineOfARunWithErrors(data) {
+        const [fixture, view] = makeView({}, data.categories);
+        for (const path of data.failing)
+            fixture.failRemoving(path);
+        scanAndWait(view);
+        const vm = fixture.vm;
+        fixture.queueAvailable([null]);
+        vm.clean();
+        tryVerify(() => vm.phase === "cleanDone", 10000);
+        compare(vm.cleanErrors.length, data.failing.length);
+        const done = findChild(view, "doneLine");
+        compare(done.title, data.title);
+        compare(findChild(done, "statusSymbol").name, data.symbol);
+        compare(done.tint, data.failing.length > 0 ? SystemColors.orange : DS.accentGreen);
+        verify(done.subtitle.indexOf(vm.byteText(vm.freedBytes)) === 0);
+        for (const path of data.failing)
+            verify(fixture.exists(path));
+
+        const card = findChild(view, "errorsCard");
+        compare(card !== null, data.failing.length > 0);
+        if (card === null)
+            return;
+        compare(card.Accessible.role, Accessible.List);
+        verify(card.activeFocusOnTab);
+        const lines = TestUtils.findAll(card, "errorLine");
+        compare(lines.length, data.failing.length);
+        for (const line of lines) {
+            compare(line.Accessible.role, Accessible.ListItem);
+            compare(line.Accessible.name, line.text);
+        }
+        // Tab from the bar's button reaches the card and scrolls it into view.
+        findChild(view, "scanAgainButton").forceActiveFocus(Qt.TabFocusReason);
+        for (let i = 0; i < 40 && !card.activeFocus; ++i)
+            keyClick(Qt.Key_Tab);
+        verify(card.activeFocus);
+        const area = findChild(view, "scrollArea");
+        const top = card.mapToItem(area, 0, 0).y;
+        verify(top >= 0 && top + card.height <= area.height + 1);
+    }
+
+    // Keys that no control takes scroll the screen, so what lies below the last control
+    // can be read from the keyboard.
+    function test_scrollingKeys_data() {
+        const page = area => Math.max(40, area.height - 40);
+        const last = area => area.contentHeight - area.height;
+        return [
+            {
+                tag: "End",
+                keys: [Qt.Key_End],
+                expected: last
+            },
+            {
+                tag: "Home after End",
+                keys: [Qt.Key_End, Qt.Key_Home],
+                expected: area => 0
+            },
+            {
+                tag: "Page Down",
+                keys: [Qt.Key_PageDown],
+                expected: area => Math.min(page(area), last(area))
+            },
+            {
+                tag: "Page Up after End",
+                keys: [Qt.Key_End, Qt.Key_PageUp],
+                expected: area => Math.max(0, last(area) - page(area))
+            },
+            {
+                tag: "Down twice",
+                keys: [Qt.Key_Down, Qt.Key_Down],
+                expected: area => Math.min(80, last(area))
+            },
+            {
+                tag: "Up stops at the top",
+                keys: [Qt.Key_Down, Qt.Key_Up, Qt.Key_Up],
+                expected: area => 0
+            },
+            {
+                tag: "Page Down stops at the end",
+                keys: [Qt.Key_PageDown, Qt.Key_PageDown, Qt.Key_PageDown, Qt.Key_PageDown, Qt.Key_PageDown, Qt.Key_PageDown],
+                expected: last
+            },
+            {
+                tag: "Ctrl+End is not taken",
+                keys: [Qt.Key_End],
+                modifiers: Qt.ControlModifier,
+                expected: area => 0
+            }
+        ];
+    }
+
+    function test_scrollingKeys(data) {
+        const [fixture, view] = makeView({}, ["cache", "logs", "trash", "dsstore", "xcode.derivedData", "xcode.archives", "npm.cacache", "projects.buildFolders"]);
+        const area = findChild(view, "scrollArea");
+        verify(area.contentHeight > area.height);
+        // The bar's button or a row's checkbox: the screen scrolls either way.
+        for (const control of [findChild(view, "scanButton"), findChild(rowOf(view, "cache"), "rowCheckbox")]) {
+            area.contentY = 0;
+            control.forceActiveFocus(Qt.TabFocusReason);
+            verify(control.activeFocus);
+            for (const key of data.keys)
+                keyClick(key, data.modifiers || Qt.NoModifier);
+            compare(area.contentY, data.expected(area), control.objectName);
+        }
+    }
+
+    // Each change of phase hands the focus to the bar's next button, never back to the top
+    // of the window, and keeps the ring of a keyboard user.
+    function test_theFocusStaysInTheBar() {
+        const [fixture, view] = makeView();
+        const vm = fixture.vm;
+        const scan = findChild(view, "scanButton");
+        scan.forceActiveFocus();
+        // Reached from the keyboard.
+        keyClick(Qt.Key_Tab, Qt.ShiftModifier);
+        keyClick(Qt.Key_Tab);
+        verify(scan.activeFocus);
+        fixture.holdWalks();
+        keyClick(Qt.Key_Space);
+        tryVerify(() => vm.phase === "scanning", 10000);
+        tryVerify(() => view.Window.activeFocusItem && view.Window.activeFocusItem.objectName === "cancelButton");
+        fixture.releaseWalks();
+        tryVerify(() => vm.phase === "scanDone", 10000);
+        tryVerify(() => view.Window.activeFocusItem && view.Window.activeFocusItem.objectName === "cleanUpButton");
+        const cleanUp = view.Window.activeFocusItem;
+        verify(findChild(cleanUp, "focusRing").visible);
+
+        // The confirmation hands it back to Clean Up; the end of the clean to Scan Again.
+        keyClick(Qt.Key_Space);
+        const alert = findChild(view, "cleanAlert");
+        tryVerify(() => alert.opened);
+        verify(findChild(alert, "alertCancel").activeFocus);
+        fixture.queueAvailable([null]);
+        keyClick(Qt.Key_Tab);
+        keyClick(Qt.Key_Space);
+        tryVerify(() => vm.phase === "cleanDone", 10000);
+        tryVerify(() => view.Window.activeFocusItem && view.Window.activeFocusItem.objectName === "scanAgainButton");
+
+        // Scan Again leaves the Scan button focused.
+        keyClick(Qt.Key_Space);
+        compare(vm.phase, "idle");
+        tryVerify(() => view.Window.activeFocusItem && view.Window.activeFocusItem.objectName === "scanButton");
+        verify(findChild(view.Window.activeFocusItem, "focusRing").visible);
+    }
+
+    function test_theFocusElsewhereOnTheScreenStays() {
+        const [fixture, view] = makeView();
+        const system = TestUtils.findAll(view, "groupSection").find(section => section.group === 0);
+        const box = findChild(system, "collapseButton");
+        box.forceActiveFocus(Qt.TabFocusReason);
+        fixture.vm.scan();
+        tryVerify(() => fixture.vm.phase === "scanDone", 10000);
+        wait(50);
+        verify(box.activeFocus);
+    }
+
+    // A status line cut at the row's width is read in full from the tooltip and the row's
+    // description; one that fits is not repeated there.
+    function test_aCutStatusLineIsReadInFull_data() {
+        const cut = "Unavailable: simctl failed: executable not found in any of the tool folders searched";
+        return [
+            {
+                tag: "cut",
+                status: cut,
+                cut: true
+            },
+            {
+                tag: "fits",
+                status: "Unavailable",
+                cut: false
+            }
+        ];
+    }
+
+    function test_aCutStatusLineIsReadInFull(data) {
+        const row = createTemporaryObject(rowComponent, testCase, {
+            width: 640,
+            info: {
+                nameKey: "category.cache.name",
+                tooltipKey: "category.cache.tooltip",
+                iconName: "folder",
+                risk: 0
+            },
+            rowState: {
+                isOn: true,
+                hasStatus: true,
+                statusText: data.status,
+                sizeText: "\u2014"
+            }
+        });
+        waitForRendering(row);
+        const help = qsTrId("category.cache.tooltip");
+        compare(findChild(row, "rowStatus").truncated, data.cut);
+        compare(row.Accessible.description, data.cut ? help + "\n" + data.status : help);
+        compare(findChild(row, "rowHelp").text, row.Accessible.description);
+    }
+
     function test_warningsAreScrolledIntoView() {
         const [fixture, view] = makeView({}, ["cache", "logs", "trash", "dsstore", "xcode.derivedData", "xcode.archives", "npm.cacache", "projects.buildFolders"]);
         fixture.failTrashListing();
@@ -264,11 +503,18 @@ TestCase {
         const system = TestUtils.findAll(view, "groupSection").find(section => section.group === 0);
         const card = findChild(system, "sectionCard");
         verify(card.visible);
-        mouseClick(findChild(system, "collapseButton"));
+        const header = findChild(system, "collapseButton");
+        verify(header.Accessible.checkable);
+        verify(header.Accessible.checked);
+        compare(header.Accessible.description, qsTrId("clean.group.expanded"));
+        mouseClick(header);
         verify(!card.visible);
+        verify(!header.Accessible.checked);
+        compare(header.Accessible.description, qsTrId("clean.group.collapsed"));
         compare(view.collapsed, [0]);
-        mouseClick(findChild(system, "collapseButton"));
+        mouseClick(header);
         verify(card.visible);
+        compare(findChild(system, "toggleSafeButton").Accessible.name, "Toggle Safe: " + L10n.groupTitle(0));
 
         // Cache, logs and trash on, ".DS_Store" off: one press enables all four, the next
         // disables them.

@@ -146,6 +146,7 @@ TestCase {
         compare(visibleDividers(simulatorSection), 2);
         compare(visibleDividers(findChild(view, "section_runtimes").item), 0);
         const booted = rows(view, "simulatorRow").find(row => row.sim.id === bad);
+        compare(booted.Accessible.description, booted.sim.runtimeDisplay + ", " + bad);
         compare(findChild(booted, "stateText").text, qsTrId("developer.sim.booted"));
         compare(findChild(booted, "stateText").color, SystemColors.green);
 
@@ -366,6 +367,59 @@ TestCase {
         compare(findChild(alert, "alertMessage").text, "1 virtual device will be moved to the Trash with its settings files.");
         mouseClick(findChild(alert, "alertCancel"));
         tryVerify(() => !alert.visible);
+    }
+
+    // A deletion from the keyboard: the alert opens on Cancel, Delete is one Tab away, and
+    // afterwards the focus stays in the list instead of falling back to the window.
+    function test_aKeyboardDeletionKeepsTheFocusOnTheScreen() {
+        const [fixture, view] = makeView();
+        fixture.addAVD("Pixel_7", "android-34", 16);
+        fixture.addAVD("Tablet", "android-33", 8);
+        mouseClick(findChild(view, "androidTile"));
+        tryVerify(() => view.vm.scanPhase === "idle", 10000);
+        waitForRendering(view);
+        // A screen reader tells the devices apart by their target and folder.
+        compare(rows(view, "avdRow").map(row => row.Accessible.description), ["android-34, " + fixture.path(".android/avd/Pixel_7.avd"), "android-33, " + fixture.path(".android/avd/Tablet.avd")]);
+        const box = findChild(rows(view, "avdRow")[0], "checkboxBox");
+        box.forceActiveFocus(Qt.TabFocusReason);
+        keyClick(Qt.Key_Space);
+        compare(view.vm.selectedAVDs.length, 1);
+        const remove = findChild(findChild(view, "section_avds").item, "removeButton");
+        compare(remove.Accessible.name, L10n.format("common.actionIn", [remove.text, qsTrId("developer.section.avd")]));
+        remove.forceActiveFocus(Qt.TabFocusReason);
+        keyClick(Qt.Key_Space);
+        const alert = findChild(view, "avdAlert");
+        tryVerify(() => alert.opened);
+        verify(findChild(alert, "alertCancel").activeFocus);
+        keyClick(Qt.Key_Tab);
+        verify(findChild(alert, "alertConfirm").activeFocus);
+        keyClick(Qt.Key_Space);
+        tryVerify(() => rows(view, "avdRow").length === 1);
+        verify(!fixture.exists(".android/avd/Pixel_7.avd"));
+        // Still on the screen, on a control that can be used.
+        const onTheScreen = () => {
+            const focused = view.Window.activeFocusItem;
+            return focused && focused !== view.Window.contentItem && focused.enabled && focused.visible && TestUtils.isInside(focused, view);
+        };
+        tryVerify(onTheScreen);
+
+        // A deletion that fails: the report's OK, pressed from the keyboard, leaves the focus
+        // on the screen too.
+        fixture.failToTrash(".android/avd/Tablet.avd");
+        findChild(rows(view, "avdRow")[0], "checkboxBox").forceActiveFocus(Qt.TabFocusReason);
+        keyClick(Qt.Key_Space);
+        compare(view.vm.selectedAVDs.length, 1);
+        remove.forceActiveFocus(Qt.TabFocusReason);
+        keyClick(Qt.Key_Space);
+        tryVerify(() => alert.opened);
+        keyClick(Qt.Key_Tab);
+        keyClick(Qt.Key_Space);
+        const failed = findChild(view, "deleteFailedAlert");
+        tryVerify(() => failed.opened);
+        verify(findChild(failed, "alertOk").activeFocus);
+        keyClick(Qt.Key_Space);
+        tryVerify(() => !failed.visible);
+        tryVerify(onTheScreen);
     }
 
     function test_storeBuildAsksForAFolder() {

@@ -126,6 +126,31 @@ TestCase {
         verify(!button.enabled);
     }
 
+    // Move to Trash from the keyboard: the alert opens on Cancel, and after the move the focus
+    // stays on the screen although the button it started from is disabled.
+    function test_aKeyboardMoveKeepsTheFocusOnTheScreen() {
+        const [fixture, view] = makeView();
+        const list = scanAndWait(view);
+        findChild(rowOf(view, "photos-2019.zip"), "checkboxBox").forceActiveFocus(Qt.TabFocusReason);
+        keyClick(Qt.Key_Space);
+        compare(view.vm.selectedCount, 1);
+        const move = findChild(view, "moveToTrashButton");
+        compare(move.Accessible.description, "");
+        move.forceActiveFocus(Qt.TabFocusReason);
+        keyClick(Qt.Key_Space);
+        const alert = findChild(view, "deleteAlert");
+        tryVerify(() => alert.opened);
+        verify(findChild(alert, "alertCancel").activeFocus);
+        keyClick(Qt.Key_Tab);
+        keyClick(Qt.Key_Space);
+        tryVerify(() => rowOf(view, "photos-2019.zip") === null);
+        compare(list.count, 5);
+        tryVerify(() => {
+            const focused = view.Window.activeFocusItem;
+            return focused && focused !== view.Window.contentItem && focused.enabled && focused.visible && TestUtils.isInside(focused, view);
+        });
+    }
+
     function test_cancellingTheConfirmationKeepsEverything() {
         const [fixture, view] = makeView();
         const list = scanAndWait(view);
@@ -213,6 +238,105 @@ TestCase {
         mouseClick(slider, slider.leftPadding + 1, slider.height / 2);
         compare(view.vm.minSizeMB, 50);
         fixture.releaseWalks();
+    }
+
+    // Home and End go to the ends, Page Up and Page Down by 250 MB, the arrows by one step.
+    function test_sliderKeys_data() {
+        return [
+            {
+                tag: "Home",
+                keys: [Qt.Key_Home],
+                expected: 50
+            },
+            {
+                tag: "End",
+                keys: [Qt.Key_End],
+                expected: 2000
+            },
+            {
+                tag: "Page Up",
+                keys: [Qt.Key_PageUp],
+                expected: 350
+            },
+            {
+                tag: "Page Down stops at the lowest",
+                keys: [Qt.Key_PageDown],
+                expected: 50
+            },
+            {
+                tag: "Page Down from the end",
+                keys: [Qt.Key_End, Qt.Key_PageDown],
+                expected: 1750
+            },
+            {
+                tag: "Page Up stops at the highest",
+                keys: [Qt.Key_End, Qt.Key_PageDown, Qt.Key_PageUp, Qt.Key_PageUp],
+                expected: 2000
+            },
+            {
+                tag: "Right",
+                keys: [Qt.Key_Right],
+                expected: 150
+            },
+            {
+                tag: "Left after Home stays",
+                keys: [Qt.Key_Home, Qt.Key_Left],
+                expected: 50
+            }
+        ];
+    }
+
+    function test_sliderKeys(data) {
+        const [fixture, view] = makeView();
+        const slider = findChild(view, "thresholdSlider");
+        compare(view.vm.minSizeMB, 100);
+        slider.forceActiveFocus(Qt.TabFocusReason);
+        for (const key of data.keys)
+            keyClick(key);
+        compare(view.vm.minSizeMB, data.expected);
+        compare(slider.value, data.expected);
+        compare(findChild(view, "thresholdLabel").text, view.vm.formattedMinSize);
+    }
+
+    // What a screen reader reads and sets: the range, the step, and a value that moves the
+    // threshold as a drag does, rounded to a step and kept in range.
+    function test_sliderValueFromOutside_data() {
+        return [
+            {
+                tag: "a step",
+                set: 800,
+                expected: 800
+            },
+            {
+                tag: "between steps",
+                set: 830,
+                expected: 850
+            },
+            {
+                tag: "near the current value",
+                set: 110,
+                expected: 100
+            },
+            {
+                tag: "above the range",
+                set: 5000,
+                expected: 2000
+            }
+        ];
+    }
+
+    function test_sliderValueFromOutside(data) {
+        const [fixture, view] = makeView();
+        const slider = findChild(view, "thresholdSlider");
+        compare(slider.minimumValue, 50);
+        compare(slider.maximumValue, 2000);
+        compare(slider.stepSize, 50);
+        slider.value = data.set;
+        compare(view.vm.minSizeMB, data.expected);
+        compare(slider.value, data.expected);
+        // The model's own changes still move the handle.
+        view.vm.minSizeMB = 300;
+        compare(slider.value, 300);
     }
 
     function test_warningsShowCollapsedUntilOpened() {

@@ -229,7 +229,19 @@ private slots:
             << banner << QVariantList{qint64(2)} << "The start-up disk keeps 2" + many;
         QTest::newRow("many snapshots") << banner << QVariantList{qint64(123456789)}
                                         << "The start-up disk keeps 123,456,789" + many;
+
+        const QString partial = QStringLiteral("clean.done.partial");
+        QTest::newRow("one item not removed")
+            << partial << QVariantList{qint64(1)}
+            << QStringLiteral("Clean-up finished: 1 item could not be removed");
+        QTest::newRow("two items not removed")
+            << partial << QVariantList{qint64(2)}
+            << QStringLiteral("Clean-up finished: 2 items could not be removed");
+        QTest::newRow("many items not removed")
+            << partial << QVariantList{qint64(2300)}
+            << QStringLiteral("Clean-up finished: 2,300 items could not be removed");
     }
+
     void pluralTexts()
     {
         QFETCH(QString, key);
@@ -294,6 +306,48 @@ private slots:
         QFETCH(RootSpec, root);
         QFETCH(QString, expected);
         QCOMPARE(pathSubtitle(root), expected);
+    }
+
+    void theTrashFolderShownIsTheOneInUse()
+    {
+        QCOMPARE(
+            pathSubtitle(RootSpec::trashDirectory(), QStringLiteral("~/.local/share/Trash/files")),
+            QStringLiteral("~/.local/share/Trash/files"));
+        QCOMPARE(pathSubtitle(RootSpec::home("Library/Caches"), QStringLiteral("~/x")),
+                 QStringLiteral("~/Library/Caches"));
+    }
+
+    void homeRelative_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("home");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("below home") << "/home/ann/.local/share/Trash/files"
+                                    << "/home/ann"
+                                    << "~/.local/share/Trash/files";
+        QTest::newRow("home with a slash") << "/home/ann/x"
+                                           << "/home/ann/"
+                                           << "~/x";
+        QTest::newRow("a sibling with the same start") << "/home/anna/x"
+                                                       << "/home/ann"
+                                                       << "/home/anna/x";
+        QTest::newRow("outside home") << "/data/Trash/files"
+                                      << "/home/ann"
+                                      << "/data/Trash/files";
+        QTest::newRow("home itself") << "/home/ann"
+                                     << "/home/ann"
+                                     << "/home/ann";
+        QTest::newRow("root home") << "/x/y"
+                                   << "/"
+                                   << "/x/y";
+    }
+
+    void homeRelative()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, home);
+        QFETCH(QString, expected);
+        QCOMPARE(brimvale::homeRelative(path.toStdString(), home.toStdString()), expected);
     }
 
     void pathSubtitleShowsTheFirstRootOnly()

@@ -54,6 +54,15 @@ TestCase {
         compare(menuItemTexts(fileMenu), [qsTrId("menu.quit")]);
         compare(helpMenu.title, qsTrId("menu.help"));
         compare(menuItemTexts(helpMenu), [qsTrId("help.userGuide"), qsTrId("help.privacyPolicy")]);
+        // Quit shows its shortcut beside it; the help items have none.
+        fileMenu.open();
+        tryVerify(() => fileMenu.opened);
+        const quit = fileMenu.itemAt(0);
+        tryVerify(() => findChild(quit, "menuShortcut").visible);
+        compare(findChild(quit, "menuShortcut").text, "Ctrl+Q");
+        compare(quit.Accessible.description, "Ctrl+Q");
+        fileMenu.close();
+        compare(helpMenu.itemAt(0).shortcutText, "");
     }
 
     function test_stockControlsAreDark() {

@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Templates as T
+
+// Gives the keyboard focus back to the control that had it when its popup opened, once the
+// popup has closed; Qt leaves it at the top of the window otherwise. A control that is gone
+// or can no longer be used passes it on to the next one.
+QtObject {
+    id: helper
+
+    required property T.Popup popup
+    property Item opener: null
+    property int reason: Qt.OtherFocusReason
+
+    readonly property var keyboardReasons: [Qt.TabFocusReason, Qt.BacktabFocusReason, Qt.ShortcutFocusReason, Qt.PopupFocusReason]
+
+    function restore() {
+        const item = helper.opener;
+        helper.opener = null;
+        const screen = helper.popup.parent as Item;
+        if (!item || !screen || !screen.Window.window)
+            return;
+        // Lost also when an enclosing focus scope (a Loader) holds it.
+        const focused = screen.Window.activeFocusItem;
+        if (focused && focused !== screen.Window.contentItem && focused.visible && !encloses(focused, item))
+            return;
+        // An opener inside another popup (one closing as this one opened) is no place to
+        // return to: the screen that shows this popup is.
+        let from = encloses(screen, item) ? item : screen;
+        while (from && !from.visible)
+            from = from.parent;
+        const target = from === item && item.enabled ? item : from ? from.nextItemInFocusChain(true) : null;
+        if (target)
+            target.forceActiveFocus(helper.reason);
+    }
+    function encloses(outer, inner) {
+        for (let at = inner; at; at = at.parent) {
+            if (at === outer)
+                return true;
+        }
+        return false;
+    }
+
+    // Once the popup has given up the focus.
+    readonly property Timer later: Timer {
+        interval: 0
+        onTriggered: helper.restore()
+    }
+
+    readonly property Connections watcher: Connections {
+        target: helper.popup
+
+        function onAboutToShow() {
+            const window = helper.popup.parent ? helper.popup.parent.Window : null;
+            const focused = window ? window.activeFocusItem : null;
+            helper.opener = focused && focused !== window.contentItem ? focused : null;
+            const control = helper.opener as T.Control;
+            const asked = control ? control.focusReason : Qt.OtherFocusReason;
+            helper.reason = helper.keyboardReasons.indexOf(asked) >= 0 ? Qt.PopupFocusReason : Qt.OtherFocusReason;
+        }
+
+        function onClosed() {
+            helper.later.restart();
+        }
+    }
+}
