@@ -80,8 +80,12 @@ struct Item
 struct Node : std::enable_shared_from_this<Node>
 {
     std::shared_ptr<Node> parent;
-    std::string path;
-    std::size_t nameStart = 0;
+    // The folder's own name; the root's is its whole path. Paths are built from the chain
+    // of names only where they are asked for, so that a deep walk holds a name a level.
+    std::string name;
+    std::size_t pathLength = 0;
+    // Tells this folder apart from every other of the process, for the path caches below.
+    std::uint64_t serial = 0;
     int level = 0;
     // Every entry is looked at, whatever the options' lookAt answers.
     bool lookAtAll = false;
@@ -111,18 +115,54 @@ struct Node : std::enable_shared_from_this<Node>
     bool identified = false;
     dev_t device = 0;
     ino_t inode = 0;
-
-    const char *name() const { return path.c_str() + nameStart; }
 };
 
-// Writes the path of `name` in `folder` to `out`, keeping what `out` already holds room for.
-void setChildPath(std::string &out, const std::string &folder, const char *name)
+std::uint64_t nextSerial()
 {
-    out.reserve(folder.size() + 1 + std::char_traits<char>::length(name));
-    out = folder;
-    if (out.size() != 1)
-        out += '/';
-    out += name;
+    static std::atomic<std::uint64_t> serials{0};
+    return serials.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+// The path of the folder a thread built last, with the folders along it, so that the path of
+// a folder below or beside it costs what the two differ by: a thread that lists a chain
+// level by level pays a name a level, not the whole path.
+struct PathCache
+{
+    std::string path;
+    // The serial of the folder at each level of `path`, and where its path ends.
+    std::vector<std::pair<std::uint64_t, std::size_t>> levels;
+};
+
+// The thread's own buffer: it may be changed, and holds until the thread's next call.
+std::string &pathOf(const Node &folder)
+{
+    thread_local PathCache cache;
+    thread_local std::vector<const Node *> down;
+    down.clear();
+    const Node *known = &folder;
+    for (; known != nullptr; known = known->parent.get()) {
+        const auto level = static_cast<std::size_t>(known->level);
+        if (level < cache.levels.size() && cache.levels[level].first == known->serial)
+            break;
+        down.push_back(known);
+    }
+    if (known == nullptr) {
+        cache.levels.clear();
+        cache.path.clear();
+    } else {
+        cache.levels.resize(static_cast<std::size_t>(known->level) + 1);
+        cache.path.resize(cache.levels.back().second);
+    }
+    for (auto at = down.rbegin(); at != down.rend(); ++at) {
+        if ((*at)->level > 0 && cache.path.size() != 1)
+            cache.path += '/';
+        cache.path += (*at)->name;
+        cache.levels.emplace_back((*at)->serial, cache.path.size());
+    }
+    // Huge chains are rare: their memory is not kept for the thread's whole life.
+    if (down.capacity() > 4096)
+        down = {};
+    return cache.path;
 }
 
 class Walk final : public WalkPool::Job, public std::enable_shared_from_this<Walk>
@@ -226,8 +266,9 @@ Result<Done, FileError> Walk::run(UniqueFd root, const std::string &rootPath,
         return Result<Done, FileError>::failure(FileError::fromErrno(error));
     m_boundary.emplace(rootStatus);
     auto top = std::make_shared<Node>();
-    top->path = rootPath;
-    top->nameStart = rootPath.rfind('/') + 1;
+    top->name = rootPath;
+    top->pathLength = rootPath.size();
+    top->serial = nextSerial();
     fill(top, std::move(root), 0, true);
     if (top->error != 0 && top->error != ECANCELED) {
         end();
@@ -282,8 +323,8 @@ Result<Done, FileError> Walk::run(UniqueFd root, const std::string &rootPath,
         if (item.hidden)
             continue;
 
-        path.resize(folder.path.size());
-        if (folder.path.size() != 1)
+        path.resize(folder.pathLength);
+        if (folder.pathLength != 1)
             path += '/';
         path += folder.entries.name(index);
         if (item.error != 0) {
@@ -390,7 +431,7 @@ void Walk::list(Claim claim, bool walker)
         claim.above = reopened(*node.parent, error);
     int fd = -1;
     if (claim.above)
-        error = m_access.openFolder(*m_boundary, claim.above->fd.get(), node.name(), fd);
+        error = m_access.openFolder(*m_boundary, claim.above->fd.get(), node.name.c_str(), fd);
     claim.above.reset();
     fill(claim.node, UniqueFd(fd), error, walker);
 }
@@ -420,7 +461,13 @@ void Walk::fill(const std::shared_ptr<Node> &node, UniqueFd fd, int error, bool 
         for (std::size_t i = 0; i < entries.size(); ++i)
             folders += entries.type(i) == DT_DIR ? 1 : 0;
         children.reserve(folders);
-        thread_local std::string folderPath;
+        // The folder's path, with a child's name put at its end while the child is judged.
+        std::string *folderPath = nullptr;
+        std::size_t folderLength = 0;
+        if (m_options.enter) {
+            folderPath = &pathOf(*node);
+            folderLength = folderPath->size();
+        }
         for (std::size_t i = 0; i < entries.size(); ++i) {
             if ((i & 63) == 0 && abandoned()) {
                 error = ECANCELED;
@@ -455,11 +502,14 @@ void Walk::fill(const std::shared_ptr<Node> &node, UniqueFd fd, int error, bool 
                 continue;
             item.isPackage = isPackageName(name);
             bool entered = !(item.isPackage && m_options.skipPackageDescendants);
-            if (entered && m_options.enter) {
-                setChildPath(folderPath, node->path, name);
+            if (entered && folderPath != nullptr) {
+                if (folderLength != 1)
+                    *folderPath += '/';
+                *folderPath += name;
                 item.admission =
-                    m_options.enter(WalkEntry{folderPath, node->level + 1, item.type,
+                    m_options.enter(WalkEntry{*folderPath, node->level + 1, item.type,
                                               item.allocatedSize, item.isPackage, item.lookedAt});
+                folderPath->resize(folderLength);
                 entered = item.admission != 0;
             }
             if (!entered) {
@@ -473,11 +523,10 @@ void Walk::fill(const std::shared_ptr<Node> &node, UniqueFd fd, int error, bool 
             }
             auto child = std::make_shared<Node>();
             child->parent = node;
-            if (m_options.enter)
-                child->path = folderPath;
-            else
-                setChildPath(child->path, node->path, name);
-            child->nameStart = child->path.size() - std::char_traits<char>::length(name);
+            child->name = name;
+            child->pathLength =
+                node->pathLength + (node->pathLength == 1 ? 0 : 1) + child->name.size();
+            child->serial = nextSerial();
             child->level = node->level + 1;
             child->lookAtAll = (item.admission & WalkOptions::lookAtEverything) != 0;
             item.child = static_cast<std::int32_t>(children.size());
@@ -539,7 +588,8 @@ void Walk::publish(const std::shared_ptr<Node> &node, SharedFd held, int error)
 SharedFd Walk::reopened(Node &folder, int &error)
 {
     SharedFd base;
-    std::size_t baseLength = 0;
+    // The names from below the nearest open folder down to `folder`, deepest first.
+    std::vector<const std::string *> names{&folder.name};
     dev_t device = 0;
     ino_t inode = 0;
     {
@@ -549,9 +599,9 @@ SharedFd Walk::reopened(Node &folder, int &error)
         for (Node *above = folder.parent.get(); above != nullptr; above = above->parent.get()) {
             if (above->fd) {
                 base = above->fd;
-                baseLength = above->path.size();
                 break;
             }
+            names.push_back(&above->name);
         }
         if (!base || !folder.identified) {
             error = ESTALE;
@@ -563,15 +613,9 @@ SharedFd Walk::reopened(Node &folder, int &error)
     // Down again by name from the nearest folder still open, never through a link.
     UniqueFd current;
     int at = base->fd.get();
-    std::string_view rest = std::string_view(folder.path).substr(baseLength);
-    while (!rest.empty()) {
-        const std::size_t slash = rest.find('/');
-        const std::string component(rest.substr(0, slash));
-        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-        if (component.empty())
-            continue;
+    for (auto name = names.rbegin(); name != names.rend(); ++name) {
         int next = -1;
-        if (const int failed = m_access.openFolder(*m_boundary, at, component.c_str(), next)) {
+        if (const int failed = m_access.openFolder(*m_boundary, at, (*name)->c_str(), next)) {
             error = failed;
             return {};
         }
