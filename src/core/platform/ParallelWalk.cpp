@@ -1,6 +1,7 @@
 #include "core/platform/ParallelWalk.h"
 
 #include "core/platform/BriefMutex.h"
+#include "core/platform/DescriptorBudget.h"
 #include "core/platform/FileTypes.h"
 #include "core/platform/Package.h"
 #include "core/platform/RawDirectory.h"
@@ -47,8 +48,13 @@ struct Descriptor
         , open(openCount)
     {
         open.fetch_add(1);
+        DescriptorBudget::took();
     }
-    ~Descriptor() { open.fetch_sub(1); }
+    ~Descriptor()
+    {
+        open.fetch_sub(1);
+        DescriptorBudget::letGo();
+    }
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
 
@@ -217,7 +223,12 @@ private:
     void opened(Node &parent);
     void hold(Node &node, SharedFd fd);
     void release(Node &node);
-    void evict();
+    // Lets go of the shallowest folders held until the walk holds at most `target`, as far
+    // as it can.
+    void evict(std::size_t target);
+    // Opens `name` in `at`; when descriptors are short, lets its own go and tries again
+    // once some are free.
+    int openFolder(int at, const char *name, int &fd);
 
     const WalkOptions &m_options;
     const FolderAccess &m_access;
@@ -406,6 +417,9 @@ bool Walk::runOne()
         const std::lock_guard guard(m_lock);
         if (m_ending.load() || (m_buffered.load() >= lookahead && !m_caughtUp.load()))
             return false;
+        // Short of descriptors, the walking thread goes on alone: each helper would hold two.
+        if (DescriptorBudget::wouldExceed(2))
+            return false;
         const std::size_t batch =
             std::clamp<std::size_t>(m_queued / (4 * m_pool->workers()), 1, claims.size());
         for (Node *node = m_first; node != nullptr && count < batch; node = node->after) {
@@ -431,7 +445,7 @@ void Walk::list(Claim claim, bool walker)
         claim.above = reopened(*node.parent, error);
     int fd = -1;
     if (claim.above)
-        error = m_access.openFolder(*m_boundary, claim.above->fd.get(), node.name.c_str(), fd);
+        error = openFolder(claim.above->fd.get(), node.name.c_str(), fd);
     claim.above.reset();
     fill(claim.node, UniqueFd(fd), error, walker);
 }
@@ -516,7 +530,7 @@ void Walk::fill(const std::shared_ptr<Node> &node, UniqueFd fd, int error, bool 
                 // Told apart from a mount point by opening it, as the folders entered are.
                 if (!item.lookedAt) {
                     int probe = -1;
-                    item.mountPoint = m_access.openFolder(*m_boundary, at, name, probe) == EXDEV;
+                    item.mountPoint = openFolder(at, name, probe) == EXDEV;
                     UniqueFd closing(probe);
                 }
                 continue;
@@ -573,8 +587,11 @@ void Walk::publish(const std::shared_ptr<Node> &node, SharedFd held, int error)
             if (m_maxOpen == 0)
                 m_maxOpen = openFolderLimit();
             if (m_open.load() > m_maxOpen)
-                evict();
+                evict(m_maxOpen);
         }
+        // All walks together beyond their share: this one keeps what it needs to go on.
+        if (m_open.load() > 2 && DescriptorBudget::wouldExceed(0))
+            evict(2);
     }
     if (node->awaited.load())
         node->state.notify_all();
@@ -615,7 +632,7 @@ SharedFd Walk::reopened(Node &folder, int &error)
     int at = base->fd.get();
     for (auto name = names.rbegin(); name != names.rend(); ++name) {
         int next = -1;
-        if (const int failed = m_access.openFolder(*m_boundary, at, (*name)->c_str(), next)) {
+        if (const int failed = openFolder(at, (*name)->c_str(), next)) {
             error = failed;
             return {};
         }
@@ -794,10 +811,26 @@ void Walk::release(Node &node)
     }
 }
 
-void Walk::evict()
+int Walk::openFolder(int at, const char *name, int &fd)
 {
-    // The shallowest first: their subfolders are the furthest ahead in the walk.
-    std::size_t excess = m_open.load() - m_maxOpen;
+    int error = m_access.openFolder(*m_boundary, at, name, fd);
+    if (!DescriptorBudget::isShortage(error))
+        return error;
+    {
+        const std::lock_guard guard(m_lock);
+        evict(1);
+    }
+    return DescriptorBudget::retrying(
+        [&] { return m_access.openFolder(*m_boundary, at, name, fd); });
+}
+
+void Walk::evict(std::size_t target)
+{
+    // The shallowest first: their subfolders are the furthest ahead in the walk. A folder a
+    // listing still uses stays open until it is done, so no more are let go than the walk
+    // holds beyond the target.
+    const std::size_t open = m_open.load();
+    std::size_t excess = open > target ? open - target : 0;
     while (excess-- > 0) {
         Node *shallowest = nullptr;
         for (Node *node : m_holding) {
