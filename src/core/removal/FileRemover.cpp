@@ -56,7 +56,8 @@ using Counted = std::unordered_map<std::string, CountedPath>;
 // `known`: the path's attributes as seen from `anchor` a moment ago.
 Measured measure(const Location &of, const FileManager &fileManager,
                  const std::optional<Location> &anchor, std::stop_token stop = {},
-                 const Counted *counted = nullptr, const FileAttributes *known = nullptr)
+                 const Counted *counted = nullptr, const FileAttributes *known = nullptr,
+                 const WalkErrorHandler &onError = {})
 {
     Measured out;
     FileAttributes attributes;
@@ -64,8 +65,12 @@ Measured measure(const Location &of, const FileManager &fileManager,
         attributes = *known;
     } else {
         Result<FileAttributes, FileError> found = fileManager.attributes(of, anchor);
-        if (!found)
+        if (!found) {
+            // Gone is nothing to count; anything else leaves the size unknown.
+            if (onError && found.error().code != ENOENT && found.error().code != ENOTDIR)
+                onError(of, found.error());
             return out;
+        }
         attributes = std::move(found).value();
     }
     if (attributes.isMountPoint) {
@@ -104,7 +109,9 @@ Measured measure(const Location &of, const FileManager &fileManager,
                 total += entry.allocatedSize;
             return WalkAction::proceed;
         },
-        {}, std::move(stop), anchor);
+        onError, std::move(stop), anchor);
+    if (!walked && onError)
+        onError(of, walked.error());
     out.bytes = walked ? total : 0;
     return out;
 }
@@ -147,9 +154,10 @@ std::vector<Location> deepestFirst(std::vector<Location> urls)
 }
 
 std::int64_t allocatedSize(const Location &of, const FileManager &fileManager,
-                           const std::optional<Location> &anchor, std::stop_token stop)
+                           const std::optional<Location> &anchor, std::stop_token stop,
+                           const WalkErrorHandler &onError)
 {
-    return measure(of, fileManager, anchor, std::move(stop)).bytes;
+    return measure(of, fileManager, anchor, std::move(stop), nullptr, nullptr, onError).bytes;
 }
 
 std::int64_t totalBytes(const std::vector<Location> &of, const FileManager &fileManager)

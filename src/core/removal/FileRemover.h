@@ -108,10 +108,12 @@ RemovalResult remove(const std::vector<Location> &urls, bool dryRun,
 // The allocated size of a file, a link (its own blocks) or a whole folder (the regular
 // files met by one deep walk, hidden entries and package contents included, mount points
 // not entered); never negative, 0 for what cannot be read. With an anchor, no link below it is
-// followed. A stop request ends the walk early with what was counted so far.
+// followed. A stop request ends the walk early with what was counted so far. What could not
+// be read, so that the size falls short (the item itself, unless it is gone, or an entry
+// below it), goes to `onError`.
 std::int64_t allocatedSize(const Location &of, const FileManager &fileManager,
                            const std::optional<Location> &anchor = std::nullopt,
-                           std::stop_token stop = {});
+                           std::stop_token stop = {}, const WalkErrorHandler &onError = {});
 
 // What a real run of remove(urls, ...) would free, told without touching anything (the
 // console cleaner's dry run): the paths deepest first, each counting what lies below it
