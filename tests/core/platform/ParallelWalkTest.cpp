@@ -4,6 +4,7 @@
 #include "support/DepthFirstWalk.h"
 #include "support/FileTreeTools.h"
 #include "support/HomeFixture.h"
+#include "support/MemoryLimit.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -346,6 +347,74 @@ TEST_F(ParallelWalkTest, DeepChainsAndCombsBeyondTheDescriptorBound)
         EXPECT_EQ(parallel(root, nullptr), expected);
         EXPECT_EQ(parallel(root, pool), expected);
         EXPECT_EQ(expected.back(), "ok");
+    }
+}
+
+TEST_F(ParallelWalkTest, DeepChainsAndWideFoldersWalkInBoundedMemory)
+{
+    // 20,000 levels of ten-letter names: their paths alone would take gigabytes, a path a
+    // level. And wide folders side by side, each a helper may claim.
+    const int levels = 20000;
+    const int chainFiles =
+        brimvale::testing::makeChain(path("deep"), levels, "abcdefghij", 100, 5000);
+    ASSERT_EQ(chainFiles, levels / 100);
+    const int wideFolders = 6;
+    const int wideFiles = 20000;
+    for (int i = 0; i < wideFolders; ++i) {
+        const std::string folder = "wide/w" + std::to_string(i);
+        home.makeFolder(folder);
+        brimvale::testing::makeFiles(path(folder), wideFiles);
+    }
+
+    struct Count
+    {
+        long folders = 0;
+        long files = 0;
+        long wrongPaths = 0;
+        int deepest = 0;
+    };
+    // Walks `root` and checks every path against its level: the root, then a name a level.
+    const auto walk = [this](const std::string &root, const std::shared_ptr<WalkPool> &pool,
+                             bool admitting) {
+        Count count;
+        const std::string rootPath = path(root);
+        WalkOptions options;
+        if (admitting)
+            options.enter = [](const WalkEntry &folder) -> unsigned {
+                return folder.name() == "abcdefghij" || folder.name().starts_with("w") ? 1 : 0;
+            };
+        const auto visit = [&](const WalkEntry &entry) {
+            const bool folder = entry.type == FileType::directory;
+            ++(folder ? count.folders : count.files);
+            count.deepest = std::max(count.deepest, entry.level);
+            const bool fits = entry.path.compare(0, rootPath.size(), rootPath) == 0
+                && entry.path.ends_with("/" + std::string(entry.name()))
+                && (root != "deep"
+                    || entry.path.size()
+                        == rootPath.size() + 11 * static_cast<std::size_t>(entry.level)
+                            - (folder ? 0 : 6));
+            count.wrongPaths += fits ? 0 : 1;
+            return WalkAction::proceed;
+        };
+        UniqueFd fd(::open(rootPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const auto result =
+            platform::walkInParallel(std::move(fd), rootPath, options, visit, {}, {}, pool);
+        return result ? count : Count{-1, -1, -1, -1};
+    };
+
+    for (const std::size_t workers : {std::size_t{1}, std::size_t{8}}) {
+        for (const bool admitting : {false, true}) {
+            SCOPED_TRACE(std::to_string(workers) + " workers" + (admitting ? ", admitting" : ""));
+            const std::string failed = brimvale::testing::withinAddressSpace(96 << 20, [&] {
+                const auto pool = std::make_shared<WalkPool>(workers);
+                const Count deep = walk("deep", pool, admitting);
+                const Count wide = walk("wide", pool, admitting);
+                return deep.folders == levels && deep.files == chainFiles && deep.deepest == levels
+                    && deep.wrongPaths == 0 && wide.folders == wideFolders
+                    && wide.files == wideFolders * wideFiles && wide.wrongPaths == 0;
+            });
+            EXPECT_EQ(failed, "");
+        }
     }
 }
 
