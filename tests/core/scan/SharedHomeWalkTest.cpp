@@ -3,6 +3,7 @@
 #include "core/platform/ForwardingFileManager.h"
 #include "core/scan/ScanEngine.h"
 #include "support/FileTreeTools.h"
+#include "support/MemoryLimit.h"
 #include "support/ScanEngineFixture.h"
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -362,5 +364,34 @@ TEST_F(SharedHomeWalkTest, AResultMadeShortForWantOfDescriptorsSaysSo)
                       cache.end())
                 << ::testing::PrintToString(cache);
         }
+    }
+}
+
+TEST_F(SharedHomeWalkTest, TheCleanScanOfADeepChainFitsInBoundedMemory)
+{
+    // A cache 20,000 folders deep with ten-letter names, scanned as the Clean screen scans:
+    // six categories at once over one shared walk, and each on its own walks.
+    home.makeFolder("Library/Caches");
+    const int chainFiles =
+        brimvale::testing::makeChain(path("Library/Caches/chain"), 20000, "abcdefghij", 100, 5000);
+    home.writeFile("Library/Caches/small/blob", 4096);
+    struct stat first
+    {
+    };
+    ASSERT_EQ(::stat(path("Library/Caches/chain/abcdefghij/file").c_str(), &first), 0);
+    const std::string expected = "cache " + path("Library/Caches/chain") + "/ "
+        + std::to_string(chainFiles * first.st_blocks * 512) + " chain 0 - -";
+
+    const ScanEngine plain = engine(parallelFiles, context());
+    const std::vector<CleanCategory> &catalog = CategoryCatalog::all();
+    for (const bool sharing : {true, false}) {
+        SCOPED_TRACE(sharing ? "shared walk" : "own walks");
+        const std::string failed = brimvale::testing::withinAddressSpace(128 << 20, [&] {
+            const std::map<std::string, std::vector<std::string>> got =
+                scanned(sharing ? plain.sharingWalks(catalog) : plain, catalog);
+            const std::vector<std::string> &cache = got.at("cache");
+            return std::find(cache.begin(), cache.end(), expected) != cache.end();
+        });
+        EXPECT_EQ(failed, "");
     }
 }
