@@ -24,6 +24,11 @@ namespace {
 // Entries read ahead of the visitor, at most; a walk holds about fifty bytes for each.
 constexpr std::size_t lookahead = 32768;
 
+// A folder is read this many entries at a time (whole kernel buffers, so a little more): a
+// huge folder is then counted as it is read, kept within the bound above, and its parts
+// looked at by several helpers at once.
+constexpr std::size_t partEntries = 2048;
+
 // The fewest descriptors the bound below ever allows a walk.
 constexpr std::size_t fewestOpenFolders = 16;
 
@@ -101,6 +106,14 @@ struct Node : std::enable_shared_from_this<Node>
     RawDirectory entries;
     std::vector<Item> items;
     std::vector<std::shared_ptr<Node>> children;
+
+    // A later part of a folder read a part at a time: it reads on from `readFrom`, the
+    // folder's descriptor, and stands in the walk for the same folder.
+    bool part = false;
+    SharedFd readFrom;
+    // The folder's next part, queued once this part is read and the folder goes on; set
+    // under the walk's lock.
+    std::shared_ptr<Node> more;
 
     // Changed under the walk's lock; read without it once listed.
     std::atomic<NodeState> state{NodeState::queued};
@@ -206,7 +219,9 @@ private:
 
     // `walker`: called on the walking thread, which may reuse the listings it is done with.
     void list(Claim claim, bool walker);
-    void fill(const std::shared_ptr<Node> &node, UniqueFd fd, int error, bool walker);
+    void fill(const std::shared_ptr<Node> &node, SharedFd held, int error, bool walker);
+    // Queues the next part of the folder that `node` is a part of.
+    void queueRest(const std::shared_ptr<Node> &node, const SharedFd &held);
     void publish(const std::shared_ptr<Node> &node, SharedFd held, int error);
     SharedFd reopened(Node &folder, int &error);
     void await(const std::shared_ptr<Node> &node);
@@ -238,6 +253,9 @@ private:
     // Held, so that a file manager dropped while one of its walks runs (as the process ends)
     // leaves the walk its pool.
     std::shared_ptr<WalkPool> m_pool;
+    // The root's descriptor, open until the walk ends: every folder opened again is found
+    // from it at the latest.
+    SharedFd m_root;
     // Known once the walk holds more than a few descriptors (most never do): the limit is
     // read then, so that a small walk makes no call for it.
     std::size_t m_maxOpen = 0;
@@ -280,7 +298,8 @@ Result<Done, FileError> Walk::run(UniqueFd root, const std::string &rootPath,
     top->name = rootPath;
     top->pathLength = rootPath.size();
     top->serial = nextSerial();
-    fill(top, std::move(root), 0, true);
+    m_root = std::make_shared<Descriptor>(root.release(), m_open);
+    fill(top, m_root, 0, true);
     if (top->error != 0 && top->error != ECANCELED) {
         end();
         return Result<Done, FileError>::failure(FileError::fromErrno(top->error));
@@ -320,6 +339,19 @@ Result<Done, FileError> Walk::run(UniqueFd root, const std::string &rootPath,
     while (!stack.empty() && !m_stop.stop_requested()) {
         Frame &frame = stack.back();
         Node &folder = *frame.node;
+        if (frame.next == folder.items.size() && folder.more) {
+            // The folder's next part stands in for it.
+            std::shared_ptr<Node> rest = std::move(folder.more);
+            const std::size_t length = folder.pathLength;
+            finished(folder);
+            frame = Frame{rest, 0};
+            await(rest);
+            if (rest->error != 0 && rest->error != ECANCELED) {
+                path.resize(length);
+                report(true, rest->error);
+            }
+            continue;
+        }
         if (frame.next == folder.items.size()) {
             finished(folder);
             stack.pop_back();
@@ -404,6 +436,9 @@ Result<Done, FileError> Walk::run(UniqueFd root, const std::string &rootPath,
                 rest.push_back(std::move(child));
         }
         node->children.clear();
+        const std::lock_guard guard(m_lock);
+        if (node->more)
+            rest.push_back(std::move(node->more));
     }
     return Result<Done, FileError>::success(Done{});
 }
@@ -440,6 +475,11 @@ bool Walk::runOne()
 void Walk::list(Claim claim, bool walker)
 {
     Node &node = *claim.node;
+    if (node.part) {
+        SharedFd from = std::move(node.readFrom);
+        fill(claim.node, std::move(from), 0, walker);
+        return;
+    }
     int error = 0;
     if (!claim.above)
         claim.above = reopened(*node.parent, error);
@@ -447,10 +487,40 @@ void Walk::list(Claim claim, bool walker)
     if (claim.above)
         error = openFolder(claim.above->fd.get(), node.name.c_str(), fd);
     claim.above.reset();
-    fill(claim.node, UniqueFd(fd), error, walker);
+    fill(claim.node, error == 0 ? std::make_shared<Descriptor>(fd, m_open) : nullptr, error,
+         walker);
 }
 
-void Walk::fill(const std::shared_ptr<Node> &node, UniqueFd fd, int error, bool walker)
+void Walk::queueRest(const std::shared_ptr<Node> &node, const SharedFd &held)
+{
+    auto rest = std::make_shared<Node>();
+    rest->parent = node->parent;
+    rest->name = node->name;
+    rest->pathLength = node->pathLength;
+    rest->serial = node->serial;
+    rest->level = node->level;
+    rest->lookAtAll = node->lookAtAll;
+    rest->part = true;
+    rest->readFrom = held;
+    bool offer = false;
+    {
+        const std::lock_guard guard(m_lock);
+        if (node->dead || m_ending.load())
+            return;
+        // Right after this part: its subfolders go before it, so before the rest too.
+        link(*rest, node->linked ? node->after : nullptr);
+        ++m_queued;
+        node->more = std::move(rest);
+        offer = m_pool != nullptr && !m_offered;
+        m_offered = m_offered || offer;
+    }
+    if (offer)
+        m_pool->offer(shared_from_this());
+    else if (m_pool != nullptr)
+        m_pool->wake();
+}
+
+void Walk::fill(const std::shared_ptr<Node> &node, SharedFd held, int error, bool walker)
 {
     std::vector<Item> items;
     if (walker && !m_spares.empty()) {
@@ -460,11 +530,13 @@ void Walk::fill(const std::shared_ptr<Node> &node, UniqueFd fd, int error, bool 
         node->entries.clear();
         items.clear();
     }
-    SharedFd held;
     if (error == 0) {
-        held = std::make_shared<Descriptor>(fd.release(), m_open);
         thread_local std::vector<char> scratch;
-        error = m_access.readEntries(held->fd.get(), node->entries, scratch);
+        bool ended = true;
+        error = m_access.readEntries(held->fd.get(), node->entries, scratch, partEntries, ended);
+        // The rest is read by whichever thread comes first, while this part is looked at.
+        if (error == 0 && !ended)
+            queueRest(node, held);
     }
     std::vector<std::shared_ptr<Node>> children;
     if (error == 0) {
@@ -567,10 +639,17 @@ void Walk::publish(const std::shared_ptr<Node> &node, SharedFd held, int error)
                 child->dead = true;
             unwanted = std::move(node->children);
             node->children.clear();
+            if (node->more)
+                drop(std::move(node->more), unwanted);
+            node->more.reset();
         } else {
             m_buffered.fetch_add(node->items.size());
+            // Before the folder's place, or before its next part where it has none.
+            Node *at = node->linked                ? node.get()
+                : node->more && node->more->linked ? node->more.get()
+                                                   : nullptr;
             for (const std::shared_ptr<Node> &child : node->children)
-                link(*child, node->linked ? node.get() : nullptr);
+                link(*child, at);
             m_queued += node->children.size();
             if (!node->children.empty()) {
                 node->unopened = node->children.size();
@@ -604,6 +683,9 @@ void Walk::publish(const std::shared_ptr<Node> &node, SharedFd held, int error)
 
 SharedFd Walk::reopened(Node &folder, int &error)
 {
+    // The root, or one of its later parts.
+    if (folder.level == 0)
+        return m_root;
     SharedFd base;
     // The names from below the nearest open folder down to `folder`, deepest first.
     std::vector<const std::string *> names{&folder.name};
@@ -614,8 +696,8 @@ SharedFd Walk::reopened(Node &folder, int &error)
         if (folder.fd)
             return folder.fd;
         for (Node *above = folder.parent.get(); above != nullptr; above = above->parent.get()) {
-            if (above->fd) {
-                base = above->fd;
+            if (above->fd || above->level == 0) {
+                base = above->fd ? above->fd : m_root;
                 break;
             }
             names.push_back(&above->name);
@@ -728,12 +810,16 @@ void Walk::end()
         node->holding = false;
     }
     m_holding.clear();
+    m_root.reset();
 }
 
 Walk::Claim Walk::claim(Node &node)
 {
     node.state.store(NodeState::claimed, std::memory_order_relaxed);
     --m_queued;
+    // A later part reads on from its folder's own descriptor.
+    if (node.part)
+        return Claim{node.shared_from_this(), nullptr};
     Claim out{node.shared_from_this(), node.parent->fd};
     // The claim holds the parent's descriptor itself from here on.
     opened(*node.parent);
@@ -768,7 +854,10 @@ void Walk::drop(std::shared_ptr<Node> node, std::vector<std::shared_ptr<Node>> &
             if (dropped.linked)
                 unlink(dropped);
             --m_queued;
-            opened(*dropped.parent);
+            if (dropped.part)
+                dropped.readFrom.reset();
+            else
+                opened(*dropped.parent);
         } else if (dropped.state == NodeState::listed && dropped.error == 0) {
             m_buffered.fetch_sub(dropped.items.size());
             dropped.items.clear();
@@ -776,6 +865,8 @@ void Walk::drop(std::shared_ptr<Node> node, std::vector<std::shared_ptr<Node>> &
             for (std::shared_ptr<Node> &child : dropped.children)
                 doomed.push_back(std::move(child));
             dropped.children.clear();
+            if (dropped.more)
+                doomed.push_back(std::move(dropped.more));
             release(dropped);
         }
         // A folder being listed is dropped by its lister, which finds it dead.
@@ -801,8 +892,9 @@ void Walk::hold(Node &node, SharedFd fd)
 
 void Walk::release(Node &node)
 {
-    // The root stays open: every folder opened again is found from it at the latest.
-    if (node.level == 0 || !node.fd)
+    // The root stays open: every folder opened again is found from it at the latest. Its
+    // later parts go like any folder, once their subfolders are open.
+    if ((node.level == 0 && !node.part) || !node.fd)
         return;
     node.fd.reset();
     if (node.holding) {

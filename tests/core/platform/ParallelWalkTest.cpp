@@ -62,7 +62,8 @@ public:
         }
         return error;
     }
-    int readEntries(int fd, RawDirectory &entries, std::vector<char> &scratch) const override
+    int readEntries(int fd, RawDirectory &entries, std::vector<char> &scratch, std::size_t atLeast,
+                    bool &ended) const override
     {
         {
             const std::lock_guard guard(m_lock);
@@ -72,7 +73,7 @@ public:
                 return error;
             }
         }
-        return FolderAccess::readEntries(fd, entries, scratch);
+        return FolderAccess::readEntries(fd, entries, scratch, atLeast, ended);
     }
     int lookAt(int at, const char *name, platform::EntryStatus &attributes) const override
     {
@@ -249,6 +250,39 @@ TEST_F(ParallelWalkTest, GivesTheDepthFirstWalksEntriesInItsOrder)
         // Several times: the helpers finish their folders in a different order each time.
         for (int round = 0; round < 5; ++round)
             ASSERT_EQ(parallel("tree", pool, each.options, each.decide), expected);
+    }
+}
+
+TEST_F(ParallelWalkTest, FoldersReadAPartAtATimeKeepTheirOrder)
+{
+    // Folders far larger than one part, their subfolders (some large themselves, some the
+    // walk must skip or is told to stay out of) spread among their files, and small ones.
+    for (const char *big : {"wide", "wide/sub17/inner", "wide/b-also"}) {
+        home.makeFolder(big);
+        brimvale::testing::makeFiles(path(big), 5000);
+    }
+    for (int i = 0; i < 300; ++i) {
+        const std::string folder = "wide/sub" + std::to_string(i);
+        home.writeFile(folder + "/wanted-" + std::to_string(i), i % 3 == 0 ? 5000 : 0);
+        home.writeFile(folder + "/.hidden", 10);
+    }
+    grow("wide/tree", 3, 60);
+    const auto pool = std::make_shared<WalkPool>(8);
+    for (const OptionCase &each : optionCases()) {
+        SCOPED_TRACE(each.name);
+        const Events expected = sequential("wide", each.options, each.decide);
+        ASSERT_GT(expected.size(), 5000u);
+        EXPECT_EQ(parallel("wide", nullptr, each.options, each.decide), expected);
+        for (int round = 0; round < 3; ++round)
+            ASSERT_EQ(parallel("wide", pool, each.options, each.decide), expected);
+    }
+    // Stopped inside a large folder, in its first part and in a later one.
+    for (const int after : {100, 4000, 9000}) {
+        SCOPED_TRACE(after);
+        const Decide answer = [after, visits = 0](const WalkEntry &) mutable {
+            return ++visits == after ? WalkAction::stop : WalkAction::proceed;
+        };
+        EXPECT_EQ(parallel("wide", pool, {}, answer), sequential("wide", {}, answer));
     }
 }
 
