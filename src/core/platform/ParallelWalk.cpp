@@ -28,6 +28,9 @@ constexpr std::size_t lookahead = 32768;
 // huge folder is then counted as it is read, kept within the bound above, and its parts
 // looked at by several helpers at once.
 constexpr std::size_t partEntries = 2048;
+// A folder's first part is smaller: most folders fit in it all the same, and the first parts
+// of large folders far ahead of the visitor then leave the bound to the one it is in.
+constexpr std::size_t firstPartEntries = 256;
 
 // The fewest descriptors the bound below ever allows a walk.
 constexpr std::size_t fewestOpenFolders = 16;
@@ -111,6 +114,10 @@ struct Node : std::enable_shared_from_this<Node>
     // folder's descriptor, and stands in the walk for the same folder.
     bool part = false;
     SharedFd readFrom;
+    // Set once the visitor reaches the folder: only then do helpers read its later parts,
+    // so that large folders far ahead hold no more than their first part. Shared by the
+    // parts of one folder.
+    std::shared_ptr<std::atomic<bool>> reached;
     // The folder's next part, queued once this part is read and the folder goes on; set
     // under the walk's lock.
     std::shared_ptr<Node> more;
@@ -333,6 +340,12 @@ Result<Done, FileError> Walk::run(UniqueFd root, const std::string &rootPath,
             return mountPointMet(level, type) ? Next::end : Next::nextEntry;
         return Next::carryOn;
     };
+    // The visitor is in the folder: its later parts may be read by the helpers.
+    const auto enter = [this](const Node &folder) {
+        if (folder.reached && !folder.reached->exchange(true) && m_pool != nullptr)
+            m_pool->wakeAll();
+    };
+    enter(*top);
     // Entries reached and not yet taken off the count of those read ahead: taken off a
     // batch at a time, since the helpers read the count.
     std::size_t reached = 0;
@@ -420,6 +433,7 @@ Result<Done, FileError> Walk::run(UniqueFd root, const std::string &rootPath,
             report(true, child->error);
             continue;
         }
+        enter(*child);
         stack.push_back(Frame{std::move(child), 0});
     }
     end();
@@ -450,15 +464,28 @@ bool Walk::runOne()
     std::size_t count = 0;
     {
         const std::lock_guard guard(m_lock);
-        if (m_ending.load() || (m_buffered.load() >= lookahead && !m_caughtUp.load()))
+        // Caught up, the walking thread waits for what the helpers may read before it; even
+        // then the walk keeps within twice its bound.
+        const std::size_t buffered = m_buffered.load();
+        if (m_ending.load() || buffered >= 2 * lookahead
+            || (buffered >= lookahead && !m_caughtUp.load()))
             return false;
         // Short of descriptors, the walking thread goes on alone: each helper would hold two.
         if (DescriptorBudget::wouldExceed(2))
             return false;
-        const std::size_t batch =
-            std::clamp<std::size_t>(m_queued / (4 * m_pool->workers()), 1, claims.size());
+        // Past half the bound, only what lies at the very front of the walk is read: the
+        // parts of one large folder come one after the other, and the folders far ahead
+        // must not take the room they need.
+        const bool roomy = buffered < lookahead / 2;
+        const std::size_t batch = roomy
+            ? std::clamp<std::size_t>(m_queued / (4 * m_pool->workers()), 1, claims.size())
+            : 1;
+        std::size_t place = 0;
         for (Node *node = m_first; node != nullptr && count < batch; node = node->after) {
-            if (node->state.load(std::memory_order_relaxed) == NodeState::queued)
+            if (!roomy && ++place > m_pool->workers())
+                break;
+            if (node->state.load(std::memory_order_relaxed) == NodeState::queued
+                && (!node->part || node->reached->load(std::memory_order_relaxed)))
                 claims[count++] = claim(*node);
         }
         if (count == 0)
@@ -502,6 +529,9 @@ void Walk::queueRest(const std::shared_ptr<Node> &node, const SharedFd &held)
     rest->lookAtAll = node->lookAtAll;
     rest->part = true;
     rest->readFrom = held;
+    if (!node->reached)
+        node->reached = std::make_shared<std::atomic<bool>>(false);
+    rest->reached = node->reached;
     bool offer = false;
     {
         const std::lock_guard guard(m_lock);
@@ -533,7 +563,8 @@ void Walk::fill(const std::shared_ptr<Node> &node, SharedFd held, int error, boo
     if (error == 0) {
         thread_local std::vector<char> scratch;
         bool ended = true;
-        error = m_access.readEntries(held->fd.get(), node->entries, scratch, partEntries, ended);
+        error = m_access.readEntries(held->fd.get(), node->entries, scratch,
+                                     node->part ? partEntries : firstPartEntries, ended);
         // The rest is read by whichever thread comes first, while this part is looked at.
         if (error == 0 && !ended)
             queueRest(node, held);
@@ -780,8 +811,9 @@ void Walk::finished(Node &node)
 void Walk::visited(std::size_t count)
 {
     const std::size_t before = m_buffered.fetch_sub(count);
+    // Below the bound again: room for every helper.
     if (m_pool != nullptr && before >= lookahead && before - count < lookahead)
-        m_pool->wake();
+        m_pool->wakeAll();
 }
 
 void Walk::end()

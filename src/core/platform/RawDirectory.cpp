@@ -1,5 +1,6 @@
 #include "core/platform/RawDirectory.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -30,8 +31,10 @@ int RawDirectory::readSome(int fd, std::vector<char> &scratch, std::size_t atLea
     ended = false;
     if (scratch.size() < chunkSize)
         scratch.resize(chunkSize);
+    // A small part is read with a small buffer: a record takes some 32 bytes.
+    const std::size_t buffer = std::clamp<std::size_t>(atLeast * 32, 4096, scratch.size());
     while (m_entries.size() < atLeast) {
-        const ssize_t got = ::getdents64(fd, scratch.data(), scratch.size());
+        const ssize_t got = ::getdents64(fd, scratch.data(), buffer);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
