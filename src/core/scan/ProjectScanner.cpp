@@ -75,9 +75,9 @@ findBuildFolders(const std::vector<Location> &roots, const std::set<std::string>
             if (names.count(name) != 0) {
                 if (policy && !policy->canDelete(child.url, false))
                     continue;
-                const std::int64_t bytes =
-                    measure ? measure(child.url, *pending.anchor)
-                            : FileRemover::allocatedSize(child.url, files, *pending.anchor);
+                const std::int64_t bytes = measure
+                    ? measure(child.url, *pending.anchor)
+                    : FileRemover::allocatedSize(child.url, files, *pending.anchor);
                 if (bytes < 1)
                     continue;
                 Location project = projectDirectory(child.url, roots);

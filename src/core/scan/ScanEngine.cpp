@@ -629,9 +629,22 @@ std::vector<Finding> ScanEngine::versionedTail(const CleanCategory &category,
                 newestFirst.end());
             kept = std::move(newestFirst);
         } else {
+            // A wrapper the search could not read for want of descriptors or memory may name
+            // a version in use: nothing is offered then.
+            std::vector<std::string> missed;
             const std::unordered_set<SemanticVersion> inUse =
-                VersionUsageDetector::gradleVersionsInUse(m_context.projectRoots, gradleSearchDepth,
-                                                          *m_fileManager, stop);
+                VersionUsageDetector::gradleVersionsInUse(
+                    m_context.projectRoots, gradleSearchDepth, *m_fileManager, stop,
+                    [&missed](const Location &entry, const FileError &error) {
+                        if (madeShortByTheProcess(error))
+                            missed.push_back(skipLine(entry, error));
+                    });
+            if (!missed.empty()) {
+                result.warnings.insert(result.warnings.end(), missed.begin(), missed.end());
+                result.warnings.push_back("not every project could be checked \u2014 withholding "
+                                          + category.id.rawValue);
+                continue;
+            }
             if (inUse.empty()) {
                 result.warnings.push_back("no project roots to check against \u2014 withholding "
                                           + category.id.rawValue);

@@ -395,3 +395,43 @@ TEST_F(SharedHomeWalkTest, TheCleanScanOfADeepChainFitsInBoundedMemory)
         EXPECT_EQ(failed, "");
     }
 }
+
+TEST_F(SharedHomeWalkTest, AGradleVersionSearchMadeShortOffersNothing)
+{
+    // A project's wrapper the search could not read may name a version in use: for want of
+    // descriptors nothing is offered, and the scan says why.
+    home.writeFile(".gradle/wrapper/dists/gradle-8.4-bin/dist.zip", 8192);
+    home.writeFile(".gradle/wrapper/dists/gradle-8.5-bin/dist.zip", 8192);
+    home.writeText("Projects/App/gradle/wrapper/gradle-wrapper.properties",
+                   "distributionUrl=https\\://services.gradle.org/distributions/"
+                   "gradle-8.5-bin.zip\n");
+    const CleanCategory &dists = catalogCategory(CategoryID::gradleDists());
+    struct Case
+    {
+        int error;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {0, {"gradle-8.4-bin"}},
+        // No version found at all: withheld as ever.
+        {EACCES,
+         {"warning no project roots to check against \u2014 withholding gradle.wrapperDists"}},
+        {EMFILE,
+         {"warning skip gradle: Too many open files",
+          "warning not every project could be checked \u2014 withholding gradle.wrapperDists"}},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.error);
+        UnopenableFolderFileManager failing(parallelFiles, test.error != 0 ? "gradle" : "-",
+                                            test.error);
+        const ScanEngine scanner = engine(failing, context({at("Projects", true)}),
+                                          ScanCapabilities::directDistribution());
+        const CategoryResult result = scanner.scan(dists);
+        std::vector<std::string> lines;
+        for (const Finding &finding : result.findings)
+            lines.push_back(finding.url.lastPathComponent());
+        for (const std::string &warning : result.warnings)
+            lines.push_back("warning " + warning);
+        EXPECT_EQ(lines, test.lines);
+    }
+}
