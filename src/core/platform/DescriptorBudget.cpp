@@ -18,6 +18,9 @@ namespace {
 constexpr auto wait = std::chrono::milliseconds(5);
 constexpr int mostWaits = 60;
 
+// The smallest share the walks get, whatever the limit: below it they could not go on.
+constexpr std::size_t fewestShare = 4;
+
 std::atomic<std::size_t> g_held{0};
 
 struct Waiters
@@ -47,7 +50,7 @@ std::size_t shareOfLimit()
     // A quarter, and at least ten, stay for the rest of the program: the files it reads, the
     // folders its listings and removals open, the standard streams.
     const std::size_t kept = std::max<std::size_t>(total / 4, 10);
-    return total > kept ? total - kept : 1;
+    return std::max(total > kept ? total - kept : 1, fewestShare);
 }
 
 } // namespace
@@ -56,9 +59,10 @@ std::size_t share()
 {
     // Read again now and then, not on every call: the limit seldom changes.
     static std::atomic<std::size_t> known{0};
-    static std::atomic<unsigned> asked{0};
+    // Counted on each thread, so that the many threads that ask do not share one counter.
+    thread_local unsigned asked = 0;
     std::size_t value = known.load(std::memory_order_relaxed);
-    if (value == 0 || (asked.fetch_add(1, std::memory_order_relaxed) & 63) == 0) {
+    if (value == 0 || (asked++ & 63) == 0) {
         value = shareOfLimit();
         known.store(value, std::memory_order_relaxed);
     }
@@ -72,7 +76,9 @@ std::size_t held()
 
 bool wouldExceed(std::size_t more)
 {
-    return held() + more > share();
+    // No share is smaller than this: most calls need not look at the limit.
+    const std::size_t total = held() + more;
+    return total > fewestShare && total > share();
 }
 
 void took()

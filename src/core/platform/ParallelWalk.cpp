@@ -473,17 +473,9 @@ bool Walk::runOne()
         // Short of descriptors, the walking thread goes on alone: each helper would hold two.
         if (DescriptorBudget::wouldExceed(2))
             return false;
-        // Past half the bound, only what lies at the very front of the walk is read: the
-        // parts of one large folder come one after the other, and the folders far ahead
-        // must not take the room they need.
-        const bool roomy = buffered < lookahead / 2;
-        const std::size_t batch = roomy
-            ? std::clamp<std::size_t>(m_queued / (4 * m_pool->workers()), 1, claims.size())
-            : 1;
-        std::size_t place = 0;
+        const std::size_t batch =
+            std::clamp<std::size_t>(m_queued / (4 * m_pool->workers()), 1, claims.size());
         for (Node *node = m_first; node != nullptr && count < batch; node = node->after) {
-            if (!roomy && ++place > m_pool->workers())
-                break;
             if (node->state.load(std::memory_order_relaxed) == NodeState::queued
                 && (!node->part || node->reached->load(std::memory_order_relaxed)))
                 claims[count++] = claim(*node);
