@@ -117,4 +117,52 @@ bool awaitRelease(int tried)
     return true;
 }
 
+namespace {
+
+struct Places
+{
+    std::mutex lock;
+    std::condition_variable freed;
+    std::size_t taken = 0;
+};
+
+Places &places()
+{
+    static Places *const all = new Places;
+    return *all;
+}
+
+thread_local int t_placesHeld = 0;
+
+// Long enough for most walks to end, short enough that a walk never waits on one that
+// cannot end for it.
+constexpr auto longestWaitForPlace = std::chrono::seconds(5);
+
+} // namespace
+
+WalkPlace::WalkPlace()
+{
+    if (t_placesHeld++ > 0)
+        return;
+    Places &all = places();
+    std::unique_lock guard(all.lock);
+    all.freed.wait_for(guard, longestWaitForPlace,
+                       [&] { return all.taken < std::max<std::size_t>(share() / 5, 1); });
+    ++all.taken;
+    m_taken = true;
+}
+
+WalkPlace::~WalkPlace()
+{
+    --t_placesHeld;
+    if (!m_taken)
+        return;
+    Places &all = places();
+    {
+        const std::lock_guard guard(all.lock);
+        --all.taken;
+    }
+    all.freed.notify_one();
+}
+
 } // namespace brimvale::platform::DescriptorBudget

@@ -43,6 +43,22 @@ int retrying(Attempt &&attempt)
     return error;
 }
 
+// One of the places for walks running at once that the share leaves room for (a fifth of
+// it, at least one: a walk needs a few descriptors to go on at all), held while it lives;
+// when all are taken it waits for one, a while at most. A walk inside another on the same
+// thread takes none.
+class WalkPlace
+{
+public:
+    WalkPlace();
+    ~WalkPlace();
+    WalkPlace(const WalkPlace &) = delete;
+    WalkPlace &operator=(const WalkPlace &) = delete;
+
+private:
+    bool m_taken = false;
+};
+
 } // namespace DescriptorBudget
 
 } // namespace brimvale::platform

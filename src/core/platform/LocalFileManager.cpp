@@ -226,6 +226,8 @@ Result<Done, FileError> LocalFileManager::walk(const Location &root, const WalkO
                                                std::stop_token stop,
                                                const std::optional<Location> &anchor) const
 {
+    // Short of descriptors, walks take turns rather than fail.
+    const platform::DescriptorBudget::WalkPlace place;
     Result<UniqueFd, FileError> opened = openFolder(root, anchor);
     if (!opened)
         return Result<Done, FileError>::failure(opened.error());

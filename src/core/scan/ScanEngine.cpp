@@ -697,6 +697,10 @@ void ScanEngine::buildFolders(const CleanCategory &category, const std::set<std:
         roots, names, maxDepth, m_policy, *m_fileManager, stop,
         [this, &stop, &result](const Location &folder, const std::optional<Location> &anchor) {
             return measure(folder, anchor, result, stop);
+        },
+        [&result](const Location &folder, const FileError &error) {
+            if (madeShortByTheProcess(error))
+                result.warnings.push_back(skipLine(folder, error));
         });
     for (const BuildArtifact &artifact : artifacts) {
         std::optional<std::string> detail;
