@@ -72,7 +72,8 @@ peak() {
     "$@" >/dev/null 2>&1 || true
     local times=() kib=0 out
     for ((i = 0; i < runs; i++)); do
-        out=$( { /usr/bin/time -f "%e %M" "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -1)
+        /usr/bin/time -o "$work/time.txt" -f "%e %M" "$@" >/dev/null 2>&1 || true
+        out=$(tail -1 "$work/time.txt")
         times+=("${out% *}")
         [ "${out#* }" -gt "$kib" ] && kib="${out#* }"
     done
