@@ -504,6 +504,54 @@ TEST_F(ParallelWalkTest, UnreadableEntriesAreReportedInTheirPlaceAndTheWalkGoesO
     EXPECT_EQ(failed.error().code, EIO);
 }
 
+TEST_F(ParallelWalkTest, AnOpenShortOfDescriptorsIsTriedAgain)
+{
+    // Chosen folders fail to open for want of descriptors a number of times first, as when
+    // other walks hold them for a moment: the walk waits and goes on, and only a shortage
+    // that lasts is reported, in its place.
+    class ShortAccess final : public FolderAccess
+    {
+    public:
+        explicit ShortAccess(std::map<std::string, int> failures)
+            : m_failures(std::move(failures))
+        { }
+        int openFolder(const platform::MountBoundary &boundary, int at, const char *name,
+                       int &fd) const override
+        {
+            {
+                const std::lock_guard guard(m_lock);
+                if (const auto found = m_failures.find(name);
+                    found != m_failures.end() && found->second != 0) {
+                    --found->second;
+                    return EMFILE;
+                }
+            }
+            return FolderAccess::openFolder(boundary, at, name, fd);
+        }
+
+    private:
+        mutable std::mutex m_lock;
+        mutable std::map<std::string, int> m_failures;
+    };
+
+    grow("tree", 5, 120);
+    home.makeFolder("tree/short/deeper/deepest");
+    home.writeFile("tree/short/deeper/deepest/file", 100);
+    const Events expected = sequential("tree");
+    const auto pool = std::make_shared<WalkPool>(4);
+    for (const std::shared_ptr<WalkPool> &walkPool : {std::shared_ptr<WalkPool>(), pool}) {
+        const ShortAccess brief({{"short", 3}, {"deeper", 1}, {"deepest", 5}});
+        EXPECT_EQ(parallel("tree", walkPool, {}, {}, {}, brief), expected);
+    }
+    const ShortAccess lasting({{"deeper", 1000}});
+    const Events reported = parallel("tree", pool, {}, {}, {}, lasting);
+    const auto shortLines = std::count_if(reported.begin(), reported.end(), [](const auto &line) {
+        return line.starts_with("error ") && line.ends_with("/ Too many open files");
+    });
+    EXPECT_EQ(shortLines, 1);
+    EXPECT_EQ(reported.back(), "ok");
+}
+
 TEST_F(ParallelWalkTest, ReadsNoFolderItIsToldNotToEnter)
 {
     grow("tree", 9, 200);
