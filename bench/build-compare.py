@@ -2,6 +2,7 @@
 """Times the walks of two builds against each other on one core.
 
     bench/build-compare.py --old DIR [--new DIR] [--home DIR] [--rounds N] [--cpus LIST]
+                           [--parallel]
 
 DIR is a build's bench folder (build/release/bench of another checkout, say); --new defaults
 to this checkout's. --home is a home made by bench/gen-home.py (bench/home-bench.py --keep
@@ -9,6 +10,8 @@ leaves one in its work folder). Both builds' binaries run pinned to the same cor
 (taskset -c, one core by default), the new one with --workers 1 so that it walks on one
 thread as the old one did; they alternate, which goes first changing every round, and the
 medians of wall time and of user plus system time are printed with their ratio new / old.
+--parallel compares two builds that both walk with helpers: neither gets --workers, each walks
+with its default threads (give --cpus the cores to use, "0-14" say).
 """
 
 import argparse
@@ -49,9 +52,10 @@ def main():
     parser.add_argument("--home", required=True)
     parser.add_argument("--rounds", type=int, default=11)
     parser.add_argument("--cpus", default="0")
+    parser.add_argument("--parallel", action="store_true")
     args = parser.parse_args()
 
-    builds = {"old": (args.old, []), "new": (args.new, ["--workers", "1"])}
+    builds = {"old": (args.old, []), "new": (args.new, [] if args.parallel else ["--workers", "1"])}
     print("| walk | old | new | new / old (wall) | new / old (processor) |")
     print("|---|---|---|---|---|")
     for title, (tool, *arguments) in operations(args.home):

@@ -196,3 +196,51 @@ ImmutableFlag::~ImmutableFlag()
 }
 
 } // namespace brimvale::testing
+
+namespace brimvale::testing {
+
+int makeChain(const std::string &top, int levels, const std::string &name, int filesEvery,
+              std::size_t fileBytes)
+{
+    ::mkdir(top.c_str(), 0755);
+    int fd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    const std::string bytes(fileBytes, 'x');
+    int files = 0;
+    for (int level = 0; level < levels; ++level) {
+        if (::mkdirat(fd, name.c_str(), 0755) != 0 && errno != EEXIST)
+            break;
+        const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+        if (fd < 0)
+            return -1;
+        if (filesEvery > 0 && level % filesEvery == 0) {
+            const int file = ::openat(fd, "file", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (file >= 0) {
+                if (::write(file, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()))
+                    ++files;
+                ::close(file);
+            }
+        }
+    }
+    ::close(fd);
+    return files;
+}
+
+void makeFiles(const std::string &folder, int count)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "f" + std::to_string(i);
+        const int file = ::openat(fd, name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (file >= 0)
+            ::close(file);
+    }
+    ::close(fd);
+}
+
+} // namespace brimvale::testing

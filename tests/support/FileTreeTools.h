@@ -133,3 +133,16 @@ private:
 };
 
 } // namespace brimvale::testing
+
+namespace brimvale::testing {
+
+// Makes a chain of `levels` folders named `name` below the folder `top` (made if missing),
+// with a file of `fileBytes` bytes named "file" in every `filesEvery`-th level; returns the
+// number of files made. Relative opens, so the chain may be far deeper than PATH_MAX.
+int makeChain(const std::string &top, int levels, const std::string &name, int filesEvery,
+              std::size_t fileBytes);
+
+// Makes `count` empty files named "f0", "f1", ... in the existing folder `folder`.
+void makeFiles(const std::string &folder, int count);
+
+} // namespace brimvale::testing

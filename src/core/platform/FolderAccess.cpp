@@ -10,9 +10,10 @@ int FolderAccess::openFolder(const MountBoundary &boundary, int at, const char *
     return fd < 0 ? errno : 0;
 }
 
-int FolderAccess::readEntries(int fd, RawDirectory &entries, std::vector<char> &scratch) const
+int FolderAccess::readEntries(int fd, RawDirectory &entries, std::vector<char> &scratch,
+                              std::size_t atLeast, bool &ended) const
 {
-    return entries.read(fd, scratch);
+    return entries.readSome(fd, scratch, atLeast, ended);
 }
 
 int FolderAccess::lookAt(int at, const char *name, EntryStatus &status) const

@@ -19,8 +19,10 @@ public:
     // Opens the folder `name` inside the open folder `at` for reading its entries, never
     // stepping onto another mount than the boundary's (EXDEV; see MountBoundary::openFolder).
     virtual int openFolder(const MountBoundary &boundary, int at, const char *name, int &fd) const;
-    // Reads the entries of the open folder `fd`.
-    virtual int readEntries(int fd, RawDirectory &entries, std::vector<char> &scratch) const;
+    // Reads on from the open folder `fd`, at least `atLeast` entries unless it ends first
+    // (RawDirectory::readSome).
+    virtual int readEntries(int fd, RawDirectory &entries, std::vector<char> &scratch,
+                            std::size_t atLeast, bool &ended) const;
     // Looks at the entry `name` inside the open folder `at`, or at `at` itself when `name`
     // is empty (EntryStatus::read).
     virtual int lookAt(int at, const char *name, EntryStatus &status) const;

@@ -1,5 +1,6 @@
 #include "core/platform/LocalFileManager.h"
 
+#include "core/platform/DescriptorBudget.h"
 #include "core/platform/EntryStatus.h"
 #include "core/platform/FileTypes.h"
 #include "core/platform/LocalFileSession.h"
@@ -109,13 +110,24 @@ LocalFileManager::LocalFileManager(std::shared_ptr<platform::WalkPool> walkPool)
 Result<UniqueFd, FileError>
 LocalFileManager::openFolder(const Location &folder, const std::optional<Location> &anchor) const
 {
-    return platform::openFolder(folder, anchor);
+    // Short of descriptors (the walks of a scan hold many), tried again once some are free.
+    Result<UniqueFd, FileError> out = platform::openFolder(folder, anchor);
+    for (int tried = 0; !out && platform::DescriptorBudget::isShortage(out.error().code)
+         && platform::DescriptorBudget::awaitRelease(tried);
+         ++tried)
+        out = platform::openFolder(folder, anchor);
+    return out;
 }
 
 Result<platform::OpenedParent, FileError>
 LocalFileManager::openParent(const Location &item, const std::optional<Location> &anchor) const
 {
-    return platform::openParent(item, anchor);
+    Result<platform::OpenedParent, FileError> out = platform::openParent(item, anchor);
+    for (int tried = 0; !out && platform::DescriptorBudget::isShortage(out.error().code)
+         && platform::DescriptorBudget::awaitRelease(tried);
+         ++tried)
+        out = platform::openParent(item, anchor);
+    return out;
 }
 
 void LocalFileManager::forget(const Location &) const { }
@@ -145,9 +157,12 @@ LocalFileManager::attributes(const Location &item, const std::optional<Location>
 {
     if (anchor && item.path() == anchor->path()) {
         // The anchor is trusted as it resolves.
-        UniqueFd resolved(::open(item.path().c_str(), O_PATH | O_CLOEXEC));
-        if (!resolved)
-            return failure<FileAttributes>(errno);
+        UniqueFd resolved;
+        if (const int error = platform::DescriptorBudget::retrying([&] {
+                resolved.reset(::open(item.path().c_str(), O_PATH | O_CLOEXEC));
+                return resolved ? 0 : errno;
+            }))
+            return failure<FileAttributes>(error);
         return attributesAt(resolved.get(), "");
     }
     if (!anchor && item.path().size() < PATH_MAX)
@@ -213,6 +228,8 @@ Result<Done, FileError> LocalFileManager::walk(const Location &root, const WalkO
                                                std::stop_token stop,
                                                const std::optional<Location> &anchor) const
 {
+    // Short of descriptors, walks take turns rather than fail.
+    const platform::DescriptorBudget::WalkPlace place;
     Result<UniqueFd, FileError> opened = openFolder(root, anchor);
     if (!opened)
         return Result<Done, FileError>::failure(opened.error());
@@ -226,10 +243,13 @@ Result<std::string, FileError> LocalFileManager::readFile(const Location &file,
     Result<platform::OpenedParent, FileError> parent = openParent(file, std::nullopt);
     if (!parent)
         return Result<std::string, FileError>::failure(parent.error());
-    UniqueFd fd(::openat(parent.value().folder, parent.value().name.c_str(),
-                         O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd)
-        return failure<std::string>(errno);
+    UniqueFd fd;
+    if (const int error = platform::DescriptorBudget::retrying([&] {
+            fd.reset(::openat(parent.value().folder, parent.value().name.c_str(),
+                              O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+            return fd ? 0 : errno;
+        }))
+        return failure<std::string>(error);
     struct stat st
     {
     };

@@ -1,6 +1,7 @@
 #include "core/platform/ParallelWalk.h"
 
 #include "core/platform/BriefMutex.h"
+#include "core/platform/DescriptorBudget.h"
 #include "core/platform/FileTypes.h"
 #include "core/platform/Package.h"
 #include "core/platform/RawDirectory.h"
@@ -22,6 +23,14 @@ namespace {
 
 // Entries read ahead of the visitor, at most; a walk holds about fifty bytes for each.
 constexpr std::size_t lookahead = 32768;
+
+// A folder is read this many entries at a time (whole kernel buffers, so a little more): a
+// huge folder is then counted as it is read, kept within the bound above, and its parts
+// looked at by several helpers at once.
+constexpr std::size_t partEntries = 2048;
+// A folder's first part is smaller: most folders fit in it all the same, and the first parts
+// of large folders far ahead of the visitor then leave the bound to the one it is in.
+constexpr std::size_t firstPartEntries = 256;
 
 // The fewest descriptors the bound below ever allows a walk.
 constexpr std::size_t fewestOpenFolders = 16;
@@ -47,8 +56,13 @@ struct Descriptor
         , open(openCount)
     {
         open.fetch_add(1);
+        DescriptorBudget::took();
     }
-    ~Descriptor() { open.fetch_sub(1); }
+    ~Descriptor()
+    {
+        open.fetch_sub(1);
+        DescriptorBudget::letGo();
+    }
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
 
@@ -82,8 +96,12 @@ struct Item
 struct Node : std::enable_shared_from_this<Node>
 {
     std::shared_ptr<Node> parent;
-    std::string path;
-    std::size_t nameStart = 0;
+    // The folder's own name; the root's is its whole path. Paths are built from the chain
+    // of names only where they are asked for, so that a deep walk holds a name a level.
+    std::string name;
+    std::size_t pathLength = 0;
+    // Tells this folder apart from every other of the process, for the path caches below.
+    std::uint64_t serial = 0;
     int level = 0;
     // Every entry is looked at, whatever the options' lookAt answers.
     bool lookAtAll = false;
@@ -93,6 +111,18 @@ struct Node : std::enable_shared_from_this<Node>
     RawDirectory entries;
     std::vector<Item> items;
     std::vector<std::shared_ptr<Node>> children;
+
+    // A later part of a folder read a part at a time: it reads on from `readFrom`, the
+    // folder's descriptor, and stands in the walk for the same folder.
+    bool part = false;
+    SharedFd readFrom;
+    // Set once the visitor reaches the folder: only then do helpers read its later parts,
+    // so that large folders far ahead hold no more than their first part. Shared by the
+    // parts of one folder.
+    std::shared_ptr<std::atomic<bool>> reached;
+    // The folder's next part, queued once this part is read and the folder goes on; set
+    // under the walk's lock.
+    std::shared_ptr<Node> more;
 
     // Changed under the walk's lock; read without it once listed.
     std::atomic<NodeState> state{NodeState::queued};
@@ -113,18 +143,54 @@ struct Node : std::enable_shared_from_this<Node>
     bool identified = false;
     dev_t device = 0;
     ino_t inode = 0;
-
-    const char *name() const { return path.c_str() + nameStart; }
 };
 
-// Writes the path of `name` in `folder` to `out`, keeping what `out` already holds room for.
-void setChildPath(std::string &out, const std::string &folder, const char *name)
+std::uint64_t nextSerial()
 {
-    out.reserve(folder.size() + 1 + std::char_traits<char>::length(name));
-    out = folder;
-    if (out.size() != 1)
-        out += '/';
-    out += name;
+    static std::atomic<std::uint64_t> serials{0};
+    return serials.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+// The path of the folder a thread built last, with the folders along it, so that the path of
+// a folder below or beside it costs what the two differ by: a thread that lists a chain
+// level by level pays a name a level, not the whole path.
+struct PathCache
+{
+    std::string path;
+    // The serial of the folder at each level of `path`, and where its path ends.
+    std::vector<std::pair<std::uint64_t, std::size_t>> levels;
+};
+
+// The thread's own buffer: it may be changed, and holds until the thread's next call.
+std::string &pathOf(const Node &folder)
+{
+    thread_local PathCache cache;
+    thread_local std::vector<const Node *> down;
+    down.clear();
+    const Node *known = &folder;
+    for (; known != nullptr; known = known->parent.get()) {
+        const auto level = static_cast<std::size_t>(known->level);
+        if (level < cache.levels.size() && cache.levels[level].first == known->serial)
+            break;
+        down.push_back(known);
+    }
+    if (known == nullptr) {
+        cache.levels.clear();
+        cache.path.clear();
+    } else {
+        cache.levels.resize(static_cast<std::size_t>(known->level) + 1);
+        cache.path.resize(cache.levels.back().second);
+    }
+    for (auto at = down.rbegin(); at != down.rend(); ++at) {
+        if ((*at)->level > 0 && cache.path.size() != 1)
+            cache.path += '/';
+        cache.path += (*at)->name;
+        cache.levels.emplace_back((*at)->serial, cache.path.size());
+    }
+    // Huge chains are rare: their memory is not kept for the thread's whole life.
+    if (down.capacity() > 4096)
+        down = {};
+    return cache.path;
 }
 
 class Walk final : public WalkPool::Job, public std::enable_shared_from_this<Walk>
@@ -162,7 +228,9 @@ private:
 
     // `walker`: called on the walking thread, which may reuse the listings it is done with.
     void list(Claim claim, bool walker);
-    void fill(const std::shared_ptr<Node> &node, UniqueFd fd, int error, bool walker);
+    void fill(const std::shared_ptr<Node> &node, SharedFd held, int error, bool walker);
+    // Queues the next part of the folder that `node` is a part of.
+    void queueRest(const std::shared_ptr<Node> &node, const SharedFd &held);
     void publish(const std::shared_ptr<Node> &node, SharedFd held, int error);
     SharedFd reopened(Node &folder, int &error);
     void await(const std::shared_ptr<Node> &node);
@@ -179,7 +247,12 @@ private:
     void opened(Node &parent);
     void hold(Node &node, SharedFd fd);
     void release(Node &node);
-    void evict();
+    // Lets go of the shallowest folders held until the walk holds at most `target`, as far
+    // as it can.
+    void evict(std::size_t target);
+    // Opens `name` in `at`; when descriptors are short, lets its own go and tries again
+    // once some are free.
+    int openFolder(int at, const char *name, int &fd);
 
     const WalkOptions &m_options;
     const FolderAccess &m_access;
@@ -189,6 +262,9 @@ private:
     // Held, so that a file manager dropped while one of its walks runs (as the process ends)
     // leaves the walk its pool.
     std::shared_ptr<WalkPool> m_pool;
+    // The root's descriptor, open until the walk ends: every folder opened again is found
+    // from it at the latest.
+    SharedFd m_root;
     // Known once the walk holds more than a few descriptors (most never do): the limit is
     // read then, so that a small walk makes no call for it.
     std::size_t m_maxOpen = 0;
@@ -228,9 +304,11 @@ Result<Done, FileError> Walk::run(UniqueFd root, const std::string &rootPath,
         return Result<Done, FileError>::failure(FileError::fromErrno(error));
     m_boundary.emplace(rootStatus);
     auto top = std::make_shared<Node>();
-    top->path = rootPath;
-    top->nameStart = rootPath.rfind('/') + 1;
-    fill(top, std::move(root), 0, true);
+    top->name = rootPath;
+    top->pathLength = rootPath.size();
+    top->serial = nextSerial();
+    m_root = std::make_shared<Descriptor>(root.release(), m_open);
+    fill(top, m_root, 0, true);
     if (top->error != 0 && top->error != ECANCELED) {
         end();
         return Result<Done, FileError>::failure(FileError::fromErrno(top->error));
@@ -264,12 +342,31 @@ Result<Done, FileError> Walk::run(UniqueFd root, const std::string &rootPath,
             return mountPointMet(level, type) ? Next::end : Next::nextEntry;
         return Next::carryOn;
     };
+    // The visitor is in the folder: its later parts may be read by the helpers.
+    const auto enter = [this](const Node &folder) {
+        if (folder.reached && !folder.reached->exchange(true) && m_pool != nullptr)
+            m_pool->wakeAll();
+    };
+    enter(*top);
     // Entries reached and not yet taken off the count of those read ahead: taken off a
     // batch at a time, since the helpers read the count.
     std::size_t reached = 0;
     while (!stack.empty() && !m_stop.stop_requested()) {
         Frame &frame = stack.back();
         Node &folder = *frame.node;
+        if (frame.next == folder.items.size() && folder.more) {
+            // The folder's next part stands in for it.
+            std::shared_ptr<Node> rest = std::move(folder.more);
+            const std::size_t length = folder.pathLength;
+            finished(folder);
+            frame = Frame{rest, 0};
+            await(rest);
+            if (rest->error != 0 && rest->error != ECANCELED) {
+                path.resize(length);
+                report(true, rest->error);
+            }
+            continue;
+        }
         if (frame.next == folder.items.size()) {
             finished(folder);
             stack.pop_back();
@@ -284,8 +381,8 @@ Result<Done, FileError> Walk::run(UniqueFd root, const std::string &rootPath,
         if (item.hidden)
             continue;
 
-        path.resize(folder.path.size());
-        if (folder.path.size() != 1)
+        path.resize(folder.pathLength);
+        if (folder.pathLength != 1)
             path += '/';
         path += folder.entries.name(index);
         if (item.error != 0) {
@@ -338,6 +435,7 @@ Result<Done, FileError> Walk::run(UniqueFd root, const std::string &rootPath,
             report(true, child->error);
             continue;
         }
+        enter(*child);
         stack.push_back(Frame{std::move(child), 0});
     }
     end();
@@ -354,6 +452,9 @@ Result<Done, FileError> Walk::run(UniqueFd root, const std::string &rootPath,
                 rest.push_back(std::move(child));
         }
         node->children.clear();
+        const std::lock_guard guard(m_lock);
+        if (node->more)
+            rest.push_back(std::move(node->more));
     }
     return Result<Done, FileError>::success(Done{});
 }
@@ -365,12 +466,20 @@ bool Walk::runOne()
     std::size_t count = 0;
     {
         const std::lock_guard guard(m_lock);
-        if (m_ending.load() || (m_buffered.load() >= lookahead && !m_caughtUp.load()))
+        // Caught up, the walking thread waits for what the helpers may read before it; even
+        // then the walk keeps within twice its bound.
+        const std::size_t buffered = m_buffered.load();
+        if (m_ending.load() || buffered >= 2 * lookahead
+            || (buffered >= lookahead && !m_caughtUp.load()))
+            return false;
+        // Short of descriptors, the walking thread goes on alone: each helper would hold two.
+        if (DescriptorBudget::wouldExceed(2))
             return false;
         const std::size_t batch =
             std::clamp<std::size_t>(m_queued / (4 * m_pool->workers()), 1, claims.size());
         for (Node *node = m_first; node != nullptr && count < batch; node = node->after) {
-            if (node->state.load(std::memory_order_relaxed) == NodeState::queued)
+            if (node->state.load(std::memory_order_relaxed) == NodeState::queued
+                && (!node->part || node->reached->load(std::memory_order_relaxed)))
                 claims[count++] = claim(*node);
         }
         if (count == 0)
@@ -387,17 +496,55 @@ bool Walk::runOne()
 void Walk::list(Claim claim, bool walker)
 {
     Node &node = *claim.node;
+    if (node.part) {
+        SharedFd from = std::move(node.readFrom);
+        fill(claim.node, std::move(from), 0, walker);
+        return;
+    }
     int error = 0;
     if (!claim.above)
         claim.above = reopened(*node.parent, error);
     int fd = -1;
     if (claim.above)
-        error = m_access.openFolder(*m_boundary, claim.above->fd.get(), node.name(), fd);
+        error = openFolder(claim.above->fd.get(), node.name.c_str(), fd);
     claim.above.reset();
-    fill(claim.node, UniqueFd(fd), error, walker);
+    fill(claim.node, error == 0 ? std::make_shared<Descriptor>(fd, m_open) : nullptr, error,
+         walker);
 }
 
-void Walk::fill(const std::shared_ptr<Node> &node, UniqueFd fd, int error, bool walker)
+void Walk::queueRest(const std::shared_ptr<Node> &node, const SharedFd &held)
+{
+    auto rest = std::make_shared<Node>();
+    rest->parent = node->parent;
+    rest->name = node->name;
+    rest->pathLength = node->pathLength;
+    rest->serial = node->serial;
+    rest->level = node->level;
+    rest->lookAtAll = node->lookAtAll;
+    rest->part = true;
+    rest->readFrom = held;
+    if (!node->reached)
+        node->reached = std::make_shared<std::atomic<bool>>(false);
+    rest->reached = node->reached;
+    bool offer = false;
+    {
+        const std::lock_guard guard(m_lock);
+        if (node->dead || m_ending.load())
+            return;
+        // Right after this part: its subfolders go before it, so before the rest too.
+        link(*rest, node->linked ? node->after : nullptr);
+        ++m_queued;
+        node->more = std::move(rest);
+        offer = m_pool != nullptr && !m_offered;
+        m_offered = m_offered || offer;
+    }
+    if (offer)
+        m_pool->offer(shared_from_this());
+    else if (m_pool != nullptr)
+        m_pool->wake();
+}
+
+void Walk::fill(const std::shared_ptr<Node> &node, SharedFd held, int error, bool walker)
 {
     std::vector<Item> items;
     if (walker && !m_spares.empty()) {
@@ -407,11 +554,14 @@ void Walk::fill(const std::shared_ptr<Node> &node, UniqueFd fd, int error, bool 
         node->entries.clear();
         items.clear();
     }
-    SharedFd held;
     if (error == 0) {
-        held = std::make_shared<Descriptor>(fd.release(), m_open);
         thread_local std::vector<char> scratch;
-        error = m_access.readEntries(held->fd.get(), node->entries, scratch);
+        bool ended = true;
+        error = m_access.readEntries(held->fd.get(), node->entries, scratch,
+                                     node->part ? partEntries : firstPartEntries, ended);
+        // The rest is read by whichever thread comes first, while this part is looked at.
+        if (error == 0 && !ended)
+            queueRest(node, held);
     }
     std::vector<std::shared_ptr<Node>> children;
     if (error == 0) {
@@ -422,7 +572,13 @@ void Walk::fill(const std::shared_ptr<Node> &node, UniqueFd fd, int error, bool 
         for (std::size_t i = 0; i < entries.size(); ++i)
             folders += entries.type(i) == DT_DIR ? 1 : 0;
         children.reserve(folders);
-        thread_local std::string folderPath;
+        // The folder's path, with a child's name put at its end while the child is judged.
+        std::string *folderPath = nullptr;
+        std::size_t folderLength = 0;
+        if (m_options.enter) {
+            folderPath = &pathOf(*node);
+            folderLength = folderPath->size();
+        }
         for (std::size_t i = 0; i < entries.size(); ++i) {
             if ((i & 63) == 0 && abandoned()) {
                 error = ECANCELED;
@@ -459,29 +615,31 @@ void Walk::fill(const std::shared_ptr<Node> &node, UniqueFd fd, int error, bool 
                 continue;
             item.isPackage = isPackageName(name);
             bool entered = !(item.isPackage && m_options.skipPackageDescendants);
-            if (entered && m_options.enter) {
-                setChildPath(folderPath, node->path, name);
+            if (entered && folderPath != nullptr) {
+                if (folderLength != 1)
+                    *folderPath += '/';
+                *folderPath += name;
                 item.admission =
-                    m_options.enter(WalkEntry{folderPath, node->level + 1, item.type,
+                    m_options.enter(WalkEntry{*folderPath, node->level + 1, item.type,
                                               item.allocatedSize, item.isPackage, item.lookedAt});
+                folderPath->resize(folderLength);
                 entered = item.admission != 0;
             }
             if (!entered) {
                 // Told apart from a mount point by opening it, as the folders entered are.
                 if (!item.lookedAt) {
                     int probe = -1;
-                    item.mountPoint = m_access.openFolder(*m_boundary, at, name, probe) == EXDEV;
+                    item.mountPoint = openFolder(at, name, probe) == EXDEV;
                     UniqueFd closing(probe);
                 }
                 continue;
             }
             auto child = std::make_shared<Node>();
             child->parent = node;
-            if (m_options.enter)
-                child->path = folderPath;
-            else
-                setChildPath(child->path, node->path, name);
-            child->nameStart = child->path.size() - std::char_traits<char>::length(name);
+            child->name = name;
+            child->pathLength =
+                node->pathLength + (node->pathLength == 1 ? 0 : 1) + child->name.size();
+            child->serial = nextSerial();
             child->level = node->level + 1;
             child->lookAtAll = (item.admission & WalkOptions::lookAtEverything) != 0;
             item.child = static_cast<std::int32_t>(children.size());
@@ -508,10 +666,17 @@ void Walk::publish(const std::shared_ptr<Node> &node, SharedFd held, int error)
                 child->dead = true;
             unwanted = std::move(node->children);
             node->children.clear();
+            if (node->more)
+                drop(std::move(node->more), unwanted);
+            node->more.reset();
         } else {
             m_buffered.fetch_add(node->items.size());
+            // Before the folder's place, or before its next part where it has none.
+            Node *at = node->linked                ? node.get()
+                : node->more && node->more->linked ? node->more.get()
+                                                   : nullptr;
             for (const std::shared_ptr<Node> &child : node->children)
-                link(*child, node->linked ? node.get() : nullptr);
+                link(*child, at);
             m_queued += node->children.size();
             if (!node->children.empty()) {
                 node->unopened = node->children.size();
@@ -528,8 +693,11 @@ void Walk::publish(const std::shared_ptr<Node> &node, SharedFd held, int error)
             if (m_maxOpen == 0)
                 m_maxOpen = openFolderLimit();
             if (m_open.load() > m_maxOpen)
-                evict();
+                evict(m_maxOpen);
         }
+        // All walks together beyond their share: this one keeps what it needs to go on.
+        if (m_open.load() > 2 && DescriptorBudget::wouldExceed(0))
+            evict(2);
     }
     if (node->awaited.load())
         node->state.notify_all();
@@ -542,8 +710,12 @@ void Walk::publish(const std::shared_ptr<Node> &node, SharedFd held, int error)
 
 SharedFd Walk::reopened(Node &folder, int &error)
 {
+    // The root, or one of its later parts.
+    if (folder.level == 0)
+        return m_root;
     SharedFd base;
-    std::size_t baseLength = 0;
+    // The names from below the nearest open folder down to `folder`, deepest first.
+    std::vector<const std::string *> names{&folder.name};
     dev_t device = 0;
     ino_t inode = 0;
     {
@@ -551,11 +723,11 @@ SharedFd Walk::reopened(Node &folder, int &error)
         if (folder.fd)
             return folder.fd;
         for (Node *above = folder.parent.get(); above != nullptr; above = above->parent.get()) {
-            if (above->fd) {
-                base = above->fd;
-                baseLength = above->path.size();
+            if (above->fd || above->level == 0) {
+                base = above->fd ? above->fd : m_root;
                 break;
             }
+            names.push_back(&above->name);
         }
         if (!base || !folder.identified) {
             error = ESTALE;
@@ -567,15 +739,9 @@ SharedFd Walk::reopened(Node &folder, int &error)
     // Down again by name from the nearest folder still open, never through a link.
     UniqueFd current;
     int at = base->fd.get();
-    std::string_view rest = std::string_view(folder.path).substr(baseLength);
-    while (!rest.empty()) {
-        const std::size_t slash = rest.find('/');
-        const std::string component(rest.substr(0, slash));
-        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-        if (component.empty())
-            continue;
+    for (auto name = names.rbegin(); name != names.rend(); ++name) {
         int next = -1;
-        if (const int failed = m_access.openFolder(*m_boundary, at, component.c_str(), next)) {
+        if (const int failed = openFolder(at, (*name)->c_str(), next)) {
             error = failed;
             return {};
         }
@@ -641,8 +807,9 @@ void Walk::finished(Node &node)
 void Walk::visited(std::size_t count)
 {
     const std::size_t before = m_buffered.fetch_sub(count);
+    // Below the bound again: room for every helper.
     if (m_pool != nullptr && before >= lookahead && before - count < lookahead)
-        m_pool->wake();
+        m_pool->wakeAll();
 }
 
 void Walk::end()
@@ -671,12 +838,16 @@ void Walk::end()
         node->holding = false;
     }
     m_holding.clear();
+    m_root.reset();
 }
 
 Walk::Claim Walk::claim(Node &node)
 {
     node.state.store(NodeState::claimed, std::memory_order_relaxed);
     --m_queued;
+    // A later part reads on from its folder's own descriptor.
+    if (node.part)
+        return Claim{node.shared_from_this(), nullptr};
     Claim out{node.shared_from_this(), node.parent->fd};
     // The claim holds the parent's descriptor itself from here on.
     opened(*node.parent);
@@ -711,7 +882,10 @@ void Walk::drop(std::shared_ptr<Node> node, std::vector<std::shared_ptr<Node>> &
             if (dropped.linked)
                 unlink(dropped);
             --m_queued;
-            opened(*dropped.parent);
+            if (dropped.part)
+                dropped.readFrom.reset();
+            else
+                opened(*dropped.parent);
         } else if (dropped.state == NodeState::listed && dropped.error == 0) {
             m_buffered.fetch_sub(dropped.items.size());
             dropped.items.clear();
@@ -719,6 +893,8 @@ void Walk::drop(std::shared_ptr<Node> node, std::vector<std::shared_ptr<Node>> &
             for (std::shared_ptr<Node> &child : dropped.children)
                 doomed.push_back(std::move(child));
             dropped.children.clear();
+            if (dropped.more)
+                doomed.push_back(std::move(dropped.more));
             release(dropped);
         }
         // A folder being listed is dropped by its lister, which finds it dead.
@@ -744,8 +920,9 @@ void Walk::hold(Node &node, SharedFd fd)
 
 void Walk::release(Node &node)
 {
-    // The root stays open: every folder opened again is found from it at the latest.
-    if (node.level == 0 || !node.fd)
+    // The root stays open: every folder opened again is found from it at the latest. Its
+    // later parts go like any folder, once their subfolders are open.
+    if ((node.level == 0 && !node.part) || !node.fd)
         return;
     node.fd.reset();
     if (node.holding) {
@@ -754,10 +931,26 @@ void Walk::release(Node &node)
     }
 }
 
-void Walk::evict()
+int Walk::openFolder(int at, const char *name, int &fd)
 {
-    // The shallowest first: their subfolders are the furthest ahead in the walk.
-    std::size_t excess = m_open.load() - m_maxOpen;
+    int error = m_access.openFolder(*m_boundary, at, name, fd);
+    if (!DescriptorBudget::isShortage(error))
+        return error;
+    {
+        const std::lock_guard guard(m_lock);
+        evict(1);
+    }
+    return DescriptorBudget::retrying(
+        [&] { return m_access.openFolder(*m_boundary, at, name, fd); });
+}
+
+void Walk::evict(std::size_t target)
+{
+    // The shallowest first: their subfolders are the furthest ahead in the walk. A folder a
+    // listing still uses stays open until it is done, so no more are let go than the walk
+    // holds beyond the target.
+    const std::size_t open = m_open.load();
+    std::size_t excess = open > target ? open - target : 0;
     while (excess-- > 0) {
         Node *shallowest = nullptr;
         for (Node *node : m_holding) {

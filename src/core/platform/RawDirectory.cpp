@@ -1,5 +1,6 @@
 #include "core/platform/RawDirectory.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -22,6 +23,45 @@ void RawDirectory::clear()
 {
     m_names.clear();
     m_entries.clear();
+}
+
+int RawDirectory::readSome(int fd, std::vector<char> &scratch, std::size_t atLeast, bool &ended)
+{
+    clear();
+    ended = false;
+    if (scratch.size() < chunkSize)
+        scratch.resize(chunkSize);
+    // A small part is read with a small buffer: a record takes some 32 bytes.
+    const std::size_t buffer = std::clamp<std::size_t>(atLeast * 32, 4096, scratch.size());
+    while (m_entries.size() < atLeast) {
+        const ssize_t got = ::getdents64(fd, scratch.data(), buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (got == 0) {
+            ended = true;
+            break;
+        }
+        if (m_entries.empty()) {
+            const auto bytes = static_cast<std::size_t>(got);
+            m_entries.reserve(bytes / 24);
+            m_names.reserve(bytes);
+        }
+        for (ssize_t pos = 0; pos < got;) {
+            const auto *record = reinterpret_cast<const dirent64 *>(scratch.data() + pos);
+            pos += record->d_reclen;
+            if (isDotOrDotDot(record->d_name))
+                continue;
+            const std::size_t length = std::strlen(record->d_name);
+            if (m_names.size() + length + 1 > 0xffffffffu)
+                return EOVERFLOW;
+            m_entries.push_back({static_cast<std::uint32_t>(m_names.size()), record->d_type});
+            m_names.insert(m_names.end(), record->d_name, record->d_name + length + 1);
+        }
+    }
+    return 0;
 }
 
 int RawDirectory::read(int fd, std::vector<char> &scratch, std::size_t maxEntries)

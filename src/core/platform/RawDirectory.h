@@ -17,6 +17,12 @@ public:
     // `maxEntries`. `scratch` is a reusable buffer. Returns 0 or an errno.
     int read(int fd, std::vector<char> &scratch,
              std::size_t maxEntries = std::numeric_limits<std::size_t>::max());
+    // Reads on from the folder's current offset, whole kernel buffers (sized for
+    // `atLeast`) at a time, until it holds at least `atLeast` entries or the folder ends
+    // (`ended`), so that a huge folder
+    // can be read a bounded part at a time and the next part read later. Returns 0 or an
+    // errno.
+    int readSome(int fd, std::vector<char> &scratch, std::size_t atLeast, bool &ended);
 
     std::size_t size() const { return m_entries.size(); }
     const char *name(std::size_t index) const { return m_names.data() + m_entries[index].offset; }

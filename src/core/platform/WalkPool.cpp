@@ -75,6 +75,17 @@ void WalkPool::wake()
     m_state->idle.notify_one();
 }
 
+void WalkPool::wakeAll()
+{
+    m_state->wakes.fetch_add(1);
+    if (m_state->sleeping.load() == 0)
+        return;
+    {
+        const std::lock_guard guard(m_state->lock);
+    }
+    m_state->idle.notify_all();
+}
+
 std::size_t defaultWalkWorkers()
 {
     cpu_set_t allowed;

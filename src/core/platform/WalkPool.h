@@ -37,6 +37,8 @@ public:
     void withdraw(const Job *job);
     // Tells an idle helper that some job has new work.
     void wake();
+    // Tells every idle helper, when a job has room for all of them again.
+    void wakeAll();
 
 private:
     struct State;

@@ -99,7 +99,7 @@ struct Counted
 Measured measure(const Location &of, const FileManager &fileManager,
                  const std::optional<Location> &anchor, std::stop_token stop = {},
                  const Counted *counted = nullptr, const FileAttributes *known = nullptr,
-                 LinkTally *links = nullptr)
+                 LinkTally *links = nullptr, const WalkErrorHandler &onError = {})
 {
     LinkTally own;
     LinkTally &tally = links != nullptr ? *links : own;
@@ -109,8 +109,12 @@ Measured measure(const Location &of, const FileManager &fileManager,
         attributes = *known;
     } else {
         Result<FileAttributes, FileError> found = fileManager.attributes(of, anchor);
-        if (!found)
+        if (!found) {
+            // Gone is nothing to count; anything else leaves the size unknown.
+            if (onError && found.error().code != ENOENT && found.error().code != ENOTDIR)
+                onError(of, found.error());
             return out;
+        }
         attributes = std::move(found).value();
     }
     if (attributes.isMountPoint) {
@@ -153,7 +157,9 @@ Measured measure(const Location &of, const FileManager &fileManager,
             total += tally.add(entry);
             return WalkAction::proceed;
         },
-        {}, std::move(stop), anchor);
+        onError, std::move(stop), anchor);
+    if (!walked && onError)
+        onError(of, walked.error());
     out.bytes = walked ? total : 0;
     return out;
 }
@@ -196,9 +202,11 @@ std::vector<Location> deepestFirst(std::vector<Location> urls)
 }
 
 std::int64_t allocatedSize(const Location &of, const FileManager &fileManager,
-                           const std::optional<Location> &anchor, std::stop_token stop)
+                           const std::optional<Location> &anchor, std::stop_token stop,
+                           const WalkErrorHandler &onError)
 {
-    return measure(of, fileManager, anchor, std::move(stop)).bytes;
+    return measure(of, fileManager, anchor, std::move(stop), nullptr, nullptr, nullptr, onError)
+        .bytes;
 }
 
 std::int64_t totalBytes(const std::vector<Location> &of, const FileManager &fileManager)

@@ -134,10 +134,12 @@ private:
 // not entered); never negative, 0 for what cannot be read. What removing it would free: a
 // file of several hard links counts once, and only when all of its links lie inside what
 // is measured (a file with a link elsewhere counts 0). With an anchor, no link below it is
-// followed. A stop request ends the walk early with what was counted so far.
+// followed. A stop request ends the walk early with what was counted so far. What could not
+// be read, so that the size falls short (the item itself, unless it is gone, or an entry
+// below it), goes to `onError`.
 std::int64_t allocatedSize(const Location &of, const FileManager &fileManager,
                            const std::optional<Location> &anchor = std::nullopt,
-                           std::stop_token stop = {});
+                           std::stop_token stop = {}, const WalkErrorHandler &onError = {});
 
 // What a real run of remove(urls, ...) would free, told without touching anything (the
 // console cleaner's dry run): the paths deepest first, each counting what lies below it

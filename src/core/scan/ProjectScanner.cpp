@@ -36,7 +36,8 @@ std::optional<Location> anchorFor(const Location &root, const std::optional<Safe
 std::vector<BuildArtifact>
 findBuildFolders(const std::vector<Location> &roots, const std::set<std::string> &names,
                  std::int64_t maxDepth, const std::optional<SafetyPolicy> &policy,
-                 const FileManager &fileManager, std::stop_token stop, const FolderMeasure &measure)
+                 const FileManager &fileManager, std::stop_token stop, const FolderMeasure &measure,
+                 const WalkErrorHandler &onError)
 {
     // Folders are listed relative to those listed before, not from their root's anchor.
     const std::unique_ptr<FileManager> session = fileManager.session();
@@ -66,8 +67,11 @@ findBuildFolders(const std::vector<Location> &roots, const std::set<std::string>
 
         const Result<std::vector<DirectoryEntry>, FileError> listed =
             files.contentsOfDirectory(pending.folder, *pending.anchor);
-        if (!listed)
+        if (!listed) {
+            if (onError)
+                onError(pending.folder, listed.error());
             continue;
+        }
         for (const DirectoryEntry &child : listed.value()) {
             if (child.type != FileType::directory)
                 continue;
@@ -75,9 +79,9 @@ findBuildFolders(const std::vector<Location> &roots, const std::set<std::string>
             if (names.count(name) != 0) {
                 if (policy && !policy->canDelete(child.url, false))
                     continue;
-                const std::int64_t bytes =
-                    measure ? measure(child.url, *pending.anchor)
-                            : FileRemover::allocatedSize(child.url, files, *pending.anchor);
+                const std::int64_t bytes = measure
+                    ? measure(child.url, *pending.anchor)
+                    : FileRemover::allocatedSize(child.url, files, *pending.anchor);
                 if (bytes < 1)
                     continue;
                 Location project = projectDirectory(child.url, roots);

@@ -27,14 +27,15 @@ namespace brimvale::ProjectScanner {
 // allowed root is not walked, and nothing below a root is ever reached through a link.
 // Largest first, equal sizes in the order found; a stop request ends the walk and returns
 // what was found so far. A match is measured with `measure` when it is given (with the
-// folder below which no link is followed), else with FileRemover::allocatedSize.
+// folder below which no link is followed), else with FileRemover::allocatedSize. A folder
+// that cannot be listed counts as empty and goes to `onError` too.
 using FolderMeasure =
     std::function<std::int64_t(const Location &folder, const std::optional<Location> &anchor)>;
 std::vector<BuildArtifact>
 findBuildFolders(const std::vector<Location> &roots, const std::set<std::string> &names,
                  std::int64_t maxDepth, const std::optional<SafetyPolicy> &policy,
                  const FileManager &fileManager, std::stop_token stop = {},
-                 const FolderMeasure &measure = {});
+                 const FolderMeasure &measure = {}, const WalkErrorHandler &onError = {});
 
 // The nearest folder from the build folder's parent upwards that holds a marker file,
 // going no higher than the first root met; the parent when there is none. Looks at the

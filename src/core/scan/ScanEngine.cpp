@@ -1,6 +1,7 @@
 #include "core/scan/ScanEngine.h"
 
 #include "core/inventory/SimulatorInventory.h"
+#include "core/platform/DescriptorBudget.h"
 #include "core/removal/ContentClassifier.h"
 #include "core/removal/FileRemover.h"
 #include "core/removal/LinkTally.h"
@@ -24,6 +25,20 @@ namespace {
 
 constexpr std::int64_t containerFloor = 52428800;
 constexpr std::int64_t gradleSearchDepth = 6;
+
+// The warning for what could not be read, as it is told for a root that cannot be listed.
+std::string skipLine(const Location &entry, const FileError &error)
+{
+    return "skip " + entry.lastPathComponent() + ": " + error.description;
+}
+
+// An unreadable folder counts as empty without a word; one this process could not read for
+// want of descriptors or memory would make a result short that a second scan would not:
+// such a failure is told.
+bool madeShortByTheProcess(const FileError &error)
+{
+    return platform::DescriptorBudget::isShortage(error.code) || error.code == ENOMEM;
+}
 
 void sortLargestFirst(std::vector<Finding> &findings)
 {
@@ -238,12 +253,13 @@ CategoryResult ScanEngine::scan(const CleanCategory &category, const WarningHand
             if constexpr (std::is_same_v<Case, DiscoveryStrategy::DirectoryContents>) {
                 result.findings = directoryContents(category, strategy.roots, result, stop);
             } else if constexpr (std::is_same_v<Case, DiscoveryStrategy::WholeDirectory>) {
-                result.findings = wholeDirectories(category, strategy.roots, stop);
+                result.findings = wholeDirectories(category, strategy.roots, result, stop);
             } else if constexpr (std::is_same_v<Case, DiscoveryStrategy::FileNameMatch>) {
                 result.findings = fileNameMatch(category, strategy.roots, strategy.name,
-                                                strategy.maxDepth, onWarning, stop);
+                                                strategy.maxDepth, onWarning, result, stop);
             } else if constexpr (std::is_same_v<Case, DiscoveryStrategy::BfsSized>) {
-                result.findings = bfsSized(category, strategy.roots, strategy.minFraction, stop);
+                result.findings =
+                    bfsSized(category, strategy.roots, strategy.minFraction, result, stop);
             } else if constexpr (std::is_same_v<Case, DiscoveryStrategy::VersionedTail>) {
                 result.findings = versionedTail(category, strategy.roots, strategy.pattern,
                                                 strategy.keep, result, stop);
@@ -288,21 +304,27 @@ std::optional<Location> ScanEngine::walkAnchor(const Location &root) const
 
 std::optional<std::int64_t> ScanEngine::unclaimedSize(const Location &entry,
                                                       const std::optional<Location> &anchor,
+                                                      CategoryResult &result,
                                                       std::stop_token stop) const
 {
     if (!m_policy.canDelete(entry, false) || m_claimedRoots.count(entry.path()) != 0)
         return std::nullopt;
-    return measure(entry, anchor, std::move(stop));
+    return measure(entry, anchor, result, std::move(stop));
 }
 
 std::int64_t ScanEngine::measure(const Location &item, const std::optional<Location> &anchor,
-                                 std::stop_token stop) const
+                                 CategoryResult &result, std::stop_token stop) const
 {
+    const auto unreadable = [&result](const Location &entry, const FileError &error) {
+        if (madeShortByTheProcess(error))
+            result.warnings.push_back(skipLine(entry, error));
+    };
     if (m_shared) {
-        if (const std::optional<std::int64_t> shared = m_shared->allocatedSize(item, stop))
+        if (const std::optional<std::int64_t> shared =
+                m_shared->allocatedSize(item, stop, unreadable))
             return *shared;
     }
-    return FileRemover::allocatedSize(item, *m_fileManager, anchor, std::move(stop));
+    return FileRemover::allocatedSize(item, *m_fileManager, anchor, std::move(stop), unreadable);
 }
 
 ScanEngine ScanEngine::sharingWalks(const std::vector<CleanCategory> &categories) const
@@ -401,14 +423,14 @@ std::vector<Finding> ScanEngine::directoryContents(const CleanCategory &category
         const Result<std::vector<DirectoryEntry>, FileError> listed =
             m_fileManager->contentsOfDirectory(root, anchor);
         if (!listed) {
-            result.warnings.push_back("skip " + root.lastPathComponent() + ": "
-                                      + listed.error().description);
+            result.warnings.push_back(skipLine(root, listed.error()));
             continue;
         }
         for (const DirectoryEntry &entry : listed.value()) {
             if (stop.stop_requested())
                 break;
-            const std::optional<std::int64_t> bytes = unclaimedSize(entry.url, anchor, stop);
+            const std::optional<std::int64_t> bytes =
+                unclaimedSize(entry.url, anchor, result, stop);
             if (!bytes || *bytes <= 0)
                 continue;
             findings.emplace_back(category.id, entry.url, entry.url.lastPathComponent(), *bytes,
@@ -421,6 +443,7 @@ std::vector<Finding> ScanEngine::directoryContents(const CleanCategory &category
 
 std::vector<Finding> ScanEngine::wholeDirectories(const CleanCategory &category,
                                                   const std::vector<RootSpec> &roots,
+                                                  CategoryResult &result,
                                                   std::stop_token stop) const
 {
     std::vector<Finding> findings;
@@ -437,7 +460,7 @@ std::vector<Finding> ScanEngine::wholeDirectories(const CleanCategory &category,
         const Result<FileAttributes, FileError> reached = m_fileManager->attributes(root, anchor);
         if (!reached || reached.value().type == FileType::symbolicLink)
             continue;
-        const std::int64_t bytes = measure(root, anchor, stop);
+        const std::int64_t bytes = measure(root, anchor, result, stop);
         if (bytes <= 0)
             continue;
         findings.emplace_back(category.id, root, root.lastPathComponent(), bytes, category.risk,
@@ -451,7 +474,7 @@ std::vector<Finding> ScanEngine::fileNameMatch(const CleanCategory &category,
                                                const std::vector<RootSpec> &roots,
                                                const std::string &name, std::int64_t maxDepth,
                                                const WarningHandler &onWarning,
-                                               std::stop_token stop) const
+                                               CategoryResult &result, std::stop_token stop) const
 {
     std::vector<Finding> findings;
     WalkOptions options;
@@ -482,9 +505,11 @@ std::vector<Finding> ScanEngine::fileNameMatch(const CleanCategory &category,
                               LinkTally().add(entry), category.risk, std::nullopt, std::nullopt);
         return WalkAction::proceed;
     };
-    const auto report = [&onWarning](const Location &entry, const FileError &error) {
+    const auto report = [&onWarning, &result](const Location &entry, const FileError &error) {
         if (onWarning)
-            onWarning("skip " + entry.lastPathComponent() + ": " + error.description);
+            onWarning(skipLine(entry, error));
+        else if (madeShortByTheProcess(error))
+            result.warnings.push_back(skipLine(entry, error));
     };
 
     const std::vector<Location> resolved = resolveAll(roots);
@@ -492,7 +517,8 @@ std::vector<Finding> ScanEngine::fileNameMatch(const CleanCategory &category,
         && resolved.front().path() == m_context.home.path()) {
         const std::optional<SharedHomeWalk::NameSearch> &search = m_shared->plan().nameSearch;
         if (search && search->name == name && search->maxDepth == maxDepth) {
-            if (const std::vector<SharedHomeWalk::Match> *matched = m_shared->matches(stop)) {
+            if (const std::vector<SharedHomeWalk::Match> *matched =
+                    m_shared->matches(stop, report)) {
                 for (const SharedHomeWalk::Match &match : *matched)
                     findings.emplace_back(category.id, match.url,
                                           std::string(parentName(match.url.path())) + "/" + name,
@@ -517,7 +543,7 @@ std::vector<Finding> ScanEngine::fileNameMatch(const CleanCategory &category,
 
 std::vector<Finding> ScanEngine::bfsSized(const CleanCategory &category,
                                           const std::vector<RootSpec> &roots, double minFraction,
-                                          std::stop_token stop) const
+                                          CategoryResult &result, std::stop_token stop) const
 {
     const Result<VolumeSpace, FileError> volume = VolumeProbe::measureBoot(*m_fileManager);
     const std::int64_t threshold =
@@ -534,7 +560,8 @@ std::vector<Finding> ScanEngine::bfsSized(const CleanCategory &category,
         for (const DirectoryEntry &entry : listed->entries) {
             if (stop.stop_requested())
                 break;
-            const std::optional<std::int64_t> bytes = unclaimedSize(entry.url, anchor, stop);
+            const std::optional<std::int64_t> bytes =
+                unclaimedSize(entry.url, anchor, result, stop);
             if (!bytes || *bytes < threshold)
                 continue;
             const ContentClassifier::Classification classified =
@@ -603,9 +630,22 @@ std::vector<Finding> ScanEngine::versionedTail(const CleanCategory &category,
                 newestFirst.end());
             kept = std::move(newestFirst);
         } else {
+            // A wrapper the search could not read for want of descriptors or memory may name
+            // a version in use: nothing is offered then.
+            std::vector<std::string> missed;
             const std::unordered_set<SemanticVersion> inUse =
-                VersionUsageDetector::gradleVersionsInUse(m_context.projectRoots, gradleSearchDepth,
-                                                          *m_fileManager, stop);
+                VersionUsageDetector::gradleVersionsInUse(
+                    m_context.projectRoots, gradleSearchDepth, *m_fileManager, stop,
+                    [&missed](const Location &entry, const FileError &error) {
+                        if (madeShortByTheProcess(error))
+                            missed.push_back(skipLine(entry, error));
+                    });
+            if (!missed.empty()) {
+                result.warnings.insert(result.warnings.end(), missed.begin(), missed.end());
+                result.warnings.push_back("not every project could be checked \u2014 withholding "
+                                          + category.id.rawValue);
+                continue;
+            }
             if (inUse.empty()) {
                 result.warnings.push_back("no project roots to check against \u2014 withholding "
                                           + category.id.rawValue);
@@ -629,7 +669,7 @@ std::vector<Finding> ScanEngine::versionedTail(const CleanCategory &category,
             const Location &url = candidate.entry->url;
             if (!m_policy.canDelete(url, false))
                 continue;
-            const std::int64_t bytes = measure(url, anchor, stop);
+            const std::int64_t bytes = measure(url, anchor, result, stop);
             if (bytes <= 0)
                 continue;
             findings.emplace_back(category.id, url, url.lastPathComponent(), bytes, category.risk,
@@ -665,8 +705,12 @@ void ScanEngine::buildFolders(const CleanCategory &category, const std::set<std:
     }
     const std::vector<BuildArtifact> artifacts = ProjectScanner::findBuildFolders(
         roots, names, maxDepth, m_policy, *m_fileManager, stop,
-        [this, &stop](const Location &folder, const std::optional<Location> &anchor) {
-            return measure(folder, anchor, stop);
+        [this, &stop, &result](const Location &folder, const std::optional<Location> &anchor) {
+            return measure(folder, anchor, result, stop);
+        },
+        [&result](const Location &folder, const FileError &error) {
+            if (madeShortByTheProcess(error))
+                result.warnings.push_back(skipLine(folder, error));
         });
     for (const BuildArtifact &artifact : artifacts) {
         std::optional<std::string> detail;

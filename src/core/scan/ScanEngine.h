@@ -49,8 +49,11 @@ public:
     // allowed root that is the home folder itself.
     ScanEngine sharingWalks(const std::vector<CleanCategory> &categories) const;
 
-    // Never fails. `onWarning` reaches only the name search's unreadable entries and is
-    // called on the scanning thread. A stop request ends the walks early; what comes back
+    // Never fails. An unreadable entry counts as empty, but one that could not be read for
+    // want of descriptors or memory, so that a size or the findings fall short, is told in
+    // the result's warnings ("skip <name>: <reason>"). The name search's unreadable entries
+    // go to `onWarning` instead when one is given, every one of them, called on the
+    // scanning thread. A stop request ends the walks early; what comes back
     // then is incomplete and meant to be dropped.
     CategoryResult scan(const CleanCategory &category, const WarningHandler &onWarning = {},
                         std::stop_token stop = {}) const;
@@ -93,13 +96,14 @@ private:
                                            CategoryResult &result, std::stop_token stop) const;
     std::vector<Finding> wholeDirectories(const CleanCategory &category,
                                           const std::vector<RootSpec> &roots,
-                                          std::stop_token stop) const;
+                                          CategoryResult &result, std::stop_token stop) const;
     std::vector<Finding> fileNameMatch(const CleanCategory &category,
                                        const std::vector<RootSpec> &roots, const std::string &name,
                                        std::int64_t maxDepth, const WarningHandler &onWarning,
-                                       std::stop_token stop) const;
+                                       CategoryResult &result, std::stop_token stop) const;
     std::vector<Finding> bfsSized(const CleanCategory &category, const std::vector<RootSpec> &roots,
-                                  double minFraction, std::stop_token stop) const;
+                                  double minFraction, CategoryResult &result,
+                                  std::stop_token stop) const;
     std::vector<Finding> versionedTail(const CleanCategory &category,
                                        const std::vector<RootSpec> &roots,
                                        const VersionPattern &pattern, const KeepPolicy &keep,
@@ -127,10 +131,11 @@ private:
     // measured only then.
     std::optional<std::int64_t> unclaimedSize(const Location &entry,
                                               const std::optional<Location> &anchor,
-                                              std::stop_token stop) const;
-    // FileRemover::allocatedSize, taken from the shared walk when it measured the item.
+                                              CategoryResult &result, std::stop_token stop) const;
+    // FileRemover::allocatedSize, taken from the shared walk when it measured the item; what
+    // could not be read for it goes to the result's warnings.
     std::int64_t measure(const Location &item, const std::optional<Location> &anchor,
-                         std::stop_token stop) const;
+                         CategoryResult &result, std::stop_token stop) const;
 
     SafetyPolicy m_policy;
     PathContext m_context;

@@ -54,8 +54,9 @@ SharedHomeWalk::SharedHomeWalk(Plan plan, SafetyPolicy policy, Location home,
     }
 }
 
-std::optional<std::int64_t> SharedHomeWalk::allocatedSize(const Location &item,
-                                                          std::stop_token stop) const
+std::optional<std::int64_t>
+SharedHomeWalk::allocatedSize(const Location &item, std::stop_token stop,
+                              const WalkErrorHandler &onUnreadable) const
 {
     const Outcome &done = outcome(std::move(stop));
     if (!done.complete)
@@ -63,15 +64,41 @@ std::optional<std::int64_t> SharedHomeWalk::allocatedSize(const Location &item,
     const auto found = done.sizes.find(item.path());
     if (found == done.sizes.end())
         return std::nullopt;
+    if (onUnreadable) {
+        for (const Unreadable &missed : done.unreadable) {
+            if (isSameOrBelow(missed.url.path(), item.path()))
+                onUnreadable(missed.url, missed.error);
+        }
+    }
     return found->second;
 }
 
-const std::vector<SharedHomeWalk::Match> *SharedHomeWalk::matches(std::stop_token stop) const
+const std::vector<SharedHomeWalk::Match> *
+SharedHomeWalk::matches(std::stop_token stop, const WalkErrorHandler &onUnreadable) const
 {
     if (!m_plan.nameSearch)
         return nullptr;
     const Outcome &done = outcome(std::move(stop));
-    return done.complete ? &done.matches : nullptr;
+    if (!done.complete)
+        return nullptr;
+    if (onUnreadable) {
+        // Where the search's own walk would have met them: folders it enters, no deeper than
+        // its depth, and their entries, in folders it may scan.
+        const std::string &home = m_home.path();
+        for (const Unreadable &missed : done.unreadable) {
+            const std::string &path = missed.url.path();
+            if (!isBelow(path, home))
+                continue;
+            const std::string_view relative = below(path, home);
+            const auto level =
+                static_cast<std::int64_t>(1 + std::count(relative.begin(), relative.end(), '/'));
+            const std::int64_t deepest =
+                m_plan.nameSearch->maxDepth + (missed.url.isDirectory() ? 0 : 1);
+            if (level <= deepest && m_policy.canScan(missed.url.deletingLastPathComponent()))
+                onUnreadable(missed.url, missed.error);
+        }
+    }
+    return &done.matches;
 }
 
 const SharedHomeWalk::Outcome &SharedHomeWalk::outcome(std::stop_token stop) const
@@ -216,8 +243,12 @@ void SharedHomeWalk::walk(std::stop_token stop) const
     options.enter = [this](const WalkEntry &folder) {
         return admission(folder);
     };
+    // Kept to be told with the sizes and matches they make fall short.
+    const auto unreadable = [&done](const Location &entry, const FileError &error) {
+        done.unreadable.push_back(Unreadable{entry, error});
+    };
     const Result<Done, FileError> walked =
-        m_fileManager->walk(m_home, options, visit, {}, stop, m_anchor);
+        m_fileManager->walk(m_home, options, visit, unreadable, stop, m_anchor);
     close(0);
     done.complete = walked.ok() && !stop.stop_requested();
     m_outcome = std::move(done);

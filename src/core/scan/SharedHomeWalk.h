@@ -61,17 +61,29 @@ public:
     const Plan &plan() const { return m_plan; }
 
     // The allocated size the walk measured for `item`; nothing when it did not measure it.
-    std::optional<std::int64_t> allocatedSize(const Location &item, std::stop_token stop) const;
+    // What the walk could not read at or below the item, so that the size falls short, goes
+    // to `onUnreadable` with the size.
+    std::optional<std::int64_t> allocatedSize(const Location &item, std::stop_token stop,
+                                              const WalkErrorHandler &onUnreadable = {}) const;
     // The name search's matches in walk order; nothing when the plan has no name search or
-    // the walk did not finish.
-    const std::vector<Match> *matches(std::stop_token stop) const;
+    // the walk did not finish. What the walk could not read where the search looks goes to
+    // `onUnreadable` with the matches.
+    const std::vector<Match> *matches(std::stop_token stop,
+                                      const WalkErrorHandler &onUnreadable = {}) const;
 
 private:
+    struct Unreadable
+    {
+        Location url;
+        FileError error;
+    };
     struct Outcome
     {
         bool complete = false;
         std::unordered_map<std::string, std::int64_t> sizes;
         std::vector<Match> matches;
+        // In walk order; few, as a rule.
+        std::vector<Unreadable> unreadable;
     };
 
     const Outcome &outcome(std::stop_token stop) const;

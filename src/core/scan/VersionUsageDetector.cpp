@@ -49,7 +49,8 @@ std::optional<SemanticVersion> distributionVersion(std::string_view fromWrapperP
 std::unordered_set<SemanticVersion> gradleVersionsInUse(const std::vector<Location> &projectRoots,
                                                         std::int64_t maxDepth,
                                                         const FileManager &fileManager,
-                                                        std::stop_token stop)
+                                                        std::stop_token stop,
+                                                        const WalkErrorHandler &onError)
 {
     std::unordered_set<SemanticVersion> found;
     WalkOptions options;
@@ -77,6 +78,8 @@ std::unordered_set<SemanticVersion> gradleVersionsInUse(const std::vector<Locati
             if (name == "gradle-wrapper.properties") {
                 const Result<std::string, FileError> text =
                     fileManager.readFile(entry.location(), maxWrapperFileBytes);
+                if (!text && onError)
+                    onError(entry.location(), text.error());
                 if (text && isValidUtf8(text.value())) {
                     if (std::optional<SemanticVersion> version = distributionVersion(text.value()))
                         found.insert(std::move(*version));
@@ -85,7 +88,10 @@ std::unordered_set<SemanticVersion> gradleVersionsInUse(const std::vector<Locati
             return WalkAction::proceed;
         };
         // The root is its own anchor: resolved as it stands, nothing below it followed.
-        (void)fileManager.walk(root, options, visit, {}, stop, root);
+        const Result<Done, FileError> walked =
+            fileManager.walk(root, options, visit, onError, stop, root);
+        if (!walked && onError)
+            onError(root, walked.error());
     }
     return found;
 }

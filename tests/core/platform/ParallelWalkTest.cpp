@@ -4,6 +4,7 @@
 #include "support/DepthFirstWalk.h"
 #include "support/FileTreeTools.h"
 #include "support/HomeFixture.h"
+#include "support/MemoryLimit.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -61,7 +62,8 @@ public:
         }
         return error;
     }
-    int readEntries(int fd, RawDirectory &entries, std::vector<char> &scratch) const override
+    int readEntries(int fd, RawDirectory &entries, std::vector<char> &scratch, std::size_t atLeast,
+                    bool &ended) const override
     {
         {
             const std::lock_guard guard(m_lock);
@@ -71,7 +73,7 @@ public:
                 return error;
             }
         }
-        return FolderAccess::readEntries(fd, entries, scratch);
+        return FolderAccess::readEntries(fd, entries, scratch, atLeast, ended);
     }
     int lookAt(int at, const char *name, platform::EntryStatus &attributes) const override
     {
@@ -251,6 +253,39 @@ TEST_F(ParallelWalkTest, GivesTheDepthFirstWalksEntriesInItsOrder)
     }
 }
 
+TEST_F(ParallelWalkTest, FoldersReadAPartAtATimeKeepTheirOrder)
+{
+    // Folders far larger than one part, their subfolders (some large themselves, some the
+    // walk must skip or is told to stay out of) spread among their files, and small ones.
+    for (const char *big : {"wide", "wide/sub17/inner", "wide/b-also"}) {
+        home.makeFolder(big);
+        brimvale::testing::makeFiles(path(big), 5000);
+    }
+    for (int i = 0; i < 300; ++i) {
+        const std::string folder = "wide/sub" + std::to_string(i);
+        home.writeFile(folder + "/wanted-" + std::to_string(i), i % 3 == 0 ? 5000 : 0);
+        home.writeFile(folder + "/.hidden", 10);
+    }
+    grow("wide/tree", 3, 60);
+    const auto pool = std::make_shared<WalkPool>(8);
+    for (const OptionCase &each : optionCases()) {
+        SCOPED_TRACE(each.name);
+        const Events expected = sequential("wide", each.options, each.decide);
+        ASSERT_GT(expected.size(), 5000u);
+        EXPECT_EQ(parallel("wide", nullptr, each.options, each.decide), expected);
+        for (int round = 0; round < 3; ++round)
+            ASSERT_EQ(parallel("wide", pool, each.options, each.decide), expected);
+    }
+    // Stopped inside a large folder, in its first part and in a later one.
+    for (const int after : {100, 4000, 9000}) {
+        SCOPED_TRACE(after);
+        const Decide answer = [after, visits = 0](const WalkEntry &) mutable {
+            return ++visits == after ? WalkAction::stop : WalkAction::proceed;
+        };
+        EXPECT_EQ(parallel("wide", pool, {}, answer), sequential("wide", {}, answer));
+    }
+}
+
 TEST_F(ParallelWalkTest, KeepsNamesInEveryByteOrderAndTheListingsOrder)
 {
     home.makeFolder("names");
@@ -349,6 +384,74 @@ TEST_F(ParallelWalkTest, DeepChainsAndCombsBeyondTheDescriptorBound)
     }
 }
 
+TEST_F(ParallelWalkTest, DeepChainsAndWideFoldersWalkInBoundedMemory)
+{
+    // 20,000 levels of ten-letter names: their paths alone would take gigabytes, a path a
+    // level. And wide folders side by side, each a helper may claim.
+    const int levels = 20000;
+    const int chainFiles =
+        brimvale::testing::makeChain(path("deep"), levels, "abcdefghij", 100, 5000);
+    ASSERT_EQ(chainFiles, levels / 100);
+    const int wideFolders = 6;
+    const int wideFiles = 20000;
+    for (int i = 0; i < wideFolders; ++i) {
+        const std::string folder = "wide/w" + std::to_string(i);
+        home.makeFolder(folder);
+        brimvale::testing::makeFiles(path(folder), wideFiles);
+    }
+
+    struct Count
+    {
+        long folders = 0;
+        long files = 0;
+        long wrongPaths = 0;
+        int deepest = 0;
+    };
+    // Walks `root` and checks every path against its level: the root, then a name a level.
+    const auto walk = [this](const std::string &root, const std::shared_ptr<WalkPool> &pool,
+                             bool admitting) {
+        Count count;
+        const std::string rootPath = path(root);
+        WalkOptions options;
+        if (admitting)
+            options.enter = [](const WalkEntry &folder) -> unsigned {
+                return folder.name() == "abcdefghij" || folder.name().starts_with("w") ? 1 : 0;
+            };
+        const auto visit = [&](const WalkEntry &entry) {
+            const bool folder = entry.type == FileType::directory;
+            ++(folder ? count.folders : count.files);
+            count.deepest = std::max(count.deepest, entry.level);
+            const bool fits = entry.path.compare(0, rootPath.size(), rootPath) == 0
+                && entry.path.ends_with("/" + std::string(entry.name()))
+                && (root != "deep"
+                    || entry.path.size()
+                        == rootPath.size() + 11 * static_cast<std::size_t>(entry.level)
+                            - (folder ? 0 : 6));
+            count.wrongPaths += fits ? 0 : 1;
+            return WalkAction::proceed;
+        };
+        UniqueFd fd(::open(rootPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const auto result =
+            platform::walkInParallel(std::move(fd), rootPath, options, visit, {}, {}, pool);
+        return result ? count : Count{-1, -1, -1, -1};
+    };
+
+    for (const std::size_t workers : {std::size_t{1}, std::size_t{8}}) {
+        for (const bool admitting : {false, true}) {
+            SCOPED_TRACE(std::to_string(workers) + " workers" + (admitting ? ", admitting" : ""));
+            const std::string failed = brimvale::testing::withinAddressSpace(96 << 20, [&] {
+                const auto pool = std::make_shared<WalkPool>(workers);
+                const Count deep = walk("deep", pool, admitting);
+                const Count wide = walk("wide", pool, admitting);
+                return deep.folders == levels && deep.files == chainFiles && deep.deepest == levels
+                    && deep.wrongPaths == 0 && wide.folders == wideFolders
+                    && wide.files == wideFolders * wideFiles && wide.wrongPaths == 0;
+            });
+            EXPECT_EQ(failed, "");
+        }
+    }
+}
+
 TEST_F(ParallelWalkTest, UnreadableEntriesAreReportedInTheirPlaceAndTheWalkGoesOn)
 {
     grow("tree", 5, 200);
@@ -399,6 +502,54 @@ TEST_F(ParallelWalkTest, UnreadableEntriesAreReportedInTheirPlaceAndTheWalkGoesO
         {}, pool, rootAccess);
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(failed.error().code, EIO);
+}
+
+TEST_F(ParallelWalkTest, AnOpenShortOfDescriptorsIsTriedAgain)
+{
+    // Chosen folders fail to open for want of descriptors a number of times first, as when
+    // other walks hold them for a moment: the walk waits and goes on, and only a shortage
+    // that lasts is reported, in its place.
+    class ShortAccess final : public FolderAccess
+    {
+    public:
+        explicit ShortAccess(std::map<std::string, int> failures)
+            : m_failures(std::move(failures))
+        { }
+        int openFolder(const platform::MountBoundary &boundary, int at, const char *name,
+                       int &fd) const override
+        {
+            {
+                const std::lock_guard guard(m_lock);
+                if (const auto found = m_failures.find(name);
+                    found != m_failures.end() && found->second != 0) {
+                    --found->second;
+                    return EMFILE;
+                }
+            }
+            return FolderAccess::openFolder(boundary, at, name, fd);
+        }
+
+    private:
+        mutable std::mutex m_lock;
+        mutable std::map<std::string, int> m_failures;
+    };
+
+    grow("tree", 5, 120);
+    home.makeFolder("tree/short/deeper/deepest");
+    home.writeFile("tree/short/deeper/deepest/file", 100);
+    const Events expected = sequential("tree");
+    const auto pool = std::make_shared<WalkPool>(4);
+    for (const std::shared_ptr<WalkPool> &walkPool : {std::shared_ptr<WalkPool>(), pool}) {
+        const ShortAccess brief({{"short", 3}, {"deeper", 1}, {"deepest", 5}});
+        EXPECT_EQ(parallel("tree", walkPool, {}, {}, {}, brief), expected);
+    }
+    const ShortAccess lasting({{"deeper", 1000}});
+    const Events reported = parallel("tree", pool, {}, {}, {}, lasting);
+    const auto shortLines = std::count_if(reported.begin(), reported.end(), [](const auto &line) {
+        return line.starts_with("error ") && line.ends_with("/ Too many open files");
+    });
+    EXPECT_EQ(shortLines, 1);
+    EXPECT_EQ(reported.back(), "ok");
 }
 
 TEST_F(ParallelWalkTest, ReadsNoFolderItIsToldNotToEnter)

@@ -3,13 +3,17 @@
 #include "core/platform/ForwardingFileManager.h"
 #include "core/scan/ScanEngine.h"
 #include "support/FileTreeTools.h"
+#include "support/MemoryLimit.h"
 #include "support/ScanEngineFixture.h"
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -241,4 +245,193 @@ TEST_F(SharedHomeWalkTest, ANameSearchThatReportsItsWarningsWalksOnItsOwn)
     EXPECT_EQ(described(sharing.scan(dsstore, [](const std::string &) {})), expected);
     EXPECT_EQ(counting.walks.load(), 1);
     EXPECT_EQ(described(sharing.scan(dsstore)), expected);
+}
+
+TEST_F(SharedHomeWalkTest, ALowOpenFileLimitLosesNothingWithoutAWarning)
+{
+    // Six categories at once, each walk with helpers, under limits that leave the walks a
+    // handful of descriptors between them: every result is the one without a limit, or
+    // says in a warning what could not be read.
+    growHome(3);
+    FixedVolumeFileManager volume(parallelFiles, 0);
+    const ScanEngine plain =
+        engine(volume, context({at("Projects", true)}), ScanCapabilities::directDistribution());
+    const std::vector<CleanCategory> &catalog = CategoryCatalog::all();
+    const std::map<std::string, std::vector<std::string>> expected =
+        scanned(plain.sharingWalks(catalog), catalog);
+
+    for (const unsigned long limit : {20ul, 24ul, 32ul}) {
+        for (const bool sharing : {true, false}) {
+            SCOPED_TRACE("limit " + std::to_string(limit) + (sharing ? ", shared walk" : ""));
+            std::map<std::string, std::vector<std::string>> got;
+            {
+                brimvale::testing::FileLimit low(limit);
+                got = scanned(sharing ? plain.sharingWalks(catalog) : plain, catalog);
+            }
+            for (const auto &[id, lines] : expected) {
+                const std::vector<std::string> &limited = got[id];
+                if (limited == lines)
+                    continue;
+                const bool warned =
+                    std::any_of(limited.begin(), limited.end(), [](const auto &line) {
+                        return line.starts_with("warning skip ") && line.ends_with("open files");
+                    });
+                EXPECT_TRUE(warned) << id << " differs without a warning";
+            }
+        }
+    }
+}
+
+namespace {
+
+// Fails to open one folder (by name) of every walk with a chosen error, as a walk reports a
+// folder it cannot open: the folder is visited, then reported, and nothing below it is met.
+class UnopenableFolderFileManager final : public ForwardingFileManager
+{
+public:
+    UnopenableFolderFileManager(FileManager &inner, std::string name, int error)
+        : ForwardingFileManager(inner)
+        , m_name(std::move(name))
+        , m_error(error)
+    { }
+
+    Result<Done, FileError> walk(const Location &root, const WalkOptions &options,
+                                 const WalkVisitor &visit, const WalkErrorHandler &onError,
+                                 std::stop_token stop,
+                                 const std::optional<Location> &anchor) const override
+    {
+        const auto failing = [&](const WalkEntry &entry) {
+            const WalkAction action = visit(entry);
+            if (entry.type != FileType::directory || entry.name() != m_name
+                || action != WalkAction::proceed)
+                return action;
+            if (onError)
+                onError(entry.location(), FileError::fromErrno(m_error));
+            return WalkAction::skipDescendants;
+        };
+        return ForwardingFileManager::walk(root, options, failing, onError, std::move(stop),
+                                           anchor);
+    }
+
+private:
+    std::string m_name;
+    int m_error;
+};
+
+} // namespace
+
+TEST_F(SharedHomeWalkTest, AResultMadeShortForWantOfDescriptorsSaysSo)
+{
+    home.writeFile("Library/Caches/big/inner/blob", 64 * 1024);
+    home.writeFile("Library/Caches/big/blob", 4096);
+    home.writeFile("Library/Caches/big/inner/.DS_Store", 4096);
+    home.writeFile("Library/Caches/other/blob", 4096);
+    home.writeFile("Documents/.DS_Store", 4096);
+    const std::vector<CleanCategory> categories{catalogCategory(CategoryID::cache()),
+                                                catalogCategory(CategoryID::dsstore())};
+
+    struct Case
+    {
+        int error;
+        std::vector<std::string> warnings;
+    };
+    // An unreadable folder counts as empty without a word; one the process had no
+    // descriptor for is told.
+    const Case cases[] = {
+        {EACCES, {}},
+        {EMFILE, {"warning skip inner: Too many open files"}},
+        {ENFILE, {"warning skip inner: Too many open files in system"}},
+    };
+    for (const Case &test : cases) {
+        UnopenableFolderFileManager failing(parallelFiles, "inner", test.error);
+        const ScanEngine plain = engine(failing, context());
+        for (const bool sharing : {false, true}) {
+            SCOPED_TRACE(std::string(std::strerror(test.error)) + (sharing ? ", shared" : ""));
+            const std::map<std::string, std::vector<std::string>> got =
+                scanned(sharing ? plain.sharingWalks(categories) : plain, categories);
+            for (const char *id : {"cache", "dsstore"}) {
+                std::vector<std::string> warnings;
+                for (const std::string &line : got.at(id)) {
+                    if (line.starts_with("warning "))
+                        warnings.push_back(line);
+                }
+                EXPECT_EQ(warnings, test.warnings) << id;
+            }
+            // The size is what could be read, the folder's own file.
+            const std::vector<std::string> &cache = got.at("cache");
+            EXPECT_NE(std::find(cache.begin(), cache.end(),
+                                "cache " + path("Library/Caches/big") + "/ 4096 big 0 - -"),
+                      cache.end())
+                << ::testing::PrintToString(cache);
+        }
+    }
+}
+
+TEST_F(SharedHomeWalkTest, TheCleanScanOfADeepChainFitsInBoundedMemory)
+{
+    // A cache 20,000 folders deep with ten-letter names, scanned as the Clean screen scans:
+    // six categories at once over one shared walk, and each on its own walks.
+    home.makeFolder("Library/Caches");
+    const int chainFiles =
+        brimvale::testing::makeChain(path("Library/Caches/chain"), 20000, "abcdefghij", 100, 5000);
+    home.writeFile("Library/Caches/small/blob", 4096);
+    struct stat first
+    {
+    };
+    ASSERT_EQ(::stat(path("Library/Caches/chain/abcdefghij/file").c_str(), &first), 0);
+    const std::string expected = "cache " + path("Library/Caches/chain") + "/ "
+        + std::to_string(chainFiles * first.st_blocks * 512) + " chain 0 - -";
+
+    const ScanEngine plain = engine(parallelFiles, context());
+    const std::vector<CleanCategory> &catalog = CategoryCatalog::all();
+    for (const bool sharing : {true, false}) {
+        SCOPED_TRACE(sharing ? "shared walk" : "own walks");
+        const std::string failed = brimvale::testing::withinAddressSpace(128 << 20, [&] {
+            const std::map<std::string, std::vector<std::string>> got =
+                scanned(sharing ? plain.sharingWalks(catalog) : plain, catalog);
+            const std::vector<std::string> &cache = got.at("cache");
+            return std::find(cache.begin(), cache.end(), expected) != cache.end();
+        });
+        EXPECT_EQ(failed, "");
+    }
+}
+
+TEST_F(SharedHomeWalkTest, AGradleVersionSearchMadeShortOffersNothing)
+{
+    // A project's wrapper the search could not read may name a version in use: for want of
+    // descriptors nothing is offered, and the scan says why.
+    home.writeFile(".gradle/wrapper/dists/gradle-8.4-bin/dist.zip", 8192);
+    home.writeFile(".gradle/wrapper/dists/gradle-8.5-bin/dist.zip", 8192);
+    home.writeText("Projects/App/gradle/wrapper/gradle-wrapper.properties",
+                   "distributionUrl=https\\://services.gradle.org/distributions/"
+                   "gradle-8.5-bin.zip\n");
+    const CleanCategory &dists = catalogCategory(CategoryID::gradleDists());
+    struct Case
+    {
+        int error;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {0, {"gradle-8.4-bin"}},
+        // No version found at all: withheld as ever.
+        {EACCES,
+         {"warning no project roots to check against \u2014 withholding gradle.wrapperDists"}},
+        {EMFILE,
+         {"warning skip gradle: Too many open files",
+          "warning not every project could be checked \u2014 withholding gradle.wrapperDists"}},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.error);
+        UnopenableFolderFileManager failing(parallelFiles, test.error != 0 ? "gradle" : "-",
+                                            test.error);
+        const ScanEngine scanner = engine(failing, context({at("Projects", true)}),
+                                          ScanCapabilities::directDistribution());
+        const CategoryResult result = scanner.scan(dists);
+        std::vector<std::string> lines;
+        for (const Finding &finding : result.findings)
+            lines.push_back(finding.url.lastPathComponent());
+        for (const std::string &warning : result.warnings)
+            lines.push_back("warning " + warning);
+        EXPECT_EQ(lines, test.lines);
+    }
 }
