@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <limits>
 #include <sys/types.h>
 
 namespace brimvale::platform {
@@ -44,22 +45,9 @@ int RawDirectory::readSome(int fd, std::vector<char> &scratch, std::size_t atLea
             ended = true;
             break;
         }
-        if (m_entries.empty()) {
-            const auto bytes = static_cast<std::size_t>(got);
-            m_entries.reserve(bytes / 24);
-            m_names.reserve(bytes);
-        }
-        for (ssize_t pos = 0; pos < got;) {
-            const auto *record = reinterpret_cast<const dirent64 *>(scratch.data() + pos);
-            pos += record->d_reclen;
-            if (isDotOrDotDot(record->d_name))
-                continue;
-            const std::size_t length = std::strlen(record->d_name);
-            if (m_names.size() + length + 1 > 0xffffffffu)
-                return EOVERFLOW;
-            m_entries.push_back({static_cast<std::uint32_t>(m_names.size()), record->d_type});
-            m_names.insert(m_names.end(), record->d_name, record->d_name + length + 1);
-        }
+        if (const int error = take(scratch.data(), static_cast<std::size_t>(got),
+                                   std::numeric_limits<std::size_t>::max()))
+            return error;
     }
     return 0;
 }
@@ -78,24 +66,30 @@ int RawDirectory::read(int fd, std::vector<char> &scratch, std::size_t maxEntrie
         }
         if (got == 0)
             break;
-        // Room for the first chunk at once (a record is at least 24 bytes and holds its name);
-        // later chunks grow the vectors geometrically, so a huge folder is not copied per chunk.
-        if (m_entries.empty()) {
-            const auto bytes = static_cast<std::size_t>(got);
-            m_entries.reserve(bytes / 24);
-            m_names.reserve(bytes);
-        }
-        for (ssize_t pos = 0; pos < got && m_entries.size() < maxEntries;) {
-            const auto *record = reinterpret_cast<const dirent64 *>(scratch.data() + pos);
-            pos += record->d_reclen;
-            if (isDotOrDotDot(record->d_name))
-                continue;
-            const std::size_t length = std::strlen(record->d_name);
-            if (m_names.size() + length + 1 > 0xffffffffu)
-                return EOVERFLOW;
-            m_entries.push_back({static_cast<std::uint32_t>(m_names.size()), record->d_type});
-            m_names.insert(m_names.end(), record->d_name, record->d_name + length + 1);
-        }
+        if (const int error = take(scratch.data(), static_cast<std::size_t>(got), maxEntries))
+            return error;
+    }
+    return 0;
+}
+
+int RawDirectory::take(const char *records, std::size_t bytes, std::size_t maxEntries)
+{
+    // Room for the first buffer at once (a record is at least 24 bytes and holds its name);
+    // later buffers grow the vectors geometrically, so a huge folder is not copied per buffer.
+    if (m_entries.empty()) {
+        m_entries.reserve(bytes / 24);
+        m_names.reserve(bytes);
+    }
+    for (std::size_t pos = 0; pos < bytes && m_entries.size() < maxEntries;) {
+        const auto *record = reinterpret_cast<const dirent64 *>(records + pos);
+        pos += record->d_reclen;
+        if (isDotOrDotDot(record->d_name))
+            continue;
+        const std::size_t length = std::strlen(record->d_name);
+        if (m_names.size() + length + 1 > 0xffffffffu)
+            return EOVERFLOW;
+        m_entries.push_back({static_cast<std::uint32_t>(m_names.size()), record->d_type});
+        m_names.insert(m_names.end(), record->d_name, record->d_name + length + 1);
     }
     return 0;
 }

@@ -19,9 +19,8 @@ public:
              std::size_t maxEntries = std::numeric_limits<std::size_t>::max());
     // Reads on from the folder's current offset, whole kernel buffers (sized for
     // `atLeast`) at a time, until it holds at least `atLeast` entries or the folder ends
-    // (`ended`), so that a huge folder
-    // can be read a bounded part at a time and the next part read later. Returns 0 or an
-    // errno.
+    // (`ended`), so that a huge folder can be read a bounded part at a time and the next part
+    // read later. Returns 0 or an errno.
     int readSome(int fd, std::vector<char> &scratch, std::size_t atLeast, bool &ended);
 
     std::size_t size() const { return m_entries.size(); }
@@ -31,6 +30,9 @@ public:
     void clear();
 
 private:
+    // Takes the records of one kernel buffer, up to `maxEntries` in all. Returns 0 or an errno.
+    int take(const char *records, std::size_t bytes, std::size_t maxEntries);
+
     struct Entry
     {
         std::uint32_t offset;
