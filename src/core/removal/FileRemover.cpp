@@ -261,6 +261,25 @@ const RemovalResult &RemovalRun::totals() const
     return m_state->totals;
 }
 
+namespace {
+
+// Gone since it was listed: the path or a folder on its way no longer exists.
+bool isGone(int code)
+{
+    return code == ENOENT || code == ENOTDIR;
+}
+
+} // namespace
+
+RemovalOutcome RemovalRun::failed(State &run, const Location &url, const FileError &error)
+{
+    std::string line = errorLine(url, error);
+    run.totals.errors.push_back(line);
+    if (run.onError)
+        run.onError(line);
+    return RemovalOutcome{url, std::nullopt, std::move(line), 0};
+}
+
 std::optional<RemovalOutcome> RemovalRun::process(const Location &url)
 {
     State &run = *m_state;
@@ -274,10 +293,14 @@ std::optional<RemovalOutcome> RemovalRun::process(const Location &url)
     // refuses it then).
     const std::optional<Location> anchor = lookoutOf(url, policy);
     const Result<FileAttributes, FileError> found = files.attributes(url, anchor);
-    if (!found && found.error().code != ELOOP) {
+    if (!found && isGone(found.error().code)) {
         ++result.skippedCount;
         return RemovalOutcome{url, RemovedKind::skippedChanged(), std::nullopt, 0};
     }
+    // A path that could not be looked at (no descriptor to spare, an unreadable folder on
+    // the way) may still be there: the run says so rather than counting it as gone.
+    if (!found && found.error().code != ELOOP)
+        return failed(run, url, found.error());
     if (policy) {
         if (std::optional<RemovedKind> refused =
                 refusal(url, *policy, run.explicitSelection, found)) {
@@ -343,11 +366,7 @@ std::optional<RemovalOutcome> RemovalRun::process(const Location &url)
                               0};
     }
 
-    std::string line = errorLine(url, *failure);
-    result.errors.push_back(line);
-    if (run.onError)
-        run.onError(line);
-    return RemovalOutcome{url, std::nullopt, std::move(line), 0};
+    return failed(run, url, *failure);
 }
 
 RemovalResult remove(const std::vector<Location> &urls, bool dryRun,

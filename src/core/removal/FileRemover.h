@@ -126,6 +126,8 @@ public:
 
 private:
     struct State;
+    // Records `error` as the path's error line.
+    static RemovalOutcome failed(State &run, const Location &url, const FileError &error);
     std::unique_ptr<State> m_state;
 };
 

@@ -249,6 +249,45 @@ TEST_F(FileRemoverTest, AFailedRemovalIsAnErrorLineAndTheNextPathGoesOn)
     EXPECT_EQ(trashed.skippedCount, 0);
 }
 
+// Only a path that is gone is a silent skip: one that could not be looked at may still be
+// there, and a run (a dry run too) that leaves it says so in an error line.
+TEST_F(FileRemoverTest, APathThatCannotBeLookedAtIsAnErrorLineNotASkip)
+{
+    struct Case
+    {
+        int code;
+        const char *line; // nothing: skipped as gone
+    };
+    const Case cases[] = {
+        {ENOENT, nullptr},
+        {ENOTDIR, nullptr},
+        {EMFILE, "a.bin: Too many open files"},
+        {ENFILE, "a.bin: Too many open files in system"},
+        {EACCES, "a.bin: Permission denied"},
+        {EIO, "a.bin: Input/output error"},
+    };
+    home.writeFile("Library/Caches/a.bin", 8000);
+    for (const Case &c : cases) {
+        for (const bool dryRun : {true, false}) {
+            SCOPED_TRACE(std::string(strerrordesc_np(c.code)) + (dryRun ? ", dry run" : ""));
+            FailingFileManager failing(files);
+            failing.fail(Operation::attributes, c.code, at("Library/Caches/a.bin"));
+            const RemovalResult result =
+                FileRemover::remove({at("Library/Caches/a.bin")}, dryRun,
+                                    RemovalStrategy::deleteImmediately(), policy(), false, failing);
+            EXPECT_EQ(result.removedCount, 0);
+            if (c.line == nullptr) {
+                EXPECT_EQ(result.skippedCount, 1);
+                EXPECT_TRUE(result.errors.empty());
+            } else {
+                EXPECT_EQ(result.skippedCount, 0);
+                EXPECT_EQ(result.errors, Lines{c.line});
+            }
+            EXPECT_TRUE(itemExists(path("Library/Caches/a.bin")));
+        }
+    }
+}
+
 // A finding that holds another mount, or is one, is left whole by either strategy and in a
 // dry run, with an error line that names the mount point; nothing on the mount is touched.
 TEST_F(FileRemoverTest, AMountPointInsideAFindingLeavesItWholeWithAnErrorLine)
