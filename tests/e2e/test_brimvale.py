@@ -428,11 +428,63 @@ def avd_fixture(home, name, target, size):
         handle.write("hw.lcd.density=420\n")
 
 
+SIMULATOR_ID = "5D3C2B1A-0F9E-4D8C-B7A6-123456789ABC"
+
+
+def simulator_fixture(home, udid, name, runtime, size):
+    base = f"{home}/Library/Developer/CoreSimulator/Devices/{udid}"
+    os.makedirs(f"{base}/data", exist_ok=True)
+    with open(f"{base}/device.plist", "w", encoding="utf-8") as handle:
+        handle.write('<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0">\n<dict>\n'
+                     f"  <key>UDID</key><string>{udid}</string>\n"
+                     f"  <key>name</key><string>{name}</string>\n"
+                     f"  <key>runtime</key><string>{runtime}</string>\n"
+                     "  <key>state</key><integer>1</integer>\n</dict>\n</plist>\n")
+    write_file(f"{base}/data/app.bin", size)
+
+
 class DeveloperScreen(BrimvaleCase):
 
     def make_home(self, home):
         avd_fixture(home, "Pixel_7", "android-34", 64 * KB)
         avd_fixture(home, "Tablet", "android-33", 32 * KB)
+        simulator_fixture(home, SIMULATOR_ID, "iPhone 15",
+                          "com.apple.CoreSimulator.SimRuntime.iOS-17-0", 48 * KB)
+
+    def test_scan_select_and_delete_a_simulator_with_the_keyboard(self):
+        """The simulator tool is not on this system: the deletion fails, says so in an alert
+        whose OK keeps the focus on the screen, and the simulator's folder stays."""
+        app = self.app
+        app.park_pointer()
+        app.press(app.wait_find("page tab", "Developer"))
+        app.tab_to(lambda node: node.name == "Scan Xcode", "the Xcode tile")
+        app.key("Return")
+        row = app.list_item("iPhone 15", timeout=60)
+        # A screen reader tells simulators of one name apart by runtime and identifier.
+        self.assertIn(SIMULATOR_ID, app.description(row))
+        box = app.tab_to(lambda node: node.getRoleName() == "check box"
+                         and node.name == "iPhone 15", "iPhone 15's checkbox")
+        app.key("space")
+        wait_for(lambda: app.is_checked(box), "iPhone 15 selected")
+        app.tab_to(lambda node: node.getRoleName() == "push button"
+                   and node.name.startswith("Remove"), "the remove button")
+        app.key("Return")
+        alert = app.wait_find("dialog", lambda text: len(text) > 0)
+        wait_for(lambda: app.focused() is not None and app.focused().name == "Cancel",
+                 "the focus on Cancel")
+        app.key("Tab")
+        wait_for(lambda: app.focused() is not None and app.focused().name == "Delete",
+                 "the focus on Delete")
+        app.key("space")
+        app.wait_gone("dialog", alert.name)
+        failed = app.wait_find("dialog", "Some items could not be deleted", timeout=30)
+        app.key("space")
+        app.wait_gone("dialog", failed.name)
+        self.assertTrue(os.path.isdir(self.path(
+            f"Library/Developer/CoreSimulator/Devices/{SIMULATOR_ID}")))
+        focused = wait_for(app.focused, "a focused control")
+        self.assertNotEqual(focused.getRoleName(), "page tab")
+        self.assertTrue(app.is_showing(focused), focused.name)
 
     def test_scan_select_and_delete_a_virtual_device_with_the_keyboard(self):
         app = self.app

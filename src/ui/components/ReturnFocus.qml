@@ -3,7 +3,8 @@ import QtQuick.Templates as T
 
 // Gives the keyboard focus back to the control that had it when its popup opened, once the
 // popup has closed; Qt leaves it at the top of the window otherwise. A control that is gone
-// or can no longer be used passes it on to the next one.
+// or can no longer be used passes it on to the next one, and so does the screen when no
+// control had it.
 QtObject {
     id: helper
 
@@ -17,18 +18,23 @@ QtObject {
         const item = helper.opener;
         helper.opener = null;
         const screen = helper.popup.parent as Item;
-        if (!item || !screen || !screen.Window.window)
+        if (!screen || !screen.Window.window)
             return;
         // Lost also when an enclosing focus scope (a Loader) holds it.
         const focused = screen.Window.activeFocusItem;
-        if (focused && focused !== screen.Window.contentItem && focused.visible && !encloses(focused, item))
+        if (focused && focused !== screen.Window.contentItem && focused.visible && !(item && encloses(focused, item)))
             return;
         // An opener inside another popup (one closing as this one opened) is no place to
-        // return to: the screen that shows this popup is.
-        let from = encloses(screen, item) ? item : screen;
+        // return to, nor is none (the focus was already lost when the popup opened, say with
+        // the button that had it): the screen that shows this popup is.
+        let from = item && encloses(screen, item) ? item : screen;
         while (from && !from.visible)
             from = from.parent;
-        const target = from === item && item.enabled ? item : from ? from.nextItemInFocusChain(true) : null;
+        let target = from === item && item.enabled ? item : from ? from.nextItemInFocusChain(true) : null;
+        // A scope that held the focus for a control it no longer shows (a Loader) is no
+        // control: its first one takes it.
+        if (target && !target.activeFocusOnTab)
+            target = target.nextItemInFocusChain(true);
         if (target)
             target.forceActiveFocus(helper.reason);
     }
