@@ -328,6 +328,14 @@ class Brimvale:
     def key(self, *keys):
         xdotool("key", "--clearmodifiers", *keys)
 
+    def wait_focused(self, name, timeout=DEFAULT_TIMEOUT):
+        """Waits until the control named `name` has the keyboard focus, and returns it."""
+        def named():
+            node = self.focused()
+            return node is not None and node.name == name
+        wait_for(named, f"the focus on {name}", timeout=timeout)
+        return self.focused()
+
     def tab_to(self, predicate, what, limit=250, backwards=False):
         """Presses Tab (or Shift+Tab) until the focused control matches, as a keyboard
         user listening to a screen reader would."""

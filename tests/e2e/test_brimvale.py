@@ -244,20 +244,17 @@ class CleanScreen(BrimvaleCase):
                  "the focus back on Clean Up")
         app.key("Return")
         app.wait_find("dialog", "Clean up the selection?")
-        wait_for(lambda: app.focused() is not None and app.focused().name == "Cancel",
-                 "the focus on Cancel")
+        app.wait_focused("Cancel")
         time.sleep(0.3)
         app.screenshot(os.path.join(OUTPUT, "focus-confirm-cancel.png"))
         # Delete is one Tab away.
         app.key("Tab")
-        wait_for(lambda: app.focused() is not None and app.focused().name == "Delete",
-                 "the focus on Delete")
+        app.wait_focused("Delete")
         app.key("Return")
         self.wait_for_result_line()
         self.assert_clean_result_on_disk()
         # The focus stays on the Clean screen, on the button pressed next.
-        wait_for(lambda: app.focused() is not None and app.focused().name == "Scan Again",
-                 "the focus on Scan Again")
+        app.wait_focused("Scan Again")
 
     def test_space_on_clean_up_and_space_again_keeps_the_files(self):
         app = self.app
@@ -266,12 +263,10 @@ class CleanScreen(BrimvaleCase):
         app.key("space")
         app.wait_find("push button", "Clean Up", timeout=60)
         # The focus went on to the next button of the bar, not back to the section tabs.
-        wait_for(lambda: app.focused() is not None and app.focused().name == "Clean Up",
-                 "the focus on Clean Up after the scan")
+        app.wait_focused("Clean Up")
         app.key("space")
         app.wait_find("dialog", "Clean up the selection?")
-        wait_for(lambda: app.focused() is not None and app.focused().name == "Cancel",
-                 "the focus on Cancel")
+        app.wait_focused("Cancel")
         app.key("space")
         app.wait_gone("dialog", "Clean up the selection?")
         time.sleep(0.5)
@@ -280,8 +275,7 @@ class CleanScreen(BrimvaleCase):
             self.assertTrue(os.path.exists(self.path(kept)), kept)
         self.assertIsNone(app.find("label", "Clean-up complete"))
         app.find("push button", "Clean Up")
-        wait_for(lambda: app.focused() is not None and app.focused().name == "Clean Up",
-                 "the focus back on Clean Up")
+        app.wait_focused("Clean Up")
 
 
 class PartlyFailedClean(BrimvaleCase):
@@ -313,13 +307,11 @@ class PartlyFailedClean(BrimvaleCase):
         app.tab_to(lambda node: node.name == "Scan", "Scan")
         app.key("Return")
         app.wait_find("push button", "Clean Up", timeout=60)
-        wait_for(lambda: app.focused() is not None and app.focused().name == "Clean Up",
-                 "the focus on Clean Up after the scan")
+        app.wait_focused("Clean Up")
         app.key("space")
         app.wait_find("dialog", "Clean up the selection?")
         app.key("Tab")
-        wait_for(lambda: app.focused() is not None and app.focused().name == "Delete",
-                 "the focus on Delete")
+        app.wait_focused("Delete")
         app.key("space")
 
         title = app.wait_find("label", "Clean-up finished: 1 item could not be removed",
@@ -331,8 +323,7 @@ class PartlyFailedClean(BrimvaleCase):
         time.sleep(0.3)
         app.screenshot(os.path.join(OUTPUT, "clean-partly-failed.png"))
         self.assertTrue(app.is_showing(title))
-        wait_for(lambda: app.focused() is not None and app.focused().name == "Scan Again",
-                 "the focus on Scan Again after the clean")
+        app.wait_focused("Scan Again")
 
         # The keyboard scrolls down to the errors card, and Tab reaches it. (The card is read
         # by its name and its lines; Qt reports a control's own role for it.)
@@ -470,11 +461,9 @@ class DeveloperScreen(BrimvaleCase):
                    and node.name.startswith("Remove"), "the remove button")
         app.key("Return")
         alert = app.wait_find("dialog", lambda text: len(text) > 0)
-        wait_for(lambda: app.focused() is not None and app.focused().name == "Cancel",
-                 "the focus on Cancel")
+        app.wait_focused("Cancel")
         app.key("Tab")
-        wait_for(lambda: app.focused() is not None and app.focused().name == "Delete",
-                 "the focus on Delete")
+        app.wait_focused("Delete")
         app.key("space")
         app.wait_gone("dialog", alert.name)
         failed = app.wait_find("dialog", "Some items could not be deleted", timeout=30)
@@ -502,8 +491,7 @@ class DeveloperScreen(BrimvaleCase):
         self.assertNotEqual(remove.name, "Remove Selected")
         app.key("Return")
         alert = app.wait_find("dialog", lambda text: len(text) > 0)
-        wait_for(lambda: app.focused() is not None and app.focused().name == "Cancel",
-                 "the focus on Cancel")
+        app.wait_focused("Cancel")
         # Space on Cancel keeps the device.
         app.key("space")
         app.wait_gone("dialog", alert.name)
@@ -513,8 +501,7 @@ class DeveloperScreen(BrimvaleCase):
         app.key("Return")
         app.wait_find("dialog", alert.name)
         app.key("Tab")
-        wait_for(lambda: app.focused() is not None and app.focused().name == "Delete",
-                 "the focus on Delete")
+        app.wait_focused("Delete")
         app.key("Return")
         app.wait_gone("list item", lambda text: text.startswith("Pixel_7"))
         self.assertFalse(os.path.exists(self.path(".android/avd/Pixel_7.avd")))
