@@ -38,7 +38,7 @@ Waiters &waiters()
     return *all;
 }
 
-std::size_t shareOfLimit()
+std::size_t openFileLimit()
 {
     struct rlimit limit
     {
@@ -46,10 +46,20 @@ std::size_t shareOfLimit()
     rlim_t soft = 1024;
     if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
         soft = limit.rlim_cur;
-    const auto total = static_cast<std::size_t>(std::min<rlim_t>(soft, 1u << 20));
-    // A quarter, and at least ten, stay for the rest of the program: the files it reads, the
-    // folders its listings and removals open, the standard streams.
-    const std::size_t kept = std::max<std::size_t>(total / 4, 10);
+    return static_cast<std::size_t>(std::min<rlim_t>(soft, 1u << 20));
+}
+
+// A quarter, and at least ten, stay for the rest of the program: the files it reads, the
+// folders its listings and removals open, the standard streams.
+std::size_t keptOf(std::size_t total)
+{
+    return std::max<std::size_t>(total / 4, 10);
+}
+
+std::size_t shareOfLimit()
+{
+    const std::size_t total = openFileLimit();
+    const std::size_t kept = keptOf(total);
     return std::max(total > kept ? total - kept : 1, fewestShare);
 }
 
@@ -67,6 +77,11 @@ std::size_t share()
         known.store(value, std::memory_order_relaxed);
     }
     return value;
+}
+
+std::size_t keptForTheRest()
+{
+    return keptOf(openFileLimit());
 }
 
 std::size_t held()

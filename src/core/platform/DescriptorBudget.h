@@ -12,6 +12,8 @@ namespace DescriptorBudget {
 
 // The walks' share of the open-file limit as it stands now.
 std::size_t share();
+// What the share leaves the rest of the program (read when asked).
+std::size_t keptForTheRest();
 // Descriptors the walks hold now.
 std::size_t held();
 // True when holding `more` descriptors beside those held would go beyond the share.

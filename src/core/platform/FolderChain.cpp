@@ -1,5 +1,6 @@
 #include "core/platform/FolderChain.h"
 
+#include "core/platform/DescriptorBudget.h"
 #include "core/platform/PathResolver.h"
 
 #include <algorithm>
@@ -23,7 +24,9 @@ Result<int, FileError> failure(int code)
 
 FolderChain::FolderChain(bool followsLinks, std::size_t maxOpen)
     : m_followsLinks(followsLinks)
-    , m_maxOpen(std::max<std::size_t>(maxOpen, 2))
+    // The walks take most of a low open-file limit; what they leave is shared by a session's
+    // chains and the files the program reads, so a chain keeps a quarter of it at most.
+    , m_maxOpen(std::max<std::size_t>(std::min(maxOpen, DescriptorBudget::keptForTheRest() / 4), 2))
 { }
 
 int FolderChain::reset(const Location &anchor)

@@ -252,3 +252,38 @@ TEST_F(CleanerTest, ALinkSwappedInAfterTheScanCannotCarryTheRemovalAway)
     EXPECT_TRUE(itemExists(path("Library/Caches/a.moved/f")));
     EXPECT_NE(report.out.find("cache: Removed 1 item(s), "), std::string::npos) << report.out;
 }
+
+TEST_F(CleanerTest, ALowOpenFileLimitLosesNothingWithoutAWord)
+{
+    // Deep and wide enough that the walks, with their helpers, and the remover's own opens
+    // want more descriptors than the limits below leave: each run tells what the one without
+    // a limit tells, or says in a warning or error line what it could not read or look at.
+    for (int top = 0; top < 6; ++top) {
+        std::string folder = "t" + std::to_string(top);
+        for (int level = 0; level < 10; ++level) {
+            folder += "/l" + std::to_string(level);
+            for (const char *root : {"Library/Caches/", "Library/Logs/", "Projects/"}) {
+                home.writeFile(root + folder + "/f" + std::to_string(level), 10);
+                home.writeFile(root + folder + "/.DS_Store", 10);
+            }
+        }
+    }
+    const std::set<CleanTarget> all{CleanTarget::cache, CleanTarget::logs, CleanTarget::trash,
+                                    CleanTarget::dsstore};
+    const Report unlimited = run(all, true, files);
+    ASSERT_TRUE(unlimited.err.empty()) << unlimited.err;
+
+    for (const unsigned long limit : {20ul, 24ul, 32ul}) {
+        SCOPED_TRACE("limit " + std::to_string(limit));
+        Report limited;
+        {
+            brimvale::testing::FileLimit low(limit);
+            limited = run(all, true, files);
+        }
+        if (limited.out == unlimited.out)
+            continue;
+        const bool said = limited.err.find("Warning: ") != std::string::npos
+            || limited.err.find("Error: ") != std::string::npos;
+        EXPECT_TRUE(said) << "differs without a word:\n" << limited.out;
+    }
+}
