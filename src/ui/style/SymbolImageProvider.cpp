@@ -7,6 +7,7 @@
 #include <QSvgRenderer>
 #include <QUrlQuery>
 #include <algorithm>
+#include <optional>
 
 namespace brimvale {
 
@@ -86,13 +87,17 @@ QImage SymbolImageProvider::requestImage(const QString &id, QSize *size, const Q
     if (renderer.isValid()) {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
+        // Most symbols have no badge: no renderer is made for one (an empty path is a
+        // warning on every draw).
         const QString badgePath = m_table.badgePath(name);
-        QSvgRenderer badge(badgePath);
-        if (!badgePath.isEmpty() && badge.isValid()) {
+        std::optional<QSvgRenderer> badge;
+        if (!badgePath.isEmpty())
+            badge.emplace(badgePath);
+        if (badge && badge->isValid()) {
             const qreal side = std::min(width, height);
             const QRectF square((width - side) / 2.0, (height - side) / 2.0, side, side);
             renderCentred(renderer, painter, square.translated(-badgeShift * side, 0));
-            drawBadge(badge, painter, square);
+            drawBadge(*badge, painter, square);
         } else {
             renderCentred(renderer, painter, QRectF(0, 0, width, height));
         }
