@@ -28,6 +28,15 @@ struct FileIdentity
     bool operator==(const FileIdentity &) const = default;
 };
 
+// For sets and maps keyed by identity.
+struct FileIdentityHash
+{
+    std::size_t operator()(const FileIdentity &id) const noexcept
+    {
+        return std::hash<std::uint64_t>()(id.inode * 0x9e3779b97f4a7c15ULL ^ id.device);
+    }
+};
+
 // An operating-system error: its number and its English description, untranslated
 // whatever the locale ("Permission denied").
 struct FileError

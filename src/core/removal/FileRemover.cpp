@@ -51,18 +51,11 @@ struct CountedPath
     std::int64_t bytes = 0;
     std::optional<std::string> mountPoint = std::nullopt;
 };
-struct IdentityHash
-{
-    std::size_t operator()(const FileIdentity &id) const noexcept
-    {
-        return std::hash<std::uint64_t>()(id.inode * 0x9e3779b97f4a7c15ULL ^ id.device);
-    }
-};
 // Known by the file's identity, not its path, so that what a long run keeps stays small;
 // only a file of several links, whose links share one identity, is known by its path.
 struct Counted
 {
-    std::unordered_map<FileIdentity, CountedPath, IdentityHash> byIdentity;
+    std::unordered_map<FileIdentity, CountedPath, FileIdentityHash> byIdentity;
     std::unordered_map<std::string, CountedPath> linkedByPath;
 
     void add(const std::string &path, const FileAttributes &item, CountedPath counted)

@@ -29,14 +29,7 @@ private:
         std::int64_t bytes = 0;
         std::uint32_t seen = 0;
     };
-    struct Hash
-    {
-        std::size_t operator()(const FileIdentity &id) const noexcept
-        {
-            return std::hash<std::uint64_t>()(id.inode * 0x9e3779b97f4a7c15ULL ^ id.device);
-        }
-    };
-    std::unordered_map<FileIdentity, Linked, Hash> m_linked;
+    std::unordered_map<FileIdentity, Linked, FileIdentityHash> m_linked;
 };
 
 } // namespace brimvale
