@@ -6,7 +6,7 @@
 #include "WorkerOption.h"
 #include "core/console/Cleaner.h"
 #include "core/platform/ForwardingFileManager.h"
-#include "core/platform/LocalFileManager.h"
+#include "core/files/LocalFileManager.h"
 #include "support/DepthFirstWalk.h"
 
 #include <cstring>

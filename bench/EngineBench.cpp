@@ -3,7 +3,7 @@
 // alone, printing what was found, for timing against du, gdu, find and fdfind.
 #include "WorkerOption.h"
 #include "core/model/CategoryCatalog.h"
-#include "core/platform/LocalFileManager.h"
+#include "core/files/LocalFileManager.h"
 #include "core/scan/ScanEngine.h"
 
 #include <atomic>

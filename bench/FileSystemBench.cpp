@@ -1,6 +1,6 @@
 // Measures or removes one tree the way the cleaner does, for timing against du and rm.
 #include "WorkerOption.h"
-#include "core/platform/LocalFileManager.h"
+#include "core/files/LocalFileManager.h"
 #include "core/removal/FileRemover.h"
 
 #include <cstdio>

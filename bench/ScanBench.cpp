@@ -1,7 +1,7 @@
 // Runs the large-file and build-folder scanners over one tree the way the screens and the
 // scan engine do, printing what they find, for timing against find and du.
 #include "WorkerOption.h"
-#include "core/platform/LocalFileManager.h"
+#include "core/files/LocalFileManager.h"
 #include "core/scan/LargeFileScanner.h"
 #include "core/scan/ProjectScanner.h"
 

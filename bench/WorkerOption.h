@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/platform/WalkPool.h"
+#include "core/walk/WalkPool.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "cli/CommandLine.h"
 #include "core/console/Cleaner.h"
-#include "core/platform/LocalFileManager.h"
+#include "core/files/LocalFileManager.h"
 
 #include <iostream>
 

@@ -1,4 +1,4 @@
-#include "core/platform/LocalFileManager.h"
+#include "core/files/LocalFileManager.h"
 #include "core/platform/Subprocess.h"
 #include "core/text/ByteCountFormatter.h"
 #include "support/FileTreeTools.h"

@@ -1,9 +1,9 @@
 #include "support/DepthFirstWalk.h"
 
-#include "core/platform/DirectoryStack.h"
+#include "core/walk/DirectoryStack.h"
 #include "core/platform/EntryStatus.h"
 #include "core/platform/FileTypes.h"
-#include "core/platform/MountBoundary.h"
+#include "core/walk/MountBoundary.h"
 #include "core/platform/Package.h"
 #include "core/platform/PathResolver.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/model/SafetyPolicy.h"
-#include "core/platform/LocalFileManager.h"
+#include "core/files/LocalFileManager.h"
 #include "core/text/Location.h"
 #include "support/TempHome.h"
 

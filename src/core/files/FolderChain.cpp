@@ -1,6 +1,6 @@
-#include "core/platform/FolderChain.h"
+#include "core/files/FolderChain.h"
 
-#include "core/platform/DescriptorBudget.h"
+#include "core/walk/DescriptorBudget.h"
 #include "core/platform/PathResolver.h"
 
 #include <algorithm>

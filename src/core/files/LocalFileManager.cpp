@@ -1,15 +1,15 @@
-#include "core/platform/LocalFileManager.h"
+#include "core/files/LocalFileManager.h"
 
-#include "core/platform/DescriptorBudget.h"
+#include "core/walk/DescriptorBudget.h"
 #include "core/platform/EntryStatus.h"
 #include "core/platform/FileTypes.h"
-#include "core/platform/LocalFileSession.h"
-#include "core/platform/MountBoundary.h"
-#include "core/platform/ParallelWalk.h"
+#include "core/files/LocalFileSession.h"
+#include "core/walk/MountBoundary.h"
+#include "core/walk/ParallelWalk.h"
 #include "core/platform/PathResolver.h"
-#include "core/platform/RawDirectory.h"
-#include "core/platform/Trash.h"
-#include "core/platform/TreeRemoval.h"
+#include "core/walk/RawDirectory.h"
+#include "core/files/Trash.h"
+#include "core/files/TreeRemoval.h"
 #include "core/platform/UserHome.h"
 
 #include <cerrno>

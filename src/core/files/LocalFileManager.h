@@ -3,7 +3,7 @@
 #include "core/platform/FileManager.h"
 #include "core/platform/PathResolver.h"
 #include "core/platform/UniqueFd.h"
-#include "core/platform/WalkPool.h"
+#include "core/walk/WalkPool.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "core/platform/LocalFileSession.h"
+#include "core/files/LocalFileSession.h"
 
 #include <climits>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/platform/FolderChain.h"
-#include "core/platform/LocalFileManager.h"
+#include "core/files/FolderChain.h"
+#include "core/files/LocalFileManager.h"
 
 namespace brimvale::platform {
 

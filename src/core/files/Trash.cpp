@@ -1,7 +1,7 @@
-#include "core/platform/Trash.h"
+#include "core/files/Trash.h"
 
 #include "core/platform/EntryStatus.h"
-#include "core/platform/MountBoundary.h"
+#include "core/walk/MountBoundary.h"
 #include "core/platform/PathResolver.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
-#include "core/platform/TreeRemoval.h"
+#include "core/files/TreeRemoval.h"
 
-#include "core/platform/DirectoryStack.h"
-#include "core/platform/MountBoundary.h"
+#include "core/walk/DirectoryStack.h"
+#include "core/walk/MountBoundary.h"
 
 #include <cerrno>
 #include <dirent.h>

@@ -1,6 +1,6 @@
 #include "core/process/ProcessRunner.h"
 
-#include "core/platform/LocalFileManager.h"
+#include "core/files/LocalFileManager.h"
 #include "core/platform/Subprocess.h"
 #include "core/platform/UserHome.h"
 

@@ -1,6 +1,6 @@
 #include "core/scan/LargeFileScanner.h"
 
-#include "core/platform/Trash.h"
+#include "core/files/Trash.h"
 
 #include <algorithm>
 

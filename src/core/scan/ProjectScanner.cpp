@@ -1,6 +1,6 @@
 #include "core/scan/ProjectScanner.h"
 
-#include "core/platform/LocalFileManager.h"
+#include "core/files/LocalFileManager.h"
 #include "core/removal/FileRemover.h"
 
 #include <algorithm>

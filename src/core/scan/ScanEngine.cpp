@@ -1,7 +1,7 @@
 #include "core/scan/ScanEngine.h"
 
 #include "core/inventory/SimulatorInventory.h"
-#include "core/platform/DescriptorBudget.h"
+#include "core/walk/DescriptorBudget.h"
 #include "core/removal/ContentClassifier.h"
 #include "core/removal/FileRemover.h"
 #include "core/removal/LinkTally.h"

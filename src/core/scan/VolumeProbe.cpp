@@ -1,6 +1,6 @@
 #include "core/scan/VolumeProbe.h"
 
-#include "core/platform/LocalFileManager.h"
+#include "core/files/LocalFileManager.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "core/platform/DescriptorBudget.h"
+#include "core/walk/DescriptorBudget.h"
 
 #include <algorithm>
 #include <atomic>

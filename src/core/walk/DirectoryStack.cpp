@@ -1,4 +1,4 @@
-#include "core/platform/DirectoryStack.h"
+#include "core/walk/DirectoryStack.h"
 
 #include <cerrno>
 #include <fcntl.h>

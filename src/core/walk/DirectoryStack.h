@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/platform/RawDirectory.h"
+#include "core/walk/RawDirectory.h"
 #include "core/platform/UniqueFd.h"
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "core/platform/FolderAccess.h"
+#include "core/walk/FolderAccess.h"
 
 #include <cerrno>
 

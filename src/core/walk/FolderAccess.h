@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/platform/EntryStatus.h"
-#include "core/platform/MountBoundary.h"
-#include "core/platform/RawDirectory.h"
+#include "core/walk/MountBoundary.h"
+#include "core/walk/RawDirectory.h"
 
 #include <vector>
 

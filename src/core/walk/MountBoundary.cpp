@@ -1,6 +1,6 @@
-#include "core/platform/MountBoundary.h"
+#include "core/walk/MountBoundary.h"
 
-#include "core/platform/DirectoryStack.h"
+#include "core/walk/DirectoryStack.h"
 
 #include <cerrno>
 #include <dirent.h>

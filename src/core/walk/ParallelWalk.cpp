@@ -1,10 +1,10 @@
-#include "core/platform/ParallelWalk.h"
+#include "core/walk/ParallelWalk.h"
 
-#include "core/platform/BriefMutex.h"
-#include "core/platform/DescriptorBudget.h"
+#include "core/walk/BriefMutex.h"
+#include "core/walk/DescriptorBudget.h"
 #include "core/platform/FileTypes.h"
 #include "core/platform/Package.h"
-#include "core/platform/RawDirectory.h"
+#include "core/walk/RawDirectory.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/platform/FileManager.h"
-#include "core/platform/FolderAccess.h"
+#include "core/walk/FolderAccess.h"
 #include "core/platform/UniqueFd.h"
-#include "core/platform/WalkPool.h"
+#include "core/walk/WalkPool.h"
 
 #include <memory>
 #include <stop_token>

@@ -1,4 +1,4 @@
-#include "core/platform/RawDirectory.h"
+#include "core/walk/RawDirectory.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "core/platform/WalkPool.h"
+#include "core/walk/WalkPool.h"
 
 #include <algorithm>
 #include <atomic>

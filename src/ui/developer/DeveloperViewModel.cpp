@@ -1,6 +1,6 @@
 #include "ui/developer/DeveloperViewModel.h"
 
-#include "core/platform/LocalFileManager.h"
+#include "core/files/LocalFileManager.h"
 #include "core/text/ByteCountFormatter.h"
 #include "ui/desktop/DesktopFileRevealer.h"
 #include "ui/desktop/FolderAccess.h"

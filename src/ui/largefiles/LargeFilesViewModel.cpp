@@ -1,7 +1,7 @@
 #include "ui/largefiles/LargeFilesViewModel.h"
 
 #include "core/model/PathSpec.h"
-#include "core/platform/LocalFileManager.h"
+#include "core/files/LocalFileManager.h"
 #include "core/removal/FileRemover.h"
 #include "core/scan/LargeFileScanner.h"
 #include "core/text/ByteCountFormatter.h"

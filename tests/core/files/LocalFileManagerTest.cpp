@@ -1,4 +1,4 @@
-#include "core/platform/LocalFileManager.h"
+#include "core/files/LocalFileManager.h"
 
 #include "support/FileTreeTools.h"
 #include "support/HomeFixture.h"

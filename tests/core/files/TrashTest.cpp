@@ -1,6 +1,6 @@
-#include "core/platform/Trash.h"
+#include "core/files/Trash.h"
 
-#include "core/platform/LocalFileManager.h"
+#include "core/files/LocalFileManager.h"
 #include "support/FileTreeTools.h"
 #include "support/HomeFixture.h"
 #include "support/ZoneOverride.h"

@@ -1,7 +1,7 @@
 #include "core/inventory/SimulatorInventory.h"
 
 #include "core/inventory/SimctlParser.h"
-#include "core/platform/LocalFileManager.h"
+#include "core/files/LocalFileManager.h"
 #include "core/process/ProcessRunner.h"
 #include "support/FailingFileManager.h"
 #include "support/FakeCommandRunner.h"

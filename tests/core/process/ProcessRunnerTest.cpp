@@ -1,6 +1,6 @@
 #include "core/process/ProcessRunner.h"
 
-#include "core/platform/LocalFileManager.h"
+#include "core/files/LocalFileManager.h"
 #include "support/FailingFileManager.h"
 #include "support/TempHome.h"
 

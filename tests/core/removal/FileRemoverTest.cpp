@@ -1,6 +1,6 @@
 #include "core/removal/FileRemover.h"
 
-#include "core/platform/LocalFileManager.h"
+#include "core/files/LocalFileManager.h"
 #include "support/FailingFileManager.h"
 #include "support/FileTreeTools.h"
 #include "support/HomeFixture.h"

@@ -1,7 +1,7 @@
 #include "core/scan/ProjectScanner.h"
 
 #include "core/platform/ForwardingFileManager.h"
-#include "core/platform/LocalFileManager.h"
+#include "core/files/LocalFileManager.h"
 #include "support/FailingFileManager.h"
 #include "support/FileTreeTools.h"
 #include "support/TempHome.h"

@@ -1,7 +1,7 @@
 #include "core/scan/VolumeProbe.h"
 
 #include "core/platform/ForwardingFileManager.h"
-#include "core/platform/LocalFileManager.h"
+#include "core/files/LocalFileManager.h"
 #include "core/scan/CleanSession.h"
 #include "support/FileTreeTools.h"
 #include "support/TempHome.h"

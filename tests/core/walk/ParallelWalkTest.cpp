@@ -1,6 +1,6 @@
-#include "core/platform/ParallelWalk.h"
+#include "core/walk/ParallelWalk.h"
 
-#include "core/platform/LocalFileManager.h"
+#include "core/files/LocalFileManager.h"
 #include "support/DepthFirstWalk.h"
 #include "support/FileTreeTools.h"
 #include "support/HomeFixture.h"

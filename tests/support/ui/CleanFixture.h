@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/platform/LocalFileManager.h"
+#include "core/files/LocalFileManager.h"
 #include "support/FailingFileManager.h"
 #include "support/FakeCommandRunner.h"
 #include "support/TempHome.h"

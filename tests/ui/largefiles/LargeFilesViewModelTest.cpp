@@ -1,6 +1,6 @@
 #include "ui/largefiles/LargeFilesViewModel.h"
 
-#include "core/platform/LocalFileManager.h"
+#include "core/files/LocalFileManager.h"
 #include "support/FailingFileManager.h"
 #include "support/TempHome.h"
 #include "support/ui/FakeFolderPicker.h"
