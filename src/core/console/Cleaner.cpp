@@ -3,7 +3,7 @@
 #include "core/console/FileScanner.h"
 #include "core/platform/ForwardingFileManager.h"
 #include "core/removal/FileRemover.h"
-#include "core/removal/LinkTally.h"
+#include "core/model/LinkTally.h"
 #include "core/text/ByteCountFormatter.h"
 
 #include <algorithm>

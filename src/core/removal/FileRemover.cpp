@@ -1,6 +1,6 @@
 #include "core/removal/FileRemover.h"
 
-#include "core/removal/LinkTally.h"
+#include "core/model/LinkTally.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -4,7 +4,7 @@
 #include "core/walk/DescriptorBudget.h"
 #include "core/removal/ContentClassifier.h"
 #include "core/removal/FileRemover.h"
-#include "core/removal/LinkTally.h"
+#include "core/model/LinkTally.h"
 #include "core/scan/ProjectScanner.h"
 #include "core/scan/VersionUsageDetector.h"
 #include "core/scan/VersionedName.h"

@@ -1,6 +1,6 @@
 #include "core/scan/SharedHomeWalk.h"
 
-#include "core/removal/LinkTally.h"
+#include "core/model/LinkTally.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "core/removal/LinkTally.h"
+#include "core/model/LinkTally.h"
 
 #include <algorithm>
 
