@@ -41,6 +41,8 @@ struct Measured
     // The first mount point found at or below the path, relative to it ("" for the path
     // itself).
     std::optional<std::string> mountPoint;
+    // Measured with a tally of its own: the files whose other links lie outside the path.
+    std::vector<LinkedFile> linkedFiles = {};
 };
 
 // The paths of a run already measured, with what was counted for each: a walk that meets
@@ -97,6 +99,11 @@ Measured measure(const Location &of, const FileManager &fileManager,
     LinkTally own;
     LinkTally &tally = links != nullptr ? *links : own;
     Measured out;
+    const auto unmet = [&] {
+        if (links == nullptr)
+            out.linkedFiles = own.unmet();
+        return out;
+    };
     FileAttributes attributes;
     if (known != nullptr) {
         attributes = *known;
@@ -114,14 +121,9 @@ Measured measure(const Location &of, const FileManager &fileManager,
         out.mountPoint = std::string();
         return out;
     }
-    if (attributes.type == FileType::regular) {
-        out.bytes = tally.add(attributes);
-        return out;
-    }
-    // A link counts its own blocks.
     if (attributes.type != FileType::directory) {
-        out.bytes = std::max<std::int64_t>(attributes.allocatedSize, 0);
-        return out;
+        out.bytes = tally.addItem(attributes);
+        return unmet();
     }
     out.isFolder = true;
 
@@ -154,7 +156,7 @@ Measured measure(const Location &of, const FileManager &fileManager,
     if (!walked && onError)
         onError(of, walked.error());
     out.bytes = walked ? total : 0;
-    return out;
+    return walked ? unmet() : out;
 }
 
 // The order of removal: most components first, equal depths in the order given.
@@ -200,6 +202,15 @@ std::int64_t allocatedSize(const Location &of, const FileManager &fileManager,
 {
     return measure(of, fileManager, anchor, std::move(stop), nullptr, nullptr, nullptr, onError)
         .bytes;
+}
+
+Footprint footprint(const Location &of, const FileManager &fileManager,
+                    const std::optional<Location> &anchor, std::stop_token stop,
+                    const WalkErrorHandler &onError)
+{
+    Measured measured =
+        measure(of, fileManager, anchor, std::move(stop), nullptr, nullptr, nullptr, onError);
+    return Footprint{measured.bytes, std::move(measured.linkedFiles)};
 }
 
 std::int64_t totalBytes(const std::vector<Location> &of, const FileManager &fileManager)
@@ -327,8 +338,8 @@ std::optional<RemovalOutcome> RemovalRun::process(const Location &url)
     } else if (dryRun) {
         ++result.removedCount;
         result.freedBytes += bytes;
-        if (measured.isFolder)
-            run.measuredFolders.add(url.path(), found.value(), CountedPath{bytes});
+        // A file too: a folder listed after it holds it, and a real run has removed it by then.
+        run.measuredFolders.add(url.path(), found.value(), CountedPath{bytes});
         return std::nullopt;
     } else if (strategy.isMoveToTrash()) {
         Result<std::optional<Location>, FileError> trashed = files.trashItem(url, anchor);

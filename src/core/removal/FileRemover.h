@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/model/Footprint.h"
 #include "core/model/RemovalStrategy.h"
 #include "core/model/SafetyPolicy.h"
 #include "core/platform/FileManager.h"
@@ -142,6 +143,12 @@ private:
 std::int64_t allocatedSize(const Location &of, const FileManager &fileManager,
                            const std::optional<Location> &anchor = std::nullopt,
                            std::stop_token stop = {}, const WalkErrorHandler &onError = {});
+
+// allocatedSize(), with the files of several links whose other links lie outside the item:
+// what removing it frees together with whatever holds those.
+Footprint footprint(const Location &of, const FileManager &fileManager,
+                    const std::optional<Location> &anchor = std::nullopt,
+                    std::stop_token stop = {}, const WalkErrorHandler &onError = {});
 
 // What a real run of remove(urls, ...) would free, told without touching anything (the
 // console cleaner's dry run): the paths deepest first, each counting what lies below it

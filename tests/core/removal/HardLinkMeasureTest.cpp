@@ -137,12 +137,15 @@ TEST_F(HardLinkMeasureTest, FindingsAndTheirRemovalTogetherAgreeWithTheVolume)
     const ScanEngine sharing = plain.sharingWalks(CategoryCatalog::all());
     for (const ScanEngine *scanning : {&plain, &sharing}) {
         std::map<std::string, std::int64_t> found;
-        for (const Finding &finding : scanning->scan(cache).findings)
+        const CategoryResult result = scanning->scan(cache);
+        for (const Finding &finding : result.findings)
             found[finding.url.lastPathComponent()] = finding.bytes;
-        // The twins free nothing one at a time, so neither is offered.
-        const std::map<std::string, std::int64_t> expected{{"outside", own + pair},
-                                                           {"single", alone}};
+        // The twins free nothing one at a time, but both together: both are offered, and
+        // the category's total counts their file once.
+        const std::map<std::string, std::int64_t> expected{
+            {"outside", own + pair}, {"single", alone}, {"twinA", 0}, {"twinB", 0}};
         EXPECT_EQ(found, expected) << (scanning == &plain ? "own walks" : "shared walk");
+        EXPECT_EQ(result.totalBytes(), own + pair + twin + alone);
     }
 
     // Removed in one run, the second twin goes with its last link and frees its file.
