@@ -243,7 +243,7 @@ struct RemovalRun::State
     FileManager &files;
     std::function<void(const std::string &)> onError;
     // A dry run removes nothing, so a folder measured on its own holds the paths below it
-    // that were measured already.
+    // that were counted already, which it leaves out.
     Counted measuredFolders;
     // Nor does it take any link away, so a file of several links counts with the last of
     // them that the run meets, as a real run frees it with the last one it removes.
@@ -316,6 +316,12 @@ std::optional<RemovalOutcome> RemovalRun::process(const Location &url)
         return RemovalOutcome{url, RemovedKind::skippedChanged(), std::nullopt, 0};
     }
 
+    // A path listed again is gone by the time a real run reaches it.
+    if (dryRun && run.measuredFolders.holds(url.path(), found.value())) {
+        ++result.skippedCount;
+        return RemovalOutcome{url, RemovedKind::skippedChanged(), std::nullopt, 0};
+    }
+
     // A folder whose contents went before it holds nothing to measure: one step removes
     // it (a folder that is not empty, or a mount point, takes the usual way).
     if (!dryRun && !strategy.isMoveToTrash() && found.value().type == FileType::directory
@@ -338,8 +344,9 @@ std::optional<RemovalOutcome> RemovalRun::process(const Location &url)
     } else if (dryRun) {
         ++result.removedCount;
         result.freedBytes += bytes;
-        // A file too: a folder listed after it holds it, and a real run has removed it by then.
-        run.measuredFolders.add(url.path(), found.value(), CountedPath{bytes});
+        // Files too: a real run has removed the path by the time it reaches a folder that
+        // holds it, so the folder counts it no more.
+        run.measuredFolders.add(url.path(), found.value(), CountedPath{0});
         return std::nullopt;
     } else if (strategy.isMoveToTrash()) {
         Result<std::optional<Location>, FileError> trashed = files.trashItem(url, anchor);

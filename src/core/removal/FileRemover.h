@@ -98,8 +98,8 @@ inline constexpr const char *outsidePermittedRoots = "outside permitted roots";
 
 // Removes the paths, deepest first. Each must still exist and, with a policy, pass its
 // admission checks and be reachable from its allowed root without passing a link; it is
-// measured right before it is touched (in a dry run, a folder is measured with what was
-// measured below it already, so each file is walked once). A path that is a mount point or holds
+// measured right before it is touched (in a dry run, a folder is measured without what was
+// counted below it already, so each file is walked and counted once, as the real run frees it). A path that is a mount point or holds
 // one is left whole, with the error line "NAME/BELOW: is a mount point" (also in a dry run). Never
 // fails: failures are error lines, also handed to `onError`.
 RemovalResult remove(const std::vector<Location> &urls, bool dryRun,
