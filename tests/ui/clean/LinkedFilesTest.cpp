@@ -196,14 +196,17 @@ class LinkedFilesTest : public QObject
     Q_OBJECT
 
 private slots:
+    void figuresAreWhatTheVolumeGains_data()
+    {
+        QTest::addColumn<int>("row");
+        const std::vector<Row> table = rows();
+        for (std::size_t i = 0; i < table.size(); ++i)
+            QTest::newRow(table[i].name) << static_cast<int>(i);
+    }
     void figuresAreWhatTheVolumeGains()
     {
-        for (const Row &row : rows()) {
-            qInfo("%s", row.name);
-            checkRow(row);
-            if (QTest::currentTestFailed())
-                return;
-        }
+        QFETCH(int, row);
+        checkRow(rows().at(static_cast<std::size_t>(row)));
     }
 
 private:
