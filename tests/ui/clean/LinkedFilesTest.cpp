@@ -209,6 +209,37 @@ private slots:
         checkRow(rows().at(static_cast<std::size_t>(row)));
     }
 
+    // Each of two caches holding one link of a file reads what it frees with the other.
+    void aRowShowsWhatItFreesWithTheRestOfTheScan()
+    {
+        CleanFixture fixture;
+        const Tree tree(fixture.home());
+        tree.remove("Library/Caches");
+        tree.file("Library/Caches/A/blob", 1000 * KB);
+        tree.hardLink("Library/Caches/A/blob", "Library/Caches/B/blob");
+        tree.file("Library/Caches/C/own", 10 * KB);
+        fixture.build();
+        CleanerViewModel &vm = *fixture.vm();
+        fixture.enableOnly({QString::fromStdString(caches)});
+        QVERIFY(reaches(vm, Phase::Kind::scanDone, [&] { vm.scan(); }));
+        const QString id = QString::fromStdString(caches);
+        std::map<QString, QString> shown;
+        for (int i = 0; i < vm.findingCount(id); ++i) {
+            const QVariantMap row = vm.findingAt(id, i);
+            shown[row.value("name").toString()] = row.value("sizeText").toString();
+        }
+        struct stat st
+        {
+        };
+        QCOMPARE(::lstat(tree.path("Library/Caches/A/blob").c_str(), &st), 0);
+        const QString blob = vm.byteText(static_cast<double>(st.st_blocks * 512));
+        const std::map<QString, QString> expected{
+            {"A", blob},
+            {"B", blob},
+            {"C", vm.byteText(static_cast<double>(fixture.bytesOf("Library/Caches/C/own")))}};
+        QCOMPARE(shown, expected);
+    }
+
 private:
     static qint64 freeBytes(const std::string &folder)
     {
