@@ -214,8 +214,10 @@ CleanRunSummary Cleaner::run(std::ostream &out, std::ostream &err) const
                     ++wouldRemove;
                 }
             });
+        // A folder that listed nothing (missing, blocked) has nothing gone below it.
         if (const std::optional<Location> walked =
-                FileScanner::walkedFolder(target, m_homeURL, files))
+                FileScanner::walkedFolder(target, m_homeURL, files);
+            walked && items != 0)
             walkedFolders.push_back(*walked);
         if (items == 0) {
             out << id(target) << ": nothing to clean\n";
