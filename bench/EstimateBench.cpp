@@ -58,9 +58,9 @@ int main(int argc, char **argv)
     }
     CleanerViewModel vm(AppCapabilities::directDistribution());
     for (const CleanCategory &category : vm.categories())
-        vm.setEnabled(category.id, wanted.empty()
-                                       || std::find(wanted.begin(), wanted.end(), category.id)
-                                           != wanted.end());
+        vm.setEnabled(category.id,
+                      wanted.empty()
+                          || std::find(wanted.begin(), wanted.end(), category.id) != wanted.end());
     vm.scan();
     if (!await(vm, Phase::Kind::scanDone)) {
         std::fprintf(stderr, "the scan did not finish\n");

@@ -1,18 +1,18 @@
 #include "core/console/Cleaner.h"
 
 #include "core/console/FileScanner.h"
+#include "core/model/LinkTally.h"
 #include "core/platform/ForwardingFileManager.h"
 #include "core/removal/FileRemover.h"
-#include "core/model/LinkTally.h"
 #include "core/text/ByteCountFormatter.h"
 
 #include <algorithm>
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
-#include <ostream>
 
 namespace brimvale {
 
@@ -185,8 +185,8 @@ CleanRunSummary Cleaner::run(std::ostream &out, std::ostream &err) const
         // Each item goes as the walk hands it over, a folder after what it held, so that no
         // list of them is kept. The block list has already kept them to what may go; no
         // safety policy here.
-        FileRemover::RemovalRun removal(false, RemovalStrategy::deleteImmediately(),
-                                        std::nullopt, false, files, fail);
+        FileRemover::RemovalRun removal(false, RemovalStrategy::deleteImmediately(), std::nullopt,
+                                        false, files, fail);
         std::int64_t items = 0;
         // The dry run's own figures, told from the walk's entries: each file is looked at
         // once, and nothing is walked again.

@@ -303,9 +303,9 @@ std::optional<Location> ScanEngine::walkAnchor(const Location &root) const
 }
 
 std::optional<Footprint> ScanEngine::unclaimedSize(const Location &entry,
-                                                      const std::optional<Location> &anchor,
-                                                      CategoryResult &result,
-                                                      std::stop_token stop) const
+                                                   const std::optional<Location> &anchor,
+                                                   CategoryResult &result,
+                                                   std::stop_token stop) const
 {
     if (!m_policy.canDelete(entry, false) || m_claimedRoots.count(entry.path()) != 0)
         return std::nullopt;
@@ -582,8 +582,7 @@ std::vector<Finding> ScanEngine::bfsSized(const CleanCategory &category,
                 detail = std::move(joined);
             }
             findings.emplace_back(category.id, entry.url, containerDisplayName(entry.url),
-                                  bytes->bytes, classified.risk, std::move(detail),
-                                  std::nullopt);
+                                  bytes->bytes, classified.risk, std::move(detail), std::nullopt);
             findings.back().linkedFiles = std::move(bytes->linkedFiles);
         }
     }
@@ -678,10 +677,9 @@ std::vector<Finding> ScanEngine::versionedTail(const CleanCategory &category,
             Footprint bytes = measure(url, anchor, result, stop);
             if (bytes.atMost() <= 0)
                 continue;
-            findings.emplace_back(category.id, url, url.lastPathComponent(), bytes.bytes,
-                                  category.risk,
-                                  "version " + candidate.version.raw + " \u2014 not in use",
-                                  std::nullopt);
+            findings.emplace_back(
+                category.id, url, url.lastPathComponent(), bytes.bytes, category.risk,
+                "version " + candidate.version.raw + " \u2014 not in use", std::nullopt);
             findings.back().linkedFiles = std::move(bytes.linkedFiles);
         }
     }

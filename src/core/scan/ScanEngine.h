@@ -130,8 +130,8 @@ private:
     // The size of a listed entry that passes the full test and is no category's root; it is
     // measured only then.
     std::optional<Footprint> unclaimedSize(const Location &entry,
-                                              const std::optional<Location> &anchor,
-                                              CategoryResult &result, std::stop_token stop) const;
+                                           const std::optional<Location> &anchor,
+                                           CategoryResult &result, std::stop_token stop) const;
     // FileRemover::allocatedSize, taken from the shared walk when it measured the item; what
     // could not be read for it goes to the result's warnings.
     Footprint measure(const Location &item, const std::optional<Location> &anchor,

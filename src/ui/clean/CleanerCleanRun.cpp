@@ -97,12 +97,13 @@ void CleanerViewModel::runNextPlan(const std::shared_ptr<CleanRun> &run)
             return;
         }
         const std::shared_ptr<FileManager> files = m_files;
-        inBackground([files, where = run->inTrash] { return FileRemover::freedByRemoving(where, *files); },
-                     [this, run](std::int64_t trashed) {
-                         run->trashed = trashed;
-                         run->session->trashPendingBytes = trashed;
-                         afterRemovals(run);
-                     });
+        inBackground(
+            [files, where = run->inTrash] { return FileRemover::freedByRemoving(where, *files); },
+            [this, run](std::int64_t trashed) {
+                run->trashed = trashed;
+                run->session->trashPendingBytes = trashed;
+                afterRemovals(run);
+            });
         return;
     }
     const auto &[category, removal] = run->plans.at(run->next++);

@@ -217,8 +217,9 @@ TEST(RemovalPlannerLinks, AFileOfSeveralLinksCountsOnceAllOfItsLinksArePlanned)
     // holds one link of a file of three links, of which b holds another; d's children split
     // a file of two links, d/x holding one link and d/y the other.
     const auto findings = [] {
-        std::vector<Finding> out{folder("/h/Library/Caches/a", 10), folder("/h/Library/Caches/b", 20),
-                                 folder("/h/Library/Caches/c", 0), folder("/h/Library/Caches/d", 300)};
+        std::vector<Finding> out{
+            folder("/h/Library/Caches/a", 10), folder("/h/Library/Caches/b", 20),
+            folder("/h/Library/Caches/c", 0), folder("/h/Library/Caches/d", 300)};
         out[0].linkedFiles = {shared(1, 1000, 2, 1)};
         out[1].linkedFiles = {shared(1, 1000, 2, 1), shared(2, 500, 3, 1)};
         out[2].linkedFiles = {shared(2, 500, 3, 1)};
@@ -232,10 +233,17 @@ TEST(RemovalPlannerLinks, AFileOfSeveralLinksCountsOnceAllOfItsLinksArePlanned)
     expansions["/h/Library/Caches/d"][1].linkedFiles = {shared(3, 200, 2, 1)};
     const std::vector<Case> cases{
         {"everything", {}, 10 + 20 + 1000 + 300, {shared(2, 500, 3, 2)}},
-        {"one of the twins", {"/h/Library/Caches/b"}, 10 + 0 + 300, {shared(1, 1000, 2, 1), shared(2, 500, 3, 1)}},
-        {"both children of the split file", {"/h/Library/Caches/d/z"}, 10 + 20 + 1000 + 100 + 200,
+        {"one of the twins",
+         {"/h/Library/Caches/b"},
+         10 + 0 + 300,
+         {shared(1, 1000, 2, 1), shared(2, 500, 3, 1)}},
+        {"both children of the split file",
+         {"/h/Library/Caches/d/z"},
+         10 + 20 + 1000 + 100 + 200,
          {shared(2, 500, 3, 2)}},
-        {"one child of the split file", {"/h/Library/Caches/d/y"}, 10 + 20 + 1000 + 100 + 5,
+        {"one child of the split file",
+         {"/h/Library/Caches/d/y"},
+         10 + 20 + 1000 + 100 + 5,
          {shared(2, 500, 3, 2), shared(3, 200, 2, 1)}},
     };
     for (const Case &c : cases) {

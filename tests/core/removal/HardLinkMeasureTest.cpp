@@ -6,8 +6,8 @@
 #include "support/ScanEngineFixture.h"
 
 #include <filesystem>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 #include <set>
 #include <sstream>
@@ -245,8 +245,9 @@ TEST_F(HardLinkMeasureTest, TheConsoleDryRunTellsWhatTheRealRunDoes)
         // The dry run's words for what the real run says.
         if (dryRun) {
             report.erase(0, report.find("---\n") + 4);
-            for (const auto &[said, done] : {std::pair<std::string, std::string>{"Would remove", "Removed"},
-                                             {"Would free total", "Freed total"}}) {
+            for (const auto &[said, done] :
+                 {std::pair<std::string, std::string>{"Would remove", "Removed"},
+                  {"Would free total", "Freed total"}}) {
                 for (std::size_t at = report.find(said); at != std::string::npos;
                      at = report.find(said, at))
                     report.replace(at, said.size(), done);

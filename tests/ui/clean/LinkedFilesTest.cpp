@@ -305,8 +305,8 @@ private:
             urls.insert(urls.end(), plan.urls.begin(), plan.urls.end());
         }
         LocalFileManager files;
-        const RemovalResult dry = FileRemover::remove(urls, true, RemovalStrategy::deleteImmediately(),
-                                                      std::nullopt, false, files);
+        const RemovalResult dry = FileRemover::remove(
+            urls, true, RemovalStrategy::deleteImmediately(), std::nullopt, false, files);
         QCOMPARE(dry.freedBytes, freed + trashed);
 
         // A failed first reading: the freed figure is what the run removed.
@@ -322,8 +322,9 @@ private:
         const qint64 full = freeBytes(fixture.home().home());
         std::filesystem::remove_all(tree.path(".local/share/Trash"));
         const qint64 emptied = freeBytes(fixture.home().home()) - full;
-        QVERIFY2(std::abs(emptied - trashed) <= slack,
-                 qPrintable(QStringLiteral("emptying gained %1, trashed %2").arg(emptied).arg(trashed)));
+        QVERIFY2(
+            std::abs(emptied - trashed) <= slack,
+            qPrintable(QStringLiteral("emptying gained %1, trashed %2").arg(emptied).arg(trashed)));
         // What lies outside every finding is still whole.
         if (std::filesystem::exists(tree.path("Documents/kept.bin")))
             QVERIFY(blocksOf({"Documents/kept.bin"}) >= static_cast<qint64>(500 * KB));
