@@ -66,10 +66,7 @@ std::vector<LinkedFile> LinkTally::unmet() const
     out.reserve(m_linked.size());
     for (const auto &[identity, file] : m_linked)
         out.push_back(LinkedFile{identity, file.bytes, file.linkCount, file.seen});
-    std::sort(out.begin(), out.end(), [](const LinkedFile &a, const LinkedFile &b) {
-        return a.identity.device != b.identity.device ? a.identity.device < b.identity.device
-                                                      : a.identity.inode < b.identity.inode;
-    });
+    std::sort(out.begin(), out.end(), LinkedFile::byIdentity);
     return out;
 }
 

@@ -17,6 +17,13 @@ struct LinkedFile
     std::uint32_t linksInside = 0;
 
     bool operator==(const LinkedFile &) const = default;
+
+    // The order of an item's list of them.
+    static bool byIdentity(const LinkedFile &a, const LinkedFile &b)
+    {
+        return a.identity.device != b.identity.device ? a.identity.device < b.identity.device
+                                                      : a.identity.inode < b.identity.inode;
+    }
 };
 
 } // namespace brimvale

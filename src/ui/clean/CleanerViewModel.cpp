@@ -389,10 +389,11 @@ qint64 CleanerViewModel::withRestOfScan(std::int64_t bytes, const std::vector<Li
     }
     qint64 sum = bytes;
     for (const LinkedFile &file : linked) {
-        // A file the holder does not list has all of its links in the holder.
+        // A file the holder does not list has all of its links in the holder (its list is
+        // ordered by identity).
         const bool heldWhole = holder != nullptr
-            && std::none_of(holder->linkedFiles.begin(), holder->linkedFiles.end(),
-                            [&](const LinkedFile &held) { return held.identity == file.identity; });
+            && !std::binary_search(holder->linkedFiles.begin(), holder->linkedFiles.end(), file,
+                                   LinkedFile::byIdentity);
         const auto found = m_scanLinks.find(file.identity);
         if (heldWhole || (found != m_scanLinks.end() && found->second >= file.linkCount))
             sum += file.bytes;

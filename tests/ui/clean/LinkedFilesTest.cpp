@@ -218,6 +218,11 @@ private slots:
         tree.file("Library/Caches/A/blob", 1000 * KB);
         tree.hardLink("Library/Caches/A/blob", "Library/Caches/B/blob");
         tree.file("Library/Caches/C/own", 10 * KB);
+        // D's two children split a file whose links all lie in D, and one holds a link of
+        // A's blob too.
+        tree.file("Library/Caches/D/x/split", 200 * KB);
+        tree.hardLink("Library/Caches/D/x/split", "Library/Caches/D/y/split");
+        tree.hardLink("Library/Caches/A/blob", "Library/Caches/D/y/blob");
         fixture.build();
         CleanerViewModel &vm = *fixture.vm();
         fixture.enableOnly({QString::fromStdString(caches)});
@@ -232,12 +237,36 @@ private slots:
         {
         };
         QCOMPARE(::lstat(tree.path("Library/Caches/A/blob").c_str(), &st), 0);
-        const QString blob = vm.byteText(static_cast<double>(st.st_blocks * 512));
+        const qint64 blobBytes = st.st_blocks * 512;
+        const QString blob = vm.byteText(static_cast<double>(blobBytes));
+        QCOMPARE(::lstat(tree.path("Library/Caches/D/x/split").c_str(), &st), 0);
+        const qint64 split = st.st_blocks * 512;
         const std::map<QString, QString> expected{
             {"A", blob},
             {"B", blob},
-            {"C", vm.byteText(static_cast<double>(fixture.bytesOf("Library/Caches/C/own")))}};
+            {"C", vm.byteText(static_cast<double>(fixture.bytesOf("Library/Caches/C/own")))},
+            {"D", vm.byteText(static_cast<double>(split + blobBytes))}};
         QCOMPARE(shown, expected);
+
+        const Finding *d = nullptr;
+        for (const Finding &finding : vm.results().at(CategoryID(caches)).findings) {
+            if (finding.displayName == "D")
+                d = &finding;
+        }
+        QVERIFY(d != nullptr);
+        vm.expand(*d, *vm.category(CategoryID(caches)));
+        QElapsedTimer timer;
+        timer.start();
+        while (!vm.expanding().empty() && timer.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::map<QString, QString> children;
+        for (const QVariant &child : vm.childrenOf(tree.path("Library/Caches/D").c_str()))
+            children[child.toMap().value("name").toString()] =
+                child.toMap().value("sizeText").toString();
+        const std::map<QString, QString> expectedChildren{
+            {"x", vm.byteText(static_cast<double>(split))},
+            {"y", vm.byteText(static_cast<double>(split + blobBytes))}};
+        QCOMPARE(children, expectedChildren);
     }
 
 private:
