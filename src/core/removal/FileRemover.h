@@ -96,7 +96,9 @@ namespace FileRemover {
 inline constexpr const char *outsidePermittedRoots = "outside permitted roots";
 
 // Removes the paths, deepest first. Each must still exist and, with a policy, pass its
-// admission checks and be reachable from its allowed root without passing a link; it is
+// admission checks and be reachable from its allowed root without passing a link or a mount
+// point (one on the way is a policy skip with the error line "NAME: lies beyond a mount
+// point", the only skip with a line); it is
 // measured right before it is touched (in a dry run, a folder is measured with what was
 // measured below it already, so each file is walked once). A path that is a mount point or holds
 // one is left whole, with the error line "NAME/BELOW: is a mount point" (also in a dry run). Never
@@ -126,7 +128,8 @@ public:
 
 private:
     struct State;
-    // Records `error` as the path's error line.
+    // Records `error` as the path's error line; a path beyond a mount point counts as
+    // refused too.
     static RemovalOutcome failed(State &run, const Location &url, const FileError &error);
     std::unique_ptr<State> m_state;
 };
