@@ -23,6 +23,11 @@ FileError FileError::beyondMountPoint()
     return FileError{EXDEV, "lies beyond a mount point"};
 }
 
+FileError FileError::replaced()
+{
+    return FileError{ESTALE, "was replaced since it was listed"};
+}
+
 FileError FileError::alreadyInTrash()
 {
     return FileError{EINVAL, "is already in the Trash"};

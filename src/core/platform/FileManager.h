@@ -54,6 +54,9 @@ struct FileError
     // (EXDEV): it lies on another mount, where removals never reach. "lies beyond a mount
     // point".
     static FileError beyondMountPoint();
+    // An item that is no longer the one a walk listed at its path, renamed there since
+    // (ESTALE): "was replaced since it was listed".
+    static FileError replaced();
     // An item inside a trash's "files" folder, which is not trashed again (EINVAL): "is
     // already in the Trash".
     static FileError alreadyInTrash();

@@ -287,7 +287,51 @@ RemovalOutcome RemovalRun::failed(State &run, const Location &url, const FileErr
     return RemovalOutcome{url, std::nullopt, std::move(line), 0};
 }
 
-std::optional<RemovalOutcome> RemovalRun::process(const Location &url)
+std::optional<RemovalOutcome> RemovalRun::asListed(State &run, const Location &url,
+                                                   const std::optional<Location> &anchor,
+                                                   const FileAttributes &found,
+                                                   const FileIdentity &listed)
+{
+    // Another item in its place (renamed in, or a mount on top): not what was listed.
+    if (found.isMountPoint)
+        return failed(run, url, FileError::mountPoint());
+    if (found.identity != listed)
+        return failed(run, url, FileError::replaced());
+    if (found.type != FileType::directory || run.strategy.isMoveToTrash())
+        return std::nullopt;
+
+    // Its contents went before it: what is left in it was never listed, and stays.
+    Result<Done, FileError> removed = run.files.removeEmptyFolder(url, anchor);
+    if (!removed && removed.error().code == ENOTSUP) {
+        // A file manager without the one step: empty as far as a listing tells.
+        const auto entries = run.files.contentsOfDirectory(url, anchor, 1);
+        if (!entries)
+            removed = Result<Done, FileError>::failure(entries.error());
+        else if (!entries.value().empty())
+            removed = Result<Done, FileError>::failure(FileError::fromErrno(ENOTEMPTY));
+        else
+            removed = run.files.removeItem(url, anchor);
+    }
+    if (removed) {
+        ++run.totals.removedCount;
+        return RemovalOutcome{url, RemovedKind::deleted(), std::nullopt, 0};
+    }
+    if (removed.error().code == ELOOP) {
+        ++run.totals.skippedCount;
+        return RemovalOutcome{url, RemovedKind::skippedPolicy(outsidePermittedRoots), std::nullopt,
+                              0};
+    }
+    if (removed.error().code == ENOTEMPTY || removed.error().code == EEXIST) {
+        // A mount point inside, which no walk lists, is what the line names then.
+        if (const std::optional<std::string> mount =
+                measure(url, run.files, anchor, {}, nullptr, &found).mountPoint)
+            return failed(run, url, FileError::mountPoint(*mount));
+    }
+    return failed(run, url, removed.error());
+}
+
+std::optional<RemovalOutcome> RemovalRun::process(const Location &url,
+                                                  const std::optional<FileIdentity> &listed)
 {
     State &run = *m_state;
     RemovalResult &result = run.totals;
@@ -321,6 +365,11 @@ std::optional<RemovalOutcome> RemovalRun::process(const Location &url)
     if (!found)
         return failed(run, url, found.error());
 
+    if (listed && !dryRun) {
+        if (std::optional<RemovalOutcome> handled =
+                asListed(run, url, anchor, found.value(), *listed))
+            return handled;
+    }
 
     // A folder whose contents went before it holds nothing to measure: one step removes
     // it (a folder that is not empty, or a mount point, takes the usual way).

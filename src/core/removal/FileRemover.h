@@ -122,7 +122,11 @@ public:
     RemovalRun &operator=(const RemovalRun &) = delete;
 
     // The path's outcome; nothing for a path a dry run admits (remove() records none).
-    std::optional<RemovalOutcome> process(const Location &url);
+    // `listed`: which item a walk met at the path. It goes only while it is still that item,
+    // and a folder, whose contents were handed over before it, only as an empty folder (or
+    // whole to the Trash); anything else is an error line, with nothing removed.
+    std::optional<RemovalOutcome> process(const Location &url,
+                                          const std::optional<FileIdentity> &listed = std::nullopt);
     // The counts, bytes and error lines so far, without outcomes.
     const RemovalResult &totals() const;
 
@@ -131,6 +135,12 @@ private:
     // Records `error` as the path's error line; a path beyond a mount point counts as
     // refused too.
     static RemovalOutcome failed(State &run, const Location &url, const FileError &error);
+    // The handling of a path with the identity it was listed with; nothing when it takes the
+    // usual way from here.
+    static std::optional<RemovalOutcome> asListed(State &run, const Location &url,
+                                                  const std::optional<Location> &anchor,
+                                                  const FileAttributes &found,
+                                                  const FileIdentity &listed);
     std::unique_ptr<State> m_state;
 };
 

@@ -51,7 +51,9 @@ protected:
     {
         std::vector<std::string> order;
         FileScanner::forEachItem(target, homeLocation(), files, {},
-                                 [&](const Location &item, const WalkEntry *file) {
+                                 [&](const Location &item, const WalkEntry *file,
+                                     const std::optional<FileIdentity> &listed) {
+                                     EXPECT_TRUE(listed) << item.path();
                                      EXPECT_EQ(file == nullptr, item.isDirectory()) << item.path();
                                      if (file != nullptr) {
                                          EXPECT_EQ(file->path, item.path());
@@ -306,6 +308,23 @@ TEST_F(CleanerTest, FailedRemovalsAreErrorLinesAndTheRestGoes)
     EXPECT_FALSE(itemExists(path("Library/Caches/loose")));
 }
 
+// A file that could not go keeps its folder: on its turn the folder goes only if empty, so
+// the file is not taken along by a removal of the whole folder.
+TEST_F(CleanerTest, AFolderGoesOnlyEmptyOnItsTurn)
+{
+    home.writeFile("Library/Caches/dir/stuck", 4096);
+    home.writeFile("Library/Caches/dir/loose", 4096);
+    FailingFileManager failing(files);
+    failing.fail(Operation::removeItem, EPERM, at("Library/Caches/dir/stuck"));
+
+    const Report report = run({CleanTarget::cache}, false, failing);
+    EXPECT_EQ(report.err,
+              "Error: stuck: Operation not permitted\nError: dir: Directory not empty\n");
+    EXPECT_EQ(report.summary.failureCount, 2);
+    EXPECT_TRUE(itemExists(path("Library/Caches/dir/stuck")));
+    EXPECT_FALSE(itemExists(path("Library/Caches/dir/loose")));
+}
+
 TEST_F(CleanerTest, DryRunCountsEachFileOnce)
 {
     home.writeFile("Library/Caches/a/b/c/deep", 8192);
@@ -326,14 +345,14 @@ TEST_F(CleanerTest, ALinkSwappedInAfterTheScanCannotCarryTheRemovalAway)
     SwapsFolderForLink swapping(files, path("Library/Caches/a"), path("Documents"));
 
     const Report report = run({CleanTarget::cache}, false, swapping);
-    // Skipped as the screens skip it, by the policy: no error line, and a clean exit.
-    EXPECT_EQ(report.err, "");
-    EXPECT_EQ(report.summary.failureCount, 0);
+    // The file beyond the link is skipped as the screens skip it, by the policy, without a
+    // line; the link is not the folder that was listed there, and stays with one.
+    EXPECT_EQ(report.err, "Error: a: was replaced since it was listed\n");
+    EXPECT_EQ(report.summary.failureCount, 1);
     EXPECT_TRUE(itemExists(path("Documents/f")));
-    // The link itself went, as a link does; what it replaced stays.
-    EXPECT_FALSE(itemExists(path("Library/Caches/a")));
+    EXPECT_TRUE(itemExists(path("Library/Caches/a")));
     EXPECT_TRUE(itemExists(path("Library/Caches/a.moved/f")));
-    EXPECT_NE(report.out.find("cache: Removed 1 item(s), "), std::string::npos) << report.out;
+    EXPECT_NE(report.out.find("cache: Removed 0 item(s), "), std::string::npos) << report.out;
 }
 
 TEST_F(CleanerTest, ALowOpenFileLimitLosesNothingWithoutAWord)
@@ -427,3 +446,50 @@ TEST_F(CleanerTest, AMountOverAListedFolderLosesNothingOnItsOtherSide)
     }
 }
 
+// A folder of the walk, its contents removed, exchanged in one step (renameat2) with a
+// lookalike from the documents right before the folder's own turn: the lookalike is not the
+// folder that was listed, and nothing of it goes.
+TEST_F(CleanerTest, AFolderExchangedForALookalikeAfterItsContentsWentStaysWithAnErrorLine)
+{
+    const std::vector<std::string> listed{"c0", "c1", "sub/s0", "sub/s1"};
+    const std::vector<std::string> decoys{"c0",     "c1",       "sub/s0",
+                                          "sub/s1", "mine.txt", "deeper/d/mine.txt"};
+    LocalFileManager single(1);
+    const std::pair<const char *, FileManager *> throughs[] = {{"helpers", &files},
+                                                               {"one worker", &single}};
+    for (const auto &[name, through] : throughs) {
+        SCOPED_TRACE(name);
+        for (const std::string &file : listed)
+            home.writeFile("Library/Caches/app/" + file, 10);
+        for (const std::string &file : decoys)
+            home.writeFile("Documents/fake/" + file, 4096);
+
+        bool exchanged = false;
+        int exchangeError = 0;
+        const auto hooks = std::make_shared<Hooked::Hooks>();
+        hooks->beforeLook = [&](const Location &item) {
+            if (exchanged || item.path() != path("Library/Caches/app"))
+                return;
+            exchanged = true;
+            if (::renameat2(AT_FDCWD, path("Library/Caches/app").c_str(), AT_FDCWD,
+                            path("Documents/fake").c_str(), RENAME_EXCHANGE)
+                != 0)
+                exchangeError = errno;
+        };
+        Hooked hooked(*through, hooks);
+
+        const Report report = run({CleanTarget::cache}, false, hooked);
+        ASSERT_TRUE(exchanged);
+        if (exchangeError != 0)
+            GTEST_SKIP() << "the file system cannot exchange folders: "
+                         << ::strerrordesc_np(exchangeError);
+        EXPECT_EQ(report.err, "Error: app: was replaced since it was listed\n");
+        EXPECT_EQ(report.summary.failureCount, 1);
+        for (const std::string &file : decoys)
+            EXPECT_EQ(bytesOf(path("Library/Caches/app/" + file)), 4096) << file;
+        // The folder that was listed went empty and stays so, where the lookalike was.
+        EXPECT_TRUE(fileSystemOrder(path("Documents/fake")).empty());
+        std::filesystem::remove_all(path("Library/Caches/app"));
+        std::filesystem::remove_all(path("Documents/fake"));
+    }
+}
