@@ -68,7 +68,8 @@ struct RemovalOutcome
     Location url;
     // Absent exactly when the removal was attempted and failed.
     std::optional<RemovedKind> kind;
-    // The error line of a failed removal.
+    // The error line of a failed removal, or of a path refused for lying beyond a mount
+    // point.
     std::optional<std::string> error;
     // The allocated bytes counted for this path; 0 for skipped and failed paths.
     std::int64_t bytes = 0;
@@ -98,9 +99,9 @@ inline constexpr const char *outsidePermittedRoots = "outside permitted roots";
 // Removes the paths, deepest first. Each must still exist and, with a policy, pass its
 // admission checks and be reachable from its allowed root without passing a link or a mount
 // point (one on the way is a policy skip with the error line "NAME: lies beyond a mount
-// point", the only skip with a line); it is
-// measured right before it is touched (in a dry run, a folder is measured with what was
-// measured below it already, so each file is walked once). A path that is a mount point or holds
+// point", the only skip with a line); it is measured right before it is touched (in a dry
+// run, a folder is measured with what was measured below it already, so each file is walked
+// once). A path that is a mount point or holds
 // one is left whole, with the error line "NAME/BELOW: is a mount point" (also in a dry run). Never
 // fails: failures are error lines, also handed to `onError`.
 RemovalResult remove(const std::vector<Location> &urls, bool dryRun,
