@@ -367,14 +367,13 @@ TEST_F(FileRemoverTest, AMountOverAFolderOnTheWayToAFindingIsRefusedWithALine)
         FolderMount mount(kind, path("Library/Caches/app"), path("Documents/fake"));
         if (!mount.mounted())
             GTEST_SKIP() << "mounting is not permitted here";
-        if (kind == Kind::tmpfs) {
-            for (const std::string &name : names)
-                home.writeFile("Library/Caches/app/inner/" + name, 12288);
-        }
         for (const Through &through : throughs) {
             SCOPED_TRACE(through.name);
             for (const auto &[strategyName, strategy] : strategies) {
                 SCOPED_TRACE(strategyName);
+                // Each case on a whole mounted side, whatever a case before it did.
+                for (const std::string &name : names)
+                    home.writeFile("Library/Caches/app/inner/" + name, 12288);
                 std::vector<std::string> reported;
                 const RemovalResult result = FileRemover::remove(
                     {at("Library/Caches/app/inner", true), at("Library/Caches/app/inner/a.bin")},
@@ -393,10 +392,10 @@ TEST_F(FileRemoverTest, AMountOverAFolderOnTheWayToAFindingIsRefusedWithALine)
                 EXPECT_EQ(result.removedCount, 0);
                 for (const std::string &name : names)
                     EXPECT_TRUE(itemExists(path("Library/Caches/app/inner/" + name))) << name;
-                EXPECT_TRUE(fileSystemOrder(path("Library/Caches/app")) == Lines{"inner"});
+                EXPECT_EQ(fileSystemOrder(path("Library/Caches/app")), Lines{"inner"});
+                EXPECT_FALSE(itemExists(path(".local/share/Trash/files/inner")));
             }
         }
-        EXPECT_FALSE(itemExists(path(".local/share/Trash/files/inner")));
     }
     for (const std::string &name : names) {
         EXPECT_EQ(allocatedBytes(path("Documents/fake/inner/" + name)), 12288) << name;
