@@ -32,9 +32,10 @@ struct Folder
 Result<Folder, FileError> openHomeTrash(const Location &home);
 
 // The trash of the file system whose top folder is `topdir`: $topdir/.Trash/$uid when
-// $topdir/.Trash is a folder (not a link) with the sticky bit, else $topdir/.Trash-$uid,
-// which must be a folder of ours, not a link (FileError::unsafeTrash otherwise). Created
-// when missing.
+// $topdir/.Trash is a folder (not a link) with the sticky bit and that folder is usable, else
+// $topdir/.Trash-$uid. Usable means ours, not a link, no access for group or others (mode
+// 0700 or stricter), with "files" and "info" just as private; FileError::unsafeTrash
+// otherwise. Created (0700) when missing.
 Result<Folder, FileError> openTopdirTrash(const Location &topdir);
 
 // Moves `item` (a link as itself), found as `parent` holds it, into the home trash when it lies on
