@@ -2,6 +2,7 @@
 
 #include "core/platform/EntryStatus.h"
 #include "core/platform/PathResolver.h"
+#include "core/text/PercentEncoding.h"
 #include "core/walk/MountBoundary.h"
 
 #include <algorithm>
@@ -252,27 +253,6 @@ bool isInsideTrash(std::string_view item, std::string_view homeTrashPath)
             return true;
     }
     return false;
-}
-
-std::string percentEncoded(std::string_view path)
-{
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(path.size());
-    for (char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool keep = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z')
-            || (byte >= '0' && byte <= '9') || byte == '-' || byte == '_' || byte == '.'
-            || byte == '~' || byte == '/';
-        if (keep) {
-            out += c;
-        } else {
-            out += '%';
-            out += hex[byte >> 4];
-            out += hex[byte & 0x0F];
-        }
-    }
-    return out;
 }
 
 std::string infoText(std::string_view path, std::time_t deletion)

@@ -62,9 +62,6 @@ bool isInsideTrash(std::string_view item, std::string_view homeTrashPath);
 // an empty name, "." or "..".
 std::string candidateName(std::string_view name, int attempt);
 
-// A path in the "Path=" form: every byte but the unreserved characters and "/" as %XX.
-std::string percentEncoded(std::string_view path);
-
 // The text of a .trashinfo file; the deletion date in local time.
 std::string infoText(std::string_view path, std::time_t deletion);
 

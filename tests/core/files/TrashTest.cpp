@@ -1,6 +1,7 @@
 #include "core/files/Trash.h"
 
 #include "core/files/LocalFileManager.h"
+#include "core/text/PercentEncoding.h"
 #include "support/FileTreeTools.h"
 #include "support/HomeFixture.h"
 #include "support/ZoneOverride.h"
@@ -48,8 +49,6 @@ TEST(TrashFormatTest, InfoTextEncodesThePathAndGivesLocalTime)
     EXPECT_EQ(
         Trash::infoText("/home/u/a b/ä%#?.txt", 0),
         "[Trash Info]\nPath=/home/u/a%20b/%C3%A4%25%23%3F.txt\nDeletionDate=1970-01-01T02:00:00\n");
-    EXPECT_EQ(Trash::percentEncoded("Az09-_.~/"), "Az09-_.~/");
-    EXPECT_EQ(Trash::percentEncoded("a\nb+c&d"), "a%0Ab%2Bc%26d");
 }
 
 TEST(TrashFormatTest, CandidateNamesKeepTheExtensionAndFitTheInfoName)
@@ -146,7 +145,7 @@ TEST_F(TrashTest, HomeTrashIsCreatedOnDemandAndGetsTheInfoFirst)
         "\\[Trash Info\\]\nPath=(.*)\nDeletionDate=(\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d)\n");
     std::smatch match;
     ASSERT_TRUE(std::regex_match(info, match, form)) << info;
-    EXPECT_EQ(match[1].str(), Trash::percentEncoded(path("Library/Caches/a b%.bin")));
+    EXPECT_EQ(match[1].str(), percentEncoded(path("Library/Caches/a b%.bin")));
     EXPECT_NE(match[1].str().find("a%20b%25.bin"), std::string::npos);
     std::tm parsed{};
     ASSERT_NE(::strptime(match[2].str().c_str(), "%Y-%m-%dT%H:%M:%S", &parsed), nullptr);
