@@ -26,7 +26,7 @@ const std::string listing = "12\t/Library/Caches/small\n"
 
 std::string listCommand()
 {
-    return PrivilegedInventory::listCommand(PrivilegedInventory::allowedRoots());
+    return PrivilegedInventory::listRecordsCommand(PrivilegedInventory::allowedRoots());
 }
 
 struct Fixture
@@ -72,7 +72,7 @@ private slots:
     {
         Fixture f;
         QVERIFY(f.model->entries().empty());
-        QVERIFY(f.model->selection().isEmpty());
+        QVERIFY(f.model->selection().empty());
         QVERIFY(!f.model->isRunning());
         QVERIFY(!f.model->hasScanned());
         QVERIFY(!f.model->lastError());
@@ -117,7 +117,7 @@ private slots:
         f.runner.release();
         QVERIFY(f.settled());
         QCOMPARE(f.paths(), QStringList{"/Library/Caches/new"});
-        QVERIFY(f.model->selection().isEmpty());
+        QVERIFY(f.model->selection().empty());
     }
 
     void aListingWithoutUsableLinesIsEmpty()
@@ -286,7 +286,7 @@ private slots:
                  std::string("rm -rf '/Library/Logs/DiagnosticReports' "
                              "'/Library/Caches/small'"));
         QCOMPARE(f.paths(), QStringList{"/Library/Caches/com.example.cache"});
-        QVERIFY(f.model->selection().isEmpty());
+        QVERIFY(f.model->selection().empty());
         // No listing follows.
         QCOMPARE(f.runner.commands().size(), std::size_t(2));
     }
@@ -352,10 +352,10 @@ private slots:
         Fixture f;
         QVERIFY(f.listed(listing));
         f.model->toggle(QStringLiteral("/Library/Caches/unknown"));
-        QVERIFY(f.model->selection().isEmpty());
+        QVERIFY(f.model->selection().empty());
         f.model->toggle(QStringLiteral("/Library/Caches/small"));
         f.model->toggle(QStringLiteral("/Library/Caches/small"));
-        QVERIFY(f.model->selection().isEmpty());
+        QVERIFY(f.model->selection().empty());
         f.model->reveal(QStringLiteral("/etc/passwd"));
         QVERIFY(f.revealer.revealed.isEmpty());
         f.model->reveal(QStringLiteral("/Library/Caches/small"));

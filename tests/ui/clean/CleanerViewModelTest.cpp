@@ -573,7 +573,7 @@ private slots:
         QCOMPARE(expandedChildren(vm, dist), QStringList{"app.js"});
         const QVariantList shown = vm.childrenOf(key(fixture, "Projects/webapp/dist"));
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown.front().toMap().value("path").toString(),
+        QCOMPARE(shown.front().toMap().value("key").toString(),
                  key(fixture, "Projects/webapp/dist/app.js"));
 
         // Unticking a child narrows only its own folder's plan.
