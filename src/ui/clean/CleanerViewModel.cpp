@@ -1,7 +1,7 @@
 #include "ui/clean/CleanerViewModel.h"
 
-#include "core/files/LocalFileManager.h"
 #include "core/model/CategoryCatalog.h"
+#include "core/files/LocalFileManager.h"
 #include "core/process/ProcessCapability.h"
 #include "core/process/ProcessRunner.h"
 #include "core/removal/FindingExpander.h"
