@@ -29,10 +29,13 @@ LocalFileSession::openFolder(const Location &folder, const std::optional<Locatio
     const Result<OpenedParent, FileError> parent = openParent(folder, anchor);
     if (!parent)
         return Result<UniqueFd, FileError>::failure(parent.error());
-    const int fd = openNoFollow(parent.value().folder, parent.value().name,
-                                O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Only below an anchor is the folder kept to the anchor's mount.
+    constexpr int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    const int fd = anchor
+        ? openWithin(parent.value().folder, parent.value().name, flags)
+        : ::openat(parent.value().folder, parent.value().name.c_str(), flags | O_NOFOLLOW);
     if (fd < 0)
-        return Result<UniqueFd, FileError>::failure(FileError::fromErrno(errno));
+        return Result<UniqueFd, FileError>::failure(resolutionError(errno));
     return Result<UniqueFd, FileError>::success(UniqueFd(fd));
 }
 
