@@ -237,6 +237,7 @@ private:
     void finished(Node &node);
     void visited(std::size_t count);
     void end();
+    void takeApart(std::shared_ptr<Node> top, std::vector<Frame> &stack);
 
     // These are called with the lock held.
     Claim claim(Node &node);
@@ -307,12 +308,24 @@ Result<Done, FileError> Walk::run(UniqueFd root, const std::string &rootPath,
     top->name = rootPath;
     top->pathLength = rootPath.size();
     top->serial = nextSerial();
+    std::vector<Frame> stack;
+    // However the walk returns, a visitor or an error handler that throws included, its
+    // helpers are done with it and what it holds is given back before it does.
+    struct Ending
+    {
+        Walk &walk;
+        std::shared_ptr<Node> &top;
+        std::vector<Frame> &stack;
+        ~Ending()
+        {
+            walk.end();
+            walk.takeApart(std::move(top), stack);
+        }
+    } const ending{*this, top, stack};
     m_root = std::make_shared<Descriptor>(root.release(), m_open);
     fill(top, m_root, 0, true);
-    if (top->error != 0 && top->error != ECANCELED) {
-        end();
+    if (top->error != 0 && top->error != ECANCELED)
         return Result<Done, FileError>::failure(FileError::fromErrno(top->error));
-    }
 
     std::string path = rootPath;
     const auto report = [&](bool isFolder, int error) {
@@ -326,7 +339,6 @@ Result<Done, FileError> Walk::run(UniqueFd root, const std::string &rootPath,
             == WalkAction::stop;
     };
 
-    std::vector<Frame> stack;
     // The root outlives the stack: it holds its descriptor until the walk ends.
     stack.push_back(Frame{top, 0});
     // Waits until a folder to enter is listed: a stop ends the walk (the folder kept for the
@@ -438,15 +450,22 @@ Result<Done, FileError> Walk::run(UniqueFd root, const std::string &rootPath,
         enter(*child);
         stack.push_back(Frame{std::move(child), 0});
     }
-    end();
+    return Result<Done, FileError>::success(Done{});
+}
+
+void Walk::takeApart(std::shared_ptr<Node> top, std::vector<Frame> &stack)
+{
     // What was read and never reached: children hold their parents, so the tree is taken
     // apart by hand.
     std::vector<std::shared_ptr<Node>> rest{std::move(top)};
     for (Frame &frame : stack)
         rest.push_back(std::move(frame.node));
+    stack.clear();
     while (!rest.empty()) {
         const std::shared_ptr<Node> node = std::move(rest.back());
         rest.pop_back();
+        if (!node)
+            continue;
         for (std::shared_ptr<Node> &child : node->children) {
             if (child)
                 rest.push_back(std::move(child));
@@ -456,7 +475,6 @@ Result<Done, FileError> Walk::run(UniqueFd root, const std::string &rootPath,
         if (node->more)
             rest.push_back(std::move(node->more));
     }
-    return Result<Done, FileError>::success(Done{});
 }
 
 bool Walk::runOne()

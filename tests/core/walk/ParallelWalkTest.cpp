@@ -1,12 +1,14 @@
 #include "core/walk/ParallelWalk.h"
 
 #include "core/files/LocalFileManager.h"
+#include "core/walk/DescriptorBudget.h"
 #include "support/DepthFirstWalk.h"
 #include "support/FileTreeTools.h"
 #include "support/HomeFixture.h"
 #include "support/MemoryLimit.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <system_error>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
@@ -732,5 +735,113 @@ TEST_F(ParallelWalkTest, LeavesOutMountPointsWhereTheDepthFirstWalkDoes)
             events.push_back(result ? "ok" : "failed");
             EXPECT_EQ(events, expected);
         }
+    }
+}
+
+namespace {
+
+// Counts the entries the walk looks at, on whichever thread.
+class CountingAccess final : public FolderAccess
+{
+public:
+    int lookAt(int at, const char *name, platform::EntryStatus &status) const override
+    {
+        looks.fetch_add(1);
+        if (std::string_view(name) == failing)
+            return ENOENT;
+        return FolderAccess::lookAt(at, name, status);
+    }
+
+    mutable std::atomic<long> looks{0};
+    std::string failing = "gone";
+};
+
+struct Thrown
+{
+};
+
+} // namespace
+
+TEST_F(ParallelWalkTest, AWalkThatUnwindsLeavesNothingRunningAndGivesEverythingBack)
+{
+    // Wide and deep enough that helpers are still listing when the visitor or the error
+    // handler throws (as a refused allocation does), or when the pool cannot start them.
+    grow("tree", 29, 1500);
+    for (int i = 0; i < 4; ++i) {
+        home.makeFolder("tree/wide" + std::to_string(i));
+        brimvale::testing::makeFiles(path("tree/wide" + std::to_string(i)), 3000);
+    }
+    home.writeFile("tree/alpha0/gone", 10);
+    const Events expected = sequential("tree");
+
+    const auto refusing = [](std::function<void()>) {
+        throw std::system_error(EAGAIN, std::generic_category(), "no thread");
+    };
+    const auto fewThreads = [started = std::make_shared<std::atomic<int>>(0)](
+                                std::function<void()> body) {
+        if (started->fetch_add(1) >= 2)
+            throw std::system_error(EAGAIN, std::generic_category(), "no thread");
+        std::thread(std::move(body)).detach();
+    };
+    struct Case
+    {
+        const char *name;
+        std::shared_ptr<WalkPool> pool;
+        bool visitorThrows;
+        bool handlerThrows;
+    };
+    const std::vector<Case> cases{
+        {"a visitor that throws", std::make_shared<WalkPool>(8), true, false},
+        {"an error handler that throws", std::make_shared<WalkPool>(8), false, true},
+        {"a pool that cannot start a thread", std::make_shared<WalkPool>(8, refusing), false,
+         false},
+        {"a pool that starts two threads of seven", std::make_shared<WalkPool>(8, fewThreads),
+         false, false},
+        {"a visitor that throws, few threads", std::make_shared<WalkPool>(8, fewThreads), true,
+         false},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        const std::size_t heldBefore = platform::DescriptorBudget::held();
+        CountingAccess access;
+        access.failing = each.handlerThrows ? "gone" : "no such name";
+        Events events;
+        bool threw = false;
+        {
+            // Gone once the walk returns, as a caller's options are.
+            WalkOptions options;
+            options.lookAt = [](std::string_view name) { return name != "never"; };
+            int visits = 0;
+            const WalkVisitor visit = [&](const WalkEntry &entry) {
+                if (each.visitorThrows && ++visits == 40)
+                    throw std::bad_alloc();
+                return recorder(events, {})(entry);
+            };
+            const WalkErrorHandler onError = [&](const Location &entry, const FileError &error) {
+                if (each.handlerThrows)
+                    throw Thrown{};
+                errorRecorder(events)(entry, error);
+            };
+            UniqueFd fd(::open(path("tree").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            try {
+                const auto result = platform::walkInParallel(
+                    std::move(fd), path("tree"), options, visit, onError, {}, each.pool, access);
+                events.push_back(result ? "ok" : "failed");
+            } catch (const std::bad_alloc &) {
+                threw = true;
+            } catch (const Thrown &) {
+                threw = true;
+            }
+        }
+        EXPECT_EQ(threw, each.visitorThrows || each.handlerThrows);
+        if (!threw) {
+            EXPECT_EQ(events, expected);
+        }
+        // Nothing of the walk goes on after it returned, and it holds nothing.
+        EXPECT_EQ(platform::DescriptorBudget::held(), heldBefore);
+        const long looks = access.looks.load();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(access.looks.load(), looks);
+        EXPECT_EQ(platform::DescriptorBudget::held(), heldBefore);
     }
 }
