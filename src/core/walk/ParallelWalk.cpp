@@ -193,7 +193,9 @@ std::string &pathOf(const Node &folder)
     return cache.path;
 }
 
-class Walk final : public WalkPool::Job, public std::enable_shared_from_this<Walk>
+class Walk final : public WalkPool::Job,
+                   public DescriptorBudget::Holder,
+                   public std::enable_shared_from_this<Walk>
 {
 public:
     Walk(const WalkOptions &options, std::stop_token stop, std::shared_ptr<WalkPool> pool,
@@ -207,6 +209,9 @@ public:
     Result<Done, FileError> run(UniqueFd root, const std::string &rootPath,
                                 const WalkVisitor &visit, const WalkErrorHandler &onError);
     bool runOne() override;
+    // Asked by a walk inside this one's visitor, on this thread, when it is short of
+    // descriptors: it never waits for those this walk holds.
+    void letGoWhatItCan() override;
 
 private:
     struct Frame
@@ -284,6 +289,8 @@ private:
     std::atomic<bool> m_caughtUp{false};
     std::atomic<std::size_t> m_open{0};
     std::atomic<bool> m_ending{false};
+    // A walk inside the visitor is short of descriptors: the helpers wait for the visitor.
+    std::atomic<bool> m_lending{false};
     // Helpers inside runOne.
     std::atomic<int> m_busy{0};
 
@@ -322,6 +329,7 @@ Result<Done, FileError> Walk::run(UniqueFd root, const std::string &rootPath,
             walk.takeApart(std::move(top), stack);
         }
     } const ending{*this, top, stack};
+    const DescriptorBudget::HeldHere here(*this);
     m_root = std::make_shared<Descriptor>(root.release(), m_open);
     fill(top, m_root, 0, true);
     if (top->error != 0 && top->error != ECANCELED)
@@ -422,6 +430,11 @@ Result<Done, FileError> Walk::run(UniqueFd root, const std::string &rootPath,
         const WalkAction action = visit(WalkEntry{
             path, level, item.type, item.lookedAt ? item.allocatedSize : 0, item.isPackage,
             item.lookedAt, item.admission, item.linkCount, item.identity});
+        if (m_lending.load(std::memory_order_relaxed)) {
+            m_lending.store(false);
+            if (m_pool != nullptr)
+                m_pool->wakeAll();
+        }
         if (!child) {
             if (action == WalkAction::stop)
                 break;
@@ -487,7 +500,8 @@ bool Walk::runOne()
         // Caught up, the walking thread waits for what the helpers may read before it; even
         // then the walk keeps within twice its bound.
         const std::size_t buffered = m_buffered.load();
-        if (m_ending.load() || buffered >= 2 * lookahead
+        if (m_ending.load() || m_lending.load(std::memory_order_relaxed)
+            || buffered >= 2 * lookahead
             || (buffered >= lookahead && !m_caughtUp.load()))
             return false;
         // Short of descriptors, the walking thread goes on alone: each helper would hold two.
@@ -947,6 +961,15 @@ void Walk::release(Node &node)
         node.holding = false;
         m_holding.erase(std::find(m_holding.begin(), m_holding.end(), &node));
     }
+}
+
+void Walk::letGoWhatItCan()
+{
+    // The helpers list no more ahead until the visitor is back: what they would open is the
+    // inner walk's to use.
+    m_lending.store(true);
+    const std::lock_guard guard(m_lock);
+    evict(1);
 }
 
 int Walk::openFolder(int at, const char *name, int &fd)
