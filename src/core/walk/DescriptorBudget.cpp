@@ -39,17 +39,6 @@ Waiters &waiters()
     return *all;
 }
 
-std::size_t openFileLimit()
-{
-    struct rlimit limit
-    {
-    };
-    rlim_t soft = 1024;
-    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-        soft = limit.rlim_cur;
-    return static_cast<std::size_t>(std::min<rlim_t>(soft, 1u << 20));
-}
-
 // A quarter, and at least ten, stay for the rest of the program: the files it reads, the
 // folders its listings and removals open, the standard streams.
 std::size_t keptOf(std::size_t total)
@@ -65,6 +54,17 @@ std::size_t shareOfLimit()
 }
 
 } // namespace
+
+std::size_t openFileLimit()
+{
+    struct rlimit limit
+    {
+    };
+    rlim_t soft = 1024;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        soft = limit.rlim_cur;
+    return static_cast<std::size_t>(std::min<rlim_t>(soft, 1u << 20));
+}
 
 std::size_t share()
 {

@@ -11,6 +11,8 @@ namespace brimvale::platform {
 // descriptors is tried again once some are let go. Safe to use from any thread.
 namespace DescriptorBudget {
 
+// The soft limit on open files as it stands now (read when asked; 1024 when unlimited).
+std::size_t openFileLimit();
 // The walks' share of the open-file limit as it stands now.
 std::size_t share();
 // What the share leaves the rest of the program (read when asked).

@@ -13,7 +13,6 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -39,13 +38,7 @@ constexpr std::size_t fewestOpenFolders = 16;
 // of the open-file limit, since several walks run at once.
 std::size_t openFolderLimit()
 {
-    struct rlimit limit
-    {
-    };
-    rlim_t soft = 1024;
-    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-        soft = limit.rlim_cur;
-    return std::clamp<std::size_t>(static_cast<std::size_t>(soft / 16), fewestOpenFolders, 128);
+    return std::clamp<std::size_t>(DescriptorBudget::openFileLimit() / 16, fewestOpenFolders, 128);
 }
 
 // One open folder, closed when the last thread that uses it lets go.
@@ -60,6 +53,8 @@ struct Descriptor
     }
     ~Descriptor()
     {
+        // Closed before those waiting for a descriptor are woken, or their next try fails too.
+        fd.reset();
         open.fetch_sub(1);
         DescriptorBudget::letGo();
     }
