@@ -2,6 +2,7 @@
 
 #include "core/walk/BriefMutex.h"
 #include "core/walk/DescriptorBudget.h"
+#include "core/walk/FolderIdentity.h"
 #include "core/platform/FileTypes.h"
 #include "core/platform/Package.h"
 #include "core/walk/RawDirectory.h"
@@ -135,9 +136,7 @@ struct Node : std::enable_shared_from_this<Node>
     bool holding = false;
     std::size_t unopened = 0;
     // Taken when the descriptor is let go early, to check the folder when it is reopened.
-    bool identified = false;
-    dev_t device = 0;
-    ino_t inode = 0;
+    std::optional<FolderIdentity> identity;
 };
 
 std::uint64_t nextSerial()
@@ -653,11 +652,12 @@ void Walk::fill(const std::shared_ptr<Node> &node, SharedFd held, int error, boo
                 entered = item.admission != 0;
             }
             if (!entered) {
-                // Told apart from a mount point by opening it, as the folders entered are.
+                // Told apart from a mount point by the mount it lies on, which takes no
+                // descriptor (so a shortage of them can never pass one off as none).
                 if (!item.lookedAt) {
-                    int probe = -1;
-                    item.mountPoint = openFolder(at, name, probe) == EXDEV;
-                    UniqueFd closing(probe);
+                    EntryStatus status;
+                    item.mountPoint =
+                        m_access.lookAt(at, name, status) == 0 && !m_boundary->holds(status);
                 }
                 continue;
             }
@@ -743,8 +743,7 @@ SharedFd Walk::reopened(Node &folder, int &error)
     SharedFd base;
     // The names from below the nearest open folder down to `folder`, deepest first.
     std::vector<const std::string *> names{&folder.name};
-    dev_t device = 0;
-    ino_t inode = 0;
+    FolderIdentity identity;
     {
         const std::lock_guard guard(m_lock);
         if (folder.fd)
@@ -756,15 +755,15 @@ SharedFd Walk::reopened(Node &folder, int &error)
             }
             names.push_back(&above->name);
         }
-        if (!base || !folder.identified) {
+        if (!base || !folder.identity) {
             error = ESTALE;
             return {};
         }
-        device = folder.device;
-        inode = folder.inode;
+        identity = *folder.identity;
     }
-    // Down again by name from the nearest folder still open, never through a link.
-    UniqueFd current;
+    // Down again by name from the nearest folder still open, never through a link; the
+    // folders on the way are counted as the walk's while they are open.
+    SharedFd current;
     int at = base->fd.get();
     for (auto name = names.rbegin(); name != names.rend(); ++name) {
         int next = -1;
@@ -772,21 +771,16 @@ SharedFd Walk::reopened(Node &folder, int &error)
             error = failed;
             return {};
         }
-        current.reset(next);
-        at = current.get();
+        current = std::make_shared<Descriptor>(next, m_open);
+        at = current->fd.get();
     }
-    struct stat st
-    {
-    };
-    if (!current || ::fstat(current.get(), &st) != 0) {
-        error = current ? errno : ESTALE;
+    // Still the very folder that was left, not another made in its place since.
+    const std::optional<FolderIdentity> now = FolderIdentity::of(current->fd.get());
+    if (!now || *now != identity) {
+        error = now ? ESTALE : errno;
         return {};
     }
-    if (st.st_dev != device || st.st_ino != inode) {
-        error = ESTALE;
-        return {};
-    }
-    auto fresh = std::make_shared<Descriptor>(current.release(), m_open);
+    SharedFd fresh = std::move(current);
     const std::lock_guard guard(m_lock);
     if (folder.fd)
         return folder.fd;
@@ -995,12 +989,7 @@ void Walk::evict(std::size_t target)
         }
         if (shallowest == nullptr)
             return;
-        struct stat st
-        {
-        };
-        shallowest->identified = ::fstat(shallowest->fd->fd.get(), &st) == 0;
-        shallowest->device = st.st_dev;
-        shallowest->inode = st.st_ino;
+        shallowest->identity = FolderIdentity::of(shallowest->fd->fd.get());
         release(*shallowest);
     }
 }

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
@@ -844,4 +846,88 @@ TEST_F(ParallelWalkTest, AWalkThatUnwindsLeavesNothingRunningAndGivesEverythingB
         EXPECT_EQ(access.looks.load(), looks);
         EXPECT_EQ(platform::DescriptorBudget::held(), heldBefore);
     }
+}
+
+TEST_F(ParallelWalkTest, AFolderPutInThePlaceOfOneLetGoIsNotTakenForIt)
+{
+    // `x` is let go while the walk is deep in its first subfolder (a comb holds a descriptor
+    // a level). Then another folder takes its name, with a decoy where `x/<later>` was: going
+    // back into `x` for `<later>` finds a folder by that name which is not the one it left.
+    // Renamed into place, it has another inode; made anew after `rm -rf x`, ext4 may give it
+    // the old inode again, and only its birth time tells it apart.
+    std::string later;
+    const auto grow = [&] {
+        std::filesystem::remove_all(path("t"));
+        std::filesystem::remove_all(path("lookalike"));
+        std::string level = "t/x/first";
+        for (int i = 0; i < 40; ++i) {
+            for (const char *side : {"a", "b", "c", "d", "e"})
+                home.writeFile(level + "/" + side + "/leaf", 100);
+            level += "/m";
+        }
+        // A name the listing gives after `first`, so that `x` waits for it while the walk is
+        // deep.
+        for (int i = 0; i < 8; ++i)
+            home.makeFolder("t/x/later" + std::to_string(i));
+        later.clear();
+        for (const std::string &name : fileSystemOrder(path("t/x"))) {
+            if (name == "first")
+                later = "?";
+            else if (later == "?")
+                later = name;
+        }
+        for (int i = 0; i < 8; ++i) {
+            if ("later" + std::to_string(i) != later)
+                std::filesystem::remove(path("t/x/later" + std::to_string(i)));
+        }
+        home.writeFile("t/x/" + later + "/kept", 100);
+        home.writeFile("lookalike/" + later + "/decoy", 100);
+    };
+
+    bool sameInode = false;
+    for (const bool remove : {false, true}) {
+        SCOPED_TRACE(remove ? "made anew" : "renamed into place");
+        grow();
+        ASSERT_TRUE(later.starts_with("later"));
+        struct stat before
+        {
+        };
+        ASSERT_EQ(::stat(path("t/x").c_str(), &before), 0);
+        bool swapped = false;
+        const Decide swap = [&](const WalkEntry &entry) {
+            if (swapped || entry.level != 30)
+                return WalkAction::proceed;
+            swapped = true;
+            if (remove) {
+                std::filesystem::remove_all(path("t/x"));
+                home.makeFolder("t/x");
+                home.writeFile("t/x/" + later + "/decoy", 100);
+            } else {
+                std::filesystem::rename(path("t/x"), path("t/old"));
+                std::filesystem::rename(path("lookalike"), path("t/x"));
+            }
+            struct stat after
+            {
+            };
+            sameInode = ::stat(path("t/x").c_str(), &after) == 0 && after.st_ino == before.st_ino
+                && after.st_dev == before.st_dev;
+            return WalkAction::proceed;
+        };
+        Events events;
+        {
+            FileLimit limit(64);
+            events = parallel("t", nullptr, {}, swap);
+        }
+        ASSERT_TRUE(swapped);
+        EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                                [](const std::string &line) {
+                                    return line.find("decoy") != std::string::npos;
+                                }),
+                  0);
+        EXPECT_NE(std::find(events.begin(), events.end(),
+                            "error t/x/" + later + "/ Stale file handle"),
+                  events.end());
+    }
+    if (!sameInode)
+        std::printf("note: the file system gave the folder made anew another inode\n");
 }
