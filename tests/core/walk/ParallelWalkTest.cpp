@@ -737,6 +737,24 @@ TEST_F(ParallelWalkTest, LeavesOutMountPointsWhereTheDepthFirstWalkDoes)
             events.push_back(result ? "ok" : "failed");
             EXPECT_EQ(events, expected);
         }
+        const std::string refusedPath = path("tree/refused-mount");
+        // A folder it does not enter is told apart from a mount point without being opened:
+        // were descriptors short just then, the mount point would pass for a folder.
+        if (each.options.enter && each.options.lookAt
+            && !each.options.lookAt(std::string_view("refused-mount"))
+            && each.options.enter(WalkEntry{refusedPath, 1, FileType::directory}) == 0) {
+            FailingAccess shortOfDescriptors;
+            shortOfDescriptors.openFails["refused-mount"] = EMFILE;
+            Events events;
+            sink = &events;
+            UniqueFd fd(::open(path("tree").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            const auto result = platform::walkInParallel(
+                std::move(fd), path("tree"), each.options, recorder(events, each.decide),
+                errorRecorder(events), {}, pool, shortOfDescriptors);
+            events.push_back(result ? "ok" : "failed");
+            EXPECT_EQ(events, expected);
+            EXPECT_EQ(shortOfDescriptors.opened().count("refused-mount"), 0u);
+        }
     }
 }
 
@@ -930,4 +948,49 @@ TEST_F(ParallelWalkTest, AFolderPutInThePlaceOfOneLetGoIsNotTakenForIt)
     }
     if (!sameInode)
         std::printf("note: the file system gave the folder made anew another inode\n");
+}
+
+TEST_F(ParallelWalkTest, EveryFolderTheWalkHasOpenIsCountedInTheBudget)
+{
+    // A comb deep enough that folders are let go and opened again by name, several levels
+    // down from the nearest folder still open: at every open, the process holds no more
+    // folders than the budget counts.
+    class CheckingAccess final : public FolderAccess
+    {
+    public:
+        explicit CheckingAccess(long baseline)
+            : m_baseline(baseline)
+        { }
+        int openFolder(const platform::MountBoundary &boundary, int at, const char *name,
+                       int &fd) const override
+        {
+            const long open = openDescriptors() - m_baseline;
+            worst = std::max(worst, open - static_cast<long>(platform::DescriptorBudget::held()));
+            return FolderAccess::openFolder(boundary, at, name, fd);
+        }
+        static long openDescriptors()
+        {
+            long count = 0;
+            for ([[maybe_unused]] const auto &entry :
+                 std::filesystem::directory_iterator("/proc/self/fd"))
+                ++count;
+            return count;
+        }
+        mutable long worst = 0;
+
+    private:
+        long m_baseline;
+    };
+
+    std::string level = "comb";
+    for (int i = 0; i < 60; ++i) {
+        for (const char *side : {"a", "b", "c", "d", "e"})
+            home.writeFile(level + "/" + side + "/leaf", 100);
+        level += "/m";
+    }
+    const Events expected = sequential("comb");
+    FileLimit limit(64);
+    const CheckingAccess access(CheckingAccess::openDescriptors());
+    EXPECT_EQ(parallel("comb", nullptr, {}, {}, {}, access), expected);
+    EXPECT_LE(access.worst, 0);
 }
