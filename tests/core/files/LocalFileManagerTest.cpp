@@ -462,6 +462,25 @@ TEST_F(LocalFileManagerTest, AWalkInsideAnotherWaitsForNothingItsOwnThreadHolds)
     }
 }
 
+TEST_F(LocalFileManagerTest, ASessionShortOfDescriptorsTriesAgainAsTheFileManagerDoes)
+{
+    home.writeFile("Library/a/b/file", 100);
+    const std::unique_ptr<FileManager> session = files.session();
+    const FileLimit low(32);
+    // The rest of the program holds every descriptor for a moment, then lets some go.
+    std::vector<platform::UniqueFd> taken;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+        taken.emplace_back(fd);
+    std::thread releasing([&taken] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        taken.resize(taken.size() - std::min<std::size_t>(taken.size(), 8));
+    });
+    const auto attributes = session->attributes(at("Library/a/b/file"), homeLocation());
+    releasing.join();
+    ASSERT_TRUE(attributes.ok()) << attributes.error().description;
+    EXPECT_EQ(attributes.value().allocatedSize, allocatedBytes(path("Library/a/b/file")));
+}
+
 // A session answers as the file manager does, while it keeps the folders it opened: links
 // below the anchor are refused, and what it removed or trashed is not found again through
 // folders it kept.
