@@ -2,6 +2,7 @@
 // results of its own walks.
 #include "core/platform/ForwardingFileManager.h"
 #include "core/scan/ScanEngine.h"
+#include "core/scan/SharedHomeWalk.h"
 #include "support/FileTreeTools.h"
 #include "support/MemoryLimit.h"
 #include "support/ScanEngineFixture.h"
@@ -434,4 +435,60 @@ TEST_F(SharedHomeWalkTest, AGradleVersionSearchMadeShortOffersNothing)
             lines.push_back("warning " + warning);
         EXPECT_EQ(lines, test.lines);
     }
+}
+
+TEST_F(SharedHomeWalkTest, EachCallerStopsWaitingForTheWalkOnItsOwnToken)
+{
+    // The walk is held up (a slow disk); a second caller is stopped meanwhile and returns at
+    // once, while the first still walks and gets its result.
+    class HeldUpFileManager final : public ForwardingFileManager
+    {
+    public:
+        using ForwardingFileManager::ForwardingFileManager;
+        Result<Done, FileError> walk(const Location &root, const WalkOptions &options,
+                                     const WalkVisitor &visit, const WalkErrorHandler &onError,
+                                     std::stop_token stop,
+                                     const std::optional<Location> &anchor) const override
+        {
+            walking = true;
+            while (!goOn.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return ForwardingFileManager::walk(root, options, visit, onError, std::move(stop),
+                                               anchor);
+        }
+        mutable std::atomic<bool> walking{false};
+        std::atomic<bool> goOn{false};
+    };
+    home.writeFile("Library/Caches/app/blob", 4096);
+    const auto held = std::make_shared<HeldUpFileManager>(files);
+    SharedHomeWalk::Plan plan;
+    plan.entryRoots.push_back(at("Library/Caches", true));
+    const SharedHomeWalk shared(std::move(plan),
+                                SafetyPolicy::standard(context(), false), homeLocation(),
+                                homeLocation(), held);
+    const Location item = at("Library/Caches/app", true);
+
+    std::optional<std::int64_t> first;
+    std::jthread walker([&] { first = shared.allocatedSize(item, {}); });
+    while (!held->walking.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::stop_source second;
+    std::atomic<bool> secondReturned{false};
+    std::jthread waiter([&] {
+        EXPECT_EQ(shared.allocatedSize(item, second.get_token()), std::nullopt);
+        secondReturned = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    second.request_stop();
+    for (int i = 0; i < 2000 && !secondReturned.load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(secondReturned.load());
+    held->goOn = true;
+    walker.join();
+    waiter.join();
+    EXPECT_EQ(first, brimvale::testing::allocatedBytes(path("Library/Caches/app/blob")));
+    // Once walked, a stopped caller still gets what was measured.
+    std::stop_source stopped;
+    stopped.request_stop();
+    EXPECT_EQ(shared.allocatedSize(item, stopped.get_token()), first);
 }
