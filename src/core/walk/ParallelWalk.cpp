@@ -11,10 +11,12 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace brimvale::platform {
@@ -109,9 +111,12 @@ struct Node : std::enable_shared_from_this<Node>
     std::vector<std::shared_ptr<Node>> children;
 
     // A later part of a folder read a part at a time: it reads on from `readFrom`, the
-    // folder's descriptor, and stands in the walk for the same folder.
+    // folder's descriptor, and stands in the walk for the same folder. While it waits, the
+    // descriptor may be let go like any other (guarded by the walk's lock): the part then
+    // opens the folder again (checked by `identity`) and reads on from `readOffset`.
     bool part = false;
     SharedFd readFrom;
+    off_t readOffset = -1;
     // Set once the visitor reaches the folder: only then do helpers read its later parts,
     // so that large folders far ahead hold no more than their first part. Shared by the
     // parts of one folder.
@@ -232,6 +237,8 @@ private:
     void queueRest(const std::shared_ptr<Node> &node, const SharedFd &held);
     void publish(const std::shared_ptr<Node> &node, SharedFd held, int error);
     SharedFd reopened(Node &folder, int &error);
+    // The folder of a later part that let its descriptor go, open again where it read to.
+    SharedFd reopenedPart(Node &part, int &error);
     void await(const std::shared_ptr<Node> &node);
     void finished(Node &node);
     void visited(std::size_t count);
@@ -250,6 +257,9 @@ private:
     // Lets go of the shallowest folders held until the walk holds at most `target`, as far
     // as it can.
     void evict(std::size_t target);
+    // Lets go of the descriptor of the shallowest later part waiting; false when none can.
+    bool letGoOfAPart();
+    void forgetWaiting(Node &part);
     // Opens `name` in `at`; when descriptors are short, lets its own go and tries again
     // once some are free.
     int openFolder(int at, const char *name, int &fd);
@@ -275,6 +285,8 @@ private:
     std::size_t m_queued = 0;
     bool m_offered = false;
     std::vector<Node *> m_holding;
+    // Later parts below the root waiting to be read, each holding its folder's descriptor.
+    std::vector<Node *> m_waitingParts;
 
     // Entries listed that the visitor has not reached yet.
     std::atomic<std::size_t> m_buffered{0};
@@ -523,8 +535,11 @@ void Walk::list(Claim claim, bool walker)
 {
     Node &node = *claim.node;
     if (node.part) {
-        SharedFd from = std::move(node.readFrom);
-        fill(claim.node, std::move(from), 0, walker);
+        int error = 0;
+        SharedFd from = std::move(claim.above);
+        if (!from)
+            from = reopenedPart(node, error);
+        fill(claim.node, std::move(from), error, walker);
         return;
     }
     int error = 0;
@@ -560,6 +575,8 @@ void Walk::queueRest(const std::shared_ptr<Node> &node, const SharedFd &held)
         // Right after this part: its subfolders go before it, so before the rest too.
         link(*rest, node->linked ? node->after : nullptr);
         ++m_queued;
+        if (rest->level > 0)
+            m_waitingParts.push_back(rest.get());
         node->more = std::move(rest);
         offer = m_pool != nullptr && !m_offered;
         m_offered = m_offered || offer;
@@ -789,6 +806,16 @@ SharedFd Walk::reopened(Node &folder, int &error)
     return fresh;
 }
 
+SharedFd Walk::reopenedPart(Node &part, int &error)
+{
+    SharedFd fresh = reopened(part, error);
+    if (fresh && ::lseek(fresh->fd.get(), part.readOffset, SEEK_SET) < 0) {
+        error = errno;
+        fresh.reset();
+    }
+    return fresh;
+}
+
 void Walk::await(const std::shared_ptr<Node> &node)
 {
     if (node->state.load(std::memory_order_acquire) == NodeState::listed) {
@@ -859,6 +886,9 @@ void Walk::end()
         node->holding = false;
     }
     m_holding.clear();
+    for (Node *part : m_waitingParts)
+        part->readFrom.reset();
+    m_waitingParts.clear();
     m_root.reset();
 }
 
@@ -866,9 +896,11 @@ Walk::Claim Walk::claim(Node &node)
 {
     node.state.store(NodeState::claimed, std::memory_order_relaxed);
     --m_queued;
-    // A later part reads on from its folder's own descriptor.
-    if (node.part)
-        return Claim{node.shared_from_this(), nullptr};
+    // A later part reads on from its folder's own descriptor, when it still holds it.
+    if (node.part) {
+        forgetWaiting(node);
+        return Claim{node.shared_from_this(), std::move(node.readFrom)};
+    }
     Claim out{node.shared_from_this(), node.parent->fd};
     // The claim holds the parent's descriptor itself from here on.
     opened(*node.parent);
@@ -903,8 +935,10 @@ void Walk::drop(std::shared_ptr<Node> node, std::vector<std::shared_ptr<Node>> &
             if (dropped.linked)
                 unlink(dropped);
             --m_queued;
-            if (dropped.part)
+            if (dropped.part) {
+                forgetWaiting(dropped);
                 dropped.readFrom.reset();
+            }
             else
                 opened(*dropped.parent);
         } else if (dropped.state == NodeState::listed && dropped.error == 0) {
@@ -952,6 +986,36 @@ void Walk::release(Node &node)
     }
 }
 
+bool Walk::letGoOfAPart()
+{
+    Node *shallowest = nullptr;
+    for (Node *part : m_waitingParts) {
+        if (part->readFrom && part->readOffset < 0
+            && (shallowest == nullptr || part->level < shallowest->level))
+            shallowest = part;
+    }
+    if (shallowest == nullptr)
+        return false;
+    const int fd = shallowest->readFrom->fd.get();
+    shallowest->readOffset = ::lseek(fd, 0, SEEK_CUR);
+    shallowest->identity = FolderIdentity::of(fd);
+    // A folder whose place cannot be told is read on from the descriptor it holds.
+    if (shallowest->readOffset < 0 || !shallowest->identity) {
+        shallowest->readOffset = std::numeric_limits<off_t>::max();
+        return true;
+    }
+    forgetWaiting(*shallowest);
+    shallowest->readFrom.reset();
+    return true;
+}
+
+void Walk::forgetWaiting(Node &part)
+{
+    const auto found = std::find(m_waitingParts.begin(), m_waitingParts.end(), &part);
+    if (found != m_waitingParts.end())
+        m_waitingParts.erase(found);
+}
+
 void Walk::letGoWhatItCan()
 {
     // The helpers list no more ahead until the visitor is back: what they would open is the
@@ -987,8 +1051,11 @@ void Walk::evict(std::size_t target)
             if (node->level > 0 && (shallowest == nullptr || node->level < shallowest->level))
                 shallowest = node;
         }
-        if (shallowest == nullptr)
-            return;
+        if (shallowest == nullptr) {
+            if (!letGoOfAPart())
+                return;
+            continue;
+        }
         shallowest->identity = FolderIdentity::of(shallowest->fd->fd.get());
         release(*shallowest);
     }

@@ -994,3 +994,34 @@ TEST_F(ParallelWalkTest, EveryFolderTheWalkHasOpenIsCountedInTheBudget)
     EXPECT_EQ(parallel("comb", nullptr, {}, {}, {}, access), expected);
     EXPECT_LE(access.worst, 0);
 }
+
+TEST_F(ParallelWalkTest, AChainOfLargeFoldersKeepsWithinTheDescriptorBound)
+{
+    // Every level a folder read a part at a time, its subfolder met in its first part: the
+    // walk goes down before the rest of each level is read, so each level's rest waits. What
+    // the rest reads from is let go like any folder and opened again where it read to; even
+    // under a low limit nothing is lost.
+    constexpr int levels = 70;
+    std::string level = "large";
+    for (int i = 0; i < levels; ++i) {
+        home.makeFolder(level + "/down");
+        brimvale::testing::makeFiles(path(level), 400);
+        level += "/down";
+    }
+    const Events expected = sequential("large");
+    ASSERT_EQ(expected.back(), "ok");
+    std::size_t most = 0;
+    const Decide counting = [&most](const WalkEntry &) {
+        most = std::max(most, platform::DescriptorBudget::held());
+        return WalkAction::proceed;
+    };
+    FileLimit limit(64);
+    for (const std::shared_ptr<WalkPool> &pool :
+         {std::shared_ptr<WalkPool>(), std::make_shared<WalkPool>(8)}) {
+        SCOPED_TRACE(pool ? "with helpers" : "alone");
+        most = 0;
+        EXPECT_EQ(parallel("large", pool, {}, counting), expected);
+        // The bound at this limit is sixteen; a listing may hold a few more for a moment.
+        EXPECT_LE(most, 24u);
+    }
+}
