@@ -23,6 +23,12 @@ std::size_t openFolderLimit()
                                    128);
 }
 
+std::unique_ptr<FolderIdentity> identityOf(int fd)
+{
+    const std::optional<FolderIdentity> identity = FolderIdentity::of(fd);
+    return identity ? std::make_unique<FolderIdentity>(*identity) : nullptr;
+}
+
 } // namespace
 
 int HeldFolders::openFolder(int at, const char *name, int &fd)
@@ -190,7 +196,7 @@ void HeldFolders::evict(std::size_t target)
                 return;
             continue;
         }
-        shallowest->identity = FolderIdentity::of(shallowest->fd->fd.get());
+        shallowest->identity = identityOf(shallowest->fd->fd.get());
         release(*shallowest);
     }
 }
@@ -207,7 +213,7 @@ bool HeldFolders::letGoOfAPart()
         return false;
     const int fd = shallowest->readFrom->fd.get();
     shallowest->readOffset = ::lseek(fd, 0, SEEK_CUR);
-    shallowest->identity = FolderIdentity::of(fd);
+    shallowest->identity = identityOf(fd);
     // A folder whose place cannot be told is read on from the descriptor it holds.
     if (shallowest->readOffset < 0 || !shallowest->identity) {
         shallowest->readOffset = std::numeric_limits<off_t>::max();

@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -70,8 +69,9 @@ struct WalkNode : std::enable_shared_from_this<WalkNode>
     SharedFd fd;
     bool holding = false;
     std::size_t unopened = 0;
-    // Taken when the descriptor is let go early, to check the folder when it is reopened.
-    std::optional<FolderIdentity> identity;
+    // Taken when the descriptor is let go early, to check the folder when it is reopened;
+    // few folders ever are, so it is kept apart.
+    std::unique_ptr<FolderIdentity> identity;
 
     // A serial no other folder of the process has.
     static std::uint64_t nextSerial()
