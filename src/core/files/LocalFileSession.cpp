@@ -1,5 +1,7 @@
 #include "core/files/LocalFileSession.h"
 
+#include "core/walk/DescriptorBudget.h"
+
 #include <climits>
 #include <fcntl.h>
 
@@ -45,9 +47,15 @@ LocalFileSession::openParent(const Location &item, const std::optional<Location>
     const bool tooLong = isTooLong(item, anchor);
     if (!tooLong && !isBelow(item, anchor))
         return LocalFileManager::openParent(item, anchor);
-    const Result<int, FileError> parent = tooLong
-        ? m_resolved.open(parentPath(item.path()), Location())
-        : m_chain.open(parentPath(item.path()), *anchor);
+    const auto open = [&] {
+        return tooLong ? m_resolved.open(parentPath(item.path()), Location())
+                       : m_chain.open(parentPath(item.path()), *anchor);
+    };
+    // Short of descriptors, tried again once some are free, as the file manager does.
+    Result<int, FileError> parent = open();
+    for (DescriptorBudget::Shortage shortage;
+         !parent && DescriptorBudget::isShortage(parent.error().code) && shortage.awaitRelease();)
+        parent = open();
     if (!parent)
         return Result<OpenedParent, FileError>::failure(parent.error());
     return Result<OpenedParent, FileError>::success(

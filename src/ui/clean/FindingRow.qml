@@ -18,13 +18,14 @@ ColumnLayout {
     // Each derived value reads one of the model's change counters, so that it is computed
     // again whenever the model publishes (the counters are never negative).
     readonly property var finding: vm.resultsRevision >= 0 ? vm.findingAt(categoryId, findingIndex) : ({})
-    // Children are kept by the finding's path: build folders of one project share a key.
-    readonly property string path: finding.path || ""
+    // Children are kept by the finding's path (as its item key, exact for any bytes): build
+    // folders of one project share a stable key.
+    readonly property string pathKey: finding.pathKey || ""
     readonly property bool included: vm.revision >= 0 ? vm.isFindingIncluded(categoryId, findingIndex) : false
     // Asks the file system on every redraw: a finding that is no longer a folder loses it.
     readonly property bool canExpand: vm.revision >= 0 ? vm.canExpandFinding(categoryId, findingIndex) : false
-    readonly property var listedChildren: vm.revision >= 0 ? vm.childrenOf(path) : []
-    readonly property bool listing: vm.revision >= 0 ? vm.isExpanding(path) : false
+    readonly property var listedChildren: vm.revision >= 0 ? vm.childrenOf(pathKey) : []
+    readonly property bool listing: vm.revision >= 0 ? vm.isExpanding(pathKey) : false
 
     spacing: 0
 
@@ -168,7 +169,7 @@ ColumnLayout {
                 symbol: "arrow.up.forward.app"
                 helpText: qsTrId("largeFiles.help.finder")
                 Accessible.name: L10n.format("largeFiles.revealOf", [row.finding.name || ""])
-                onClicked: row.vm.reveal(row.finding.path || "")
+                onClicked: row.vm.reveal(row.pathKey)
             }
         }
     }
@@ -181,7 +182,7 @@ ColumnLayout {
 
             required property var modelData
 
-            readonly property bool excluded: row.vm.revision >= 0 ? row.vm.isKeyExcluded(row.categoryId, modelData.path) : false
+            readonly property bool excluded: row.vm.revision >= 0 ? row.vm.isKeyExcluded(row.categoryId, modelData.key) : false
 
             objectName: "childRow"
             Layout.fillWidth: true
@@ -193,7 +194,7 @@ ColumnLayout {
             MouseArea {
                 objectName: "childHitArea"
                 anchors.fill: parent
-                onClicked: row.vm.setKeyIncluded(child.modelData.path, row.categoryId, child.excluded)
+                onClicked: row.vm.setKeyIncluded(child.modelData.key, row.categoryId, child.excluded)
             }
 
             RowLayout {
@@ -209,7 +210,7 @@ ColumnLayout {
                     Layout.alignment: Qt.AlignVCenter
                     checked: !child.excluded
                     accessibleName: child.modelData.name
-                    onToggled: checked => row.vm.setKeyIncluded(child.modelData.path, row.categoryId, checked)
+                    onToggled: checked => row.vm.setKeyIncluded(child.modelData.key, row.categoryId, checked)
                 }
 
                 Item {
@@ -252,7 +253,7 @@ ColumnLayout {
                     symbol: "arrow.up.forward.app"
                     helpText: qsTrId("largeFiles.help.finder")
                     Accessible.name: L10n.format("largeFiles.revealOf", [child.modelData.name])
-                    onClicked: row.vm.reveal(child.modelData.path)
+                    onClicked: row.vm.reveal(child.modelData.key)
                 }
             }
         }

@@ -240,7 +240,7 @@ Item {
             records: view.vm.staleRecords
             selected: view.vm.selectedStale
             hasDelete: view.vm.selectedStale.length > 0
-            onToggle: udid => view.vm.toggleStaleRecord(udid)
+            onToggle: key => view.vm.toggleStaleRecord(key)
             onSelectAll: view.vm.selectAllStaleRecords()
             onRemove: view.showDeleteStaleAlert = true
         }
@@ -273,8 +273,8 @@ Item {
                         objectName: "runtimeRow"
                         Layout.fillWidth: true
                         runtime: runtimeEntry.modelData
-                        isSelected: view.vm.selectedRuntimes.indexOf(runtimeEntry.modelData.id) >= 0
-                        onToggle: view.vm.toggleRuntime(runtimeEntry.modelData.id)
+                        isSelected: view.vm.selectedRuntimes.indexOf(runtimeEntry.modelData.key) >= 0
+                        onToggle: view.vm.toggleRuntime(runtimeEntry.modelData.key)
                     }
 
                     RowDivider {
@@ -312,11 +312,11 @@ Item {
                         objectName: "simulatorRow"
                         Layout.fillWidth: true
                         sim: simulatorEntry.modelData
-                        isSelected: view.vm.selectedSimulators.indexOf(simulatorEntry.modelData.id) >= 0
+                        isSelected: view.vm.selectedSimulators.indexOf(simulatorEntry.modelData.key) >= 0
                         topCornerRadius: simulatorEntry.index === 0 ? 16 : 0
                         bottomCornerRadius: simulatorEntry.index === view.vm.simulators.length - 1 ? 16 : 0
-                        onToggle: view.vm.toggleSimulator(simulatorEntry.modelData.id)
-                        onReveal: view.vm.revealSimulator(simulatorEntry.modelData.id)
+                        onToggle: view.vm.toggleSimulator(simulatorEntry.modelData.key)
+                        onReveal: view.vm.revealSimulator(simulatorEntry.modelData.key)
                     }
 
                     RowDivider {

@@ -359,34 +359,84 @@ TEST_F(CleanerTest, ALowOpenFileLimitLosesNothingWithoutAWord)
 {
     // Deep and wide enough that the walks, with their helpers, and the remover's own opens
     // want more descriptors than the limits below leave: each run tells what the one without
-    // a limit tells, or says in a warning or error line what it could not read or look at.
-    for (int top = 0; top < 6; ++top) {
-        std::string folder = "t" + std::to_string(top);
-        for (int level = 0; level < 10; ++level) {
-            folder += "/l" + std::to_string(level);
-            for (const char *root : {"Library/Caches/", "Library/Logs/", "Projects/"}) {
-                home.writeFile(root + folder + "/f" + std::to_string(level), 10);
-                home.writeFile(root + folder + "/.DS_Store", 10);
+    // a limit tells, or a warning or error line names what it could not read or remove where
+    // the difference lies. Where the limit leaves room enough, nothing differs.
+    const auto grow = [this] {
+        for (int top = 0; top < 6; ++top) {
+            std::string folder = "t" + std::to_string(top);
+            for (int level = 0; level < 10; ++level) {
+                folder += "/l" + std::to_string(level);
+                for (const char *root : {"Library/Caches/", "Library/Logs/", "Projects/"}) {
+                    home.writeFile(root + folder + "/f" + std::to_string(level), 10);
+                    home.writeFile(root + folder + "/.DS_Store", 10);
+                }
             }
         }
-    }
+    };
+    // The files left in the home folder, by their paths below it.
+    const auto left = [this] {
+        std::set<std::string> found;
+        for (const auto &entry : std::filesystem::recursive_directory_iterator(home.home())) {
+            if (entry.is_regular_file())
+                found.insert(entry.path().string().substr(home.home().size() + 1));
+        }
+        return found;
+    };
+    // Whether a line of `err` names one of the entries on the way to `file`.
+    const auto named = [](const std::string &err, const std::string &file) {
+        std::set<std::string> words;
+        std::string word;
+        for (const char c : err + "\n") {
+            if (c == ' ' || c == '/' || c == ':' || c == '\n') {
+                if (!word.empty())
+                    words.insert(word);
+                word.clear();
+            } else {
+                word += c;
+            }
+        }
+        std::size_t from = 0;
+        for (std::size_t at; (at = file.find('/', from)) != std::string::npos; from = at + 1) {
+            if (words.count(file.substr(from, at - from)) != 0)
+                return true;
+        }
+        return words.count(file.substr(from)) != 0;
+    };
     const std::set<CleanTarget> all{CleanTarget::cache, CleanTarget::logs, CleanTarget::trash,
                                     CleanTarget::dsstore};
+    grow();
     const Report unlimited = run(all, true, files);
     ASSERT_TRUE(unlimited.err.empty()) << unlimited.err;
+    const Report removing = run(all, false, files);
+    ASSERT_TRUE(removing.err.empty()) << removing.err;
+    const std::set<std::string> kept = left();
 
-    for (const unsigned long limit : {20ul, 24ul, 32ul}) {
+    for (const unsigned long limit : {20ul, 24ul, 32ul, 64ul}) {
         SCOPED_TRACE("limit " + std::to_string(limit));
-        Report limited;
+        grow();
+        Report dry;
+        Report real;
         {
             brimvale::testing::FileLimit low(limit);
-            limited = run(all, true, files);
+            dry = run(all, true, files);
+            real = run(all, false, files);
         }
-        if (limited.out == unlimited.out)
-            continue;
-        const bool said = limited.err.find("Warning: ") != std::string::npos
-            || limited.err.find("Error: ") != std::string::npos;
-        EXPECT_TRUE(said) << "differs without a word:\n" << limited.out;
+        if (limit >= 64) {
+            EXPECT_EQ(dry.out, unlimited.out);
+            EXPECT_EQ(dry.err, "");
+            EXPECT_EQ(real.out, removing.out);
+            EXPECT_EQ(real.err, "");
+        } else if (dry.out != unlimited.out) {
+            const bool said = dry.err.find("Warning: ") != std::string::npos
+                || dry.err.find("Error: ") != std::string::npos;
+            EXPECT_TRUE(said) << "differs without a word:\n" << dry.out;
+        }
+        for (const std::string &file : left()) {
+            if (kept.count(file) == 0) {
+                EXPECT_TRUE(named(real.err, file)) << file << " left without a word:\n"
+                                                   << real.err;
+            }
+        }
     }
 }
 
