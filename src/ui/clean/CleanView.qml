@@ -200,7 +200,28 @@ Item {
         function onPhaseChanged() {
             if (view.vm.phase === "scanDone" && (view.vm.trashNeedsFullDiskAccess || view.vm.warningTexts.length > 0))
                 scrollTimer.restart();
+            view.announceOutcome();
         }
+    }
+
+    // The end of a scan or a clean, said to a screen reader; the bar shows the same figures.
+    function announceOutcome() {
+        const vm = view.vm;
+        if (vm.phase === "scanDone") {
+            announcement.say(L10n.plural("clean.announce.scanned", [vm.selectedCategoryCount, vm.byteText(vm.selectedBytes)]));
+        } else if (vm.phase === "cleanDone") {
+            const failures = vm.cleanErrors.length;
+            const freed = vm.byteText(vm.freedBytes);
+            const trashed = vm.byteText(vm.trashedBytes);
+            if (failures > 0)
+                announcement.say(L10n.plural("clean.announce.partial", [failures, freed, trashed]));
+            else
+                announcement.say(vm.trashedBytes < 1 ? L10n.format("clean.announce.doneFreed", [freed]) : L10n.format("clean.announce.done", [freed, trashed]));
+        }
+    }
+
+    Announcement {
+        id: announcement
     }
 
     ConfirmAlert {

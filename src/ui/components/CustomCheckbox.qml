@@ -12,6 +12,8 @@ Row {
     property string text: ""
     // What a screen reader calls it: the row it selects, when it has no label of its own.
     property string accessibleName: text
+    // What it says after its name and state: the row's figures.
+    property string accessibleDescription: ""
 
     signal toggled(bool checked)
 
@@ -40,6 +42,7 @@ Row {
         onClicked: flip()
 
         Accessible.name: root.accessibleName
+        Accessible.description: root.accessibleDescription
         Accessible.ignored: !visible
         Accessible.onPressAction: if (enabled && visible) box.clicked()
         Accessible.onToggleAction: if (enabled && visible) box.clicked()
