@@ -17,6 +17,11 @@ Row {
 
     signal toggled(bool checked)
 
+    // Moves the keyboard focus onto the box.
+    function takeFocus(reason) {
+        box.forceActiveFocus(reason);
+    }
+
     spacing: 8
 
     // A check box for the keyboard and screen readers (its role comes from the type), whose

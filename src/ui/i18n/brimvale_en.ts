@@ -1096,5 +1096,9 @@
         <source>Clean-up complete: %1 reclaimed</source>
         <translation>Clean-up complete: %1 reclaimed</translation>
     </message>
+    <message id="nav.sections">
+        <source>Sections</source>
+        <translation>Sections</translation>
+    </message>
 </context>
 </TS>

@@ -71,14 +71,32 @@ Item {
                     radius: 12
                     color: DS.tabGroupBg
 
+                    // A tab list: Left and Right select the section beside the current one.
                     Row {
                         id: pills
+
+                        // Selects the section beside the tab at `from` (`step` places away) and
+                        // gives its tab the focus; the first and the last stay where they are.
+                        function moveSelection(from, step) {
+                            const sections = root.controller.visibleSections;
+                            const next = from + step;
+                            if (next < 0 || next >= sections.length)
+                                return;
+                            root.controller.select(sections[next].section);
+                            const pill = pillRepeater.itemAt(next);
+                            if (pill)
+                                pill.forceActiveFocus(Qt.TabFocusReason);
+                        }
 
                         x: 4
                         y: 4
                         spacing: 2
+                        Accessible.role: Accessible.PageTabList
+                        Accessible.name: qsTrId("nav.sections")
 
                         Repeater {
+                            id: pillRepeater
+
                             objectName: "pills"
                             model: root.controller.visibleSections
 
@@ -86,6 +104,7 @@ Item {
                                 id: tabPill
 
                                 required property var modelData
+                                required property int index
 
                                 section: tabPill.modelData.section
                                 titleKey: tabPill.modelData.titleKey
@@ -93,6 +112,8 @@ Item {
                                 iconName: tabPill.modelData.icon
                                 isSelected: root.controller.selection === tabPill.modelData.section
                                 onClicked: root.controller.select(tabPill.modelData.section)
+                                Keys.onLeftPressed: pills.moveSelection(tabPill.index, -1)
+                                Keys.onRightPressed: pills.moveSelection(tabPill.index, 1)
                             }
                         }
                     }
