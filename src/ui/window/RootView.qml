@@ -162,7 +162,9 @@ Item {
         }
     }
 
-    Popup {
+    // A dialog named by its title, so that a screen reader announces it; its parts take the
+    // focus in turn.
+    Dialog {
         id: safetyPopover
 
         readonly property int arrowHeight: 8
@@ -181,6 +183,9 @@ Item {
         }
 
         objectName: "safetyPopover"
+        title: qsTrId("safety.popover.title")
+        header: null
+        footer: null
         parent: badge
         y: badge.height + arrowHeight
         padding: 0
@@ -190,9 +195,16 @@ Item {
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
 
         onAboutToShow: place()
+        onOpened: safetyPanel.takeFocus()
         onClosed: root.showSafetyInfo = false
 
+        ReturnFocus {
+            popup: safetyPopover
+        }
+
         contentItem: SafetyInfoPopover {
+            id: safetyPanel
+
             backgroundRadius: 10
         }
 
