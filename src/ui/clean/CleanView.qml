@@ -41,6 +41,20 @@ Item {
         }
     }
 
+    // The first control under `item` that Tab would reach, in the order of the items.
+    function firstControl(item) {
+        if (!item || !item.visible || !item.enabled)
+            return null;
+        if (item.activeFocusOnTab)
+            return item;
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = firstControl(item.children[i]);
+            if (found)
+                return found;
+        }
+        return null;
+    }
+
     onShowCleanAlertChanged: showCleanAlert ? cleanAlert.open() : cleanAlert.close()
     onDetailCategoryChanged: detailCategory.length > 0 ? detailPopup.open() : detailPopup.close()
 
@@ -258,12 +272,32 @@ Item {
         title: view.detailCategory.length > 0 ? qsTrId(detailInfo.nameKey || "") : ""
         header: null
         footer: null
-        onClosed: view.detailCategory = ""
+        // The focus goes back to the screen first, then the sheet's contents go: a screen
+        // reader hears where the focus went.
+        onClosed: clearDetailTimer.restart()
         // Into the sheet, on its first control, so that Tab and a screen reader start there.
-        onOpened: {
-            const first = contentItem.nextItemInFocusChain(true);
-            if (first)
-                first.forceActiveFocus(Qt.TabFocusReason);
+        onOpened: focusSheetTimer.restart()
+
+        // Once the popup has taken the focus for itself.
+        Timer {
+            id: focusSheetTimer
+
+            interval: 0
+            onTriggered: {
+                const first = view.firstControl(detailPopup.contentItem);
+                if (first)
+                    first.forceActiveFocus(Qt.TabFocusReason);
+            }
+        }
+
+        Timer {
+            id: clearDetailTimer
+
+            interval: 50
+            onTriggered: {
+                if (!detailPopup.opened)
+                    view.detailCategory = "";
+            }
         }
 
         background: Rectangle {

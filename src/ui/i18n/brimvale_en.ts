@@ -1100,5 +1100,13 @@
         <source>Sections</source>
         <translation>Sections</translation>
     </message>
+    <message id="clean.group.safeOn">
+        <source>Safe categories of %1 selected</source>
+        <translation>Safe categories of %1 selected</translation>
+    </message>
+    <message id="clean.group.safeOff">
+        <source>Safe categories of %1 no longer selected</source>
+        <translation>Safe categories of %1 no longer selected</translation>
+    </message>
 </context>
 </TS>
