@@ -1108,5 +1108,9 @@
         <source>Safe categories of %1 no longer selected</source>
         <translation>Safe categories of %1 no longer selected</translation>
     </message>
+    <message id="panel.emptyFolder">
+        <source>This folder is empty</source>
+        <translation>This folder is empty</translation>
+    </message>
 </context>
 </TS>

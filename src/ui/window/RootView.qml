@@ -22,9 +22,35 @@ Item {
             admin: ["../admin/AdminView.qml", controller.adminVM]
         };
         const screen = screens[controller.selection] || screens.clean;
+        // A control of the old screen that had the focus goes with it ("Open Clean").
+        const focused = root.Window.activeFocusItem;
+        root.focusInScreen = focused !== null && screenLoader.item !== null && encloses(screenLoader.item, focused);
+        root.focusReason = focused && focused.focusReason !== undefined ? focused.focusReason : Qt.OtherFocusReason;
         screenLoader.setSource(Qt.resolvedUrl(screen[0]), {
             vm: screen[1]
         });
+    }
+
+    // Whether the focus was inside the screen that is being replaced, and how it got there.
+    property bool focusInScreen: false
+    property int focusReason: Qt.OtherFocusReason
+
+    function encloses(outer, inner) {
+        for (let at = inner; at; at = at.parent) {
+            if (at === outer)
+                return true;
+        }
+        return false;
+    }
+
+    // The new screen's first control takes over a focus that went with the old screen.
+    function focusNewScreen() {
+        if (!root.focusInScreen || !screenLoader.item)
+            return;
+        root.focusInScreen = false;
+        const first = screenLoader.item.nextItemInFocusChain(true);
+        if (first && encloses(screenLoader.item, first))
+            first.forceActiveFocus(root.focusReason);
     }
 
     onShowSafetyInfoChanged: showSafetyInfo ? safetyPopover.open() : safetyPopover.close()
@@ -157,6 +183,7 @@ Item {
                 onLoaded: {
                     if (root.controller.selection === "developer")
                         (item as DeveloperView).openClean.connect(root.controller.openClean);
+                    root.focusNewScreen();
                 }
             }
         }
