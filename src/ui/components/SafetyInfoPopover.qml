@@ -113,11 +113,9 @@ Rectangle {
                         objectName: "blockIconColumn"
                         Layout.alignment: Qt.AlignTop
                         implicitWidth: 16
-                        implicitHeight: blockIcon.height + 2
+                        implicitHeight: childrenRect.height + 2
 
                         SymbolImage {
-                            id: blockIcon
-
                             objectName: "blockIcon"
                             y: 2
                             anchors.horizontalCenter: parent.horizontalCenter

@@ -106,7 +106,7 @@ Item {
             checked: row.isSelected
             // The row's figures, on the control that takes the focus.
             accessibleName: row.sizeText.length > 0 ? row.accessibleTitle + ", " + row.sizeText : row.accessibleTitle
-            accessibleDescription: [row.hasDetail ? row.detail : "", row.stateText].filter(part => part.length > 0).join(", ")
+            accessibleDescription: row.hasDetail && row.detail.length > 0 && row.stateText.length > 0 ? row.detail + ", " + row.stateText : row.hasDetail && row.detail.length > 0 ? row.detail : row.stateText
             onToggled: row.toggle()
         }
 

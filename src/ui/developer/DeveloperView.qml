@@ -40,7 +40,7 @@ Item {
     signal openClean
 
     // The tile whose scan runs, which gets the focus back when the scan has ended.
-    property Item scanTile: null
+    property ScanActionButton scanTile: null
     // The phase of the scan that runs and whether Cancel stopped it, for what is said
     // at its end.
     property string lastPhase: vm.scanPhase

@@ -482,8 +482,9 @@ Item {
                                 return;
                             list.positionViewAtIndex(next, ListView.Contain);
                             const entry = list.itemAtIndex(next);
-                            if (entry)
-                                entry.takeFocus();
+                            const row = entry ? entry.children[0] as LargeFileItemRow : null;
+                            if (row)
+                                row.takeFocus(Qt.TabFocusReason);
                         }
 
                         KeepFocusVisible {
@@ -507,10 +508,6 @@ Item {
                             required property string formattedSize
                             required property bool selected
 
-                            function takeFocus() {
-                                fileRow.takeFocus(Qt.TabFocusReason);
-                            }
-
                             width: ListView.view.width
                             Keys.onPressed: event => {
                                 if (event.modifiers !== Qt.NoModifier || (event.key !== Qt.Key_Down && event.key !== Qt.Key_Up))
@@ -519,9 +516,8 @@ Item {
                                 event.accepted = true;
                             }
 
+                            // The delegate's first child: Up and Down find it there.
                             LargeFileItemRow {
-                                id: fileRow
-
                                 objectName: "fileRow"
                                 width: parent.width
                                 name: entry.name

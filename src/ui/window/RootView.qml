@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Brimvale.UI
 
 // The window's content: the section bar, a divider, and the selected section's screen.
@@ -25,7 +26,8 @@ Item {
         // A control of the old screen that had the focus goes with it ("Open Clean").
         const focused = root.Window.activeFocusItem;
         root.focusInScreen = focused !== null && screenLoader.item !== null && encloses(screenLoader.item, focused);
-        root.focusReason = focused && focused.focusReason !== undefined ? focused.focusReason : Qt.OtherFocusReason;
+        const control = focused as T.Control;
+        root.focusReason = control ? control.focusReason : Qt.OtherFocusReason;
         screenLoader.setSource(Qt.resolvedUrl(screen[0]), {
             vm: screen[1]
         });
@@ -45,11 +47,12 @@ Item {
 
     // The new screen's first control takes over a focus that went with the old screen.
     function focusNewScreen() {
-        if (!root.focusInScreen || !screenLoader.item)
+        const screen = screenLoader.item as Item;
+        if (!root.focusInScreen || !screen)
             return;
         root.focusInScreen = false;
-        const first = screenLoader.item.nextItemInFocusChain(true);
-        if (first && encloses(screenLoader.item, first))
+        const first = screen.nextItemInFocusChain(true);
+        if (first && encloses(screen, first))
             first.forceActiveFocus(root.focusReason);
     }
 
@@ -222,7 +225,7 @@ Item {
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
 
         onAboutToShow: place()
-        onOpened: safetyPanel.takeFocus()
+        onOpened: (contentItem as SafetyInfoPopover).takeFocus()
         onClosed: root.showSafetyInfo = false
 
         ReturnFocus {
@@ -230,8 +233,6 @@ Item {
         }
 
         contentItem: SafetyInfoPopover {
-            id: safetyPanel
-
             backgroundRadius: 10
         }
 
