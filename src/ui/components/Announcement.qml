@@ -24,6 +24,14 @@ Item {
     height: 1
     Accessible.role: Accessible.Notification
     Accessible.name: message
+    // Out of the tree until it has something to say: an empty one is still read.
+    Accessible.ignored: message.length === 0
+
+    // A screen that goes takes its last words along unread.
+    Component.onDestruction: {
+        announcement.visible = false;
+        announcement.message = "";
+    }
 
     Timer {
         id: showTimer
