@@ -488,6 +488,7 @@ class LargeFiles(BrimvaleCase):
         for key in ("Next", "Prior", "End", "Home"):
             app.key(key)
         time.sleep(0.3)
+        app.screenshot(os.path.join(OUTPUT, "large-files-row-focus.png"))
         focused = app.focused()
         self.assertIsNotNone(focused)
         self.assertEqual(app.role(focused), "check box")
@@ -628,6 +629,8 @@ class DeveloperScreen(BrimvaleCase):
         self.assertIn("iPhone 15", app.description(ok))
         app.key("space")
         app.wait_gone("dialog", failed.name)
+        time.sleep(0.3)
+        app.screenshot(os.path.join(OUTPUT, "developer-after-failed-alert.png"))
         self.assertTrue(os.path.isdir(self.path(
             f"Library/Developer/CoreSimulator/Devices/{SIMULATOR_ID}")))
         focused = wait_for(app.focused, "a focused control")
