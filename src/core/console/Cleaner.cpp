@@ -131,16 +131,20 @@ CleanRunSummary Cleaner::run(std::ostream &out, std::ostream &err) const
         // several links frees its blocks once all of them were listed.
         LinkTally links;
         std::int64_t wouldFree = 0;
-        FileScanner::forEachItem(
-            target, m_homeURL, files, warn, [&](const Location &item, const WalkEntry *file) {
-                ++items;
-                if (m_dryRun && file != nullptr)
-                    wouldFree = saturatingAdd(wouldFree,
-                                              file->type == FileType::regular
-                                                  ? links.add(*file)
-                                                  : std::max<std::int64_t>(file->allocatedSize, 0));
-                removal.process(item);
-            });
+        FileScanner::forEachItem(target, m_homeURL, files, warn,
+                                 [&](const Location &item, const WalkEntry *file,
+                                     const std::optional<FileIdentity> &listed) {
+                                     ++items;
+                                     if (m_dryRun && file != nullptr)
+                                         wouldFree = saturatingAdd(
+                                             wouldFree,
+                                             file->type == FileType::regular
+                                                 ? links.add(*file)
+                                                 : std::max<std::int64_t>(file->allocatedSize, 0));
+                                     // Only what the walk met there goes: not a folder renamed into
+                                     // its place.
+                                     removal.process(item, listed);
+                                 });
         if (items == 0) {
             out << id(target) << ": nothing to clean\n";
             continue;

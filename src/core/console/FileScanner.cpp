@@ -99,6 +99,7 @@ void folderItems(const Location &folder, const Location &home, const FileManager
         int level = 0;
         std::size_t nameLength = 0;
         bool holdsBlocked = false;
+        std::optional<FileIdentity> identity;
     };
     // The listed folders being walked, and the path of the deepest of them, kept by name:
     // no folder keeps a path of its own.
@@ -109,7 +110,7 @@ void folderItems(const Location &folder, const Location &home, const FileManager
             const Open left = open.back();
             open.pop_back();
             if (!left.holdsBlocked)
-                onItem(Location::fromStandardized(current, true), nullptr);
+                onItem(Location::fromStandardized(current, true), nullptr, left.identity);
             current.resize(current.size() - left.nameLength - 1);
         }
     };
@@ -128,13 +129,15 @@ void folderItems(const Location &folder, const Location &home, const FileManager
             }
             return WalkAction::skipDescendants;
         }
+        const std::optional<FileIdentity> identity =
+            entry.lookedAt ? std::optional<FileIdentity>(entry.identity) : std::nullopt;
         if (!isFolder) {
-            onItem(location, &entry);
+            onItem(location, &entry, identity);
             return WalkAction::proceed;
         }
         const std::string_view name = entry.name();
         // The target lies below the home folder, never at "/".
-        open.push_back(Open{entry.level, name.size(), false});
+        open.push_back(Open{entry.level, name.size(), false, identity});
         current += '/';
         current += name;
         return WalkAction::proceed;
@@ -170,7 +173,9 @@ void forEachItem(CleanTarget target, const Location &homeURL, const FileManager 
             if (entry.type != FileType::directory && entry.name() == ".DS_Store") {
                 const Location location = Location::fromStandardized(entry.path, false);
                 if (!Blacklist::isBlocked(location, homeURL))
-                    onItem(location, &entry);
+                    onItem(location, &entry,
+                           entry.lookedAt ? std::optional<FileIdentity>(entry.identity)
+                                          : std::nullopt);
             }
             return WalkAction::proceed;
         };

@@ -5,6 +5,7 @@
 #include "core/text/Location.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,9 @@ std::vector<Location> scan(CleanTarget target, const Location &homeURL,
                            const FileManager &fileManager, const WarningHandler &onWarning = {});
 
 // `file`: the walk's entry of an item that is not a folder; nothing for a folder.
-using ItemHandler = std::function<void(const Location &item, const WalkEntry *file)>;
+// `listed`: which file or folder the walk met at the path, when it looked at it.
+using ItemHandler = std::function<void(const Location &item, const WalkEntry *file,
+                                       const std::optional<FileIdentity> &listed)>;
 
 // The items scan() lists, handed over one at a time as the walk meets them, in an order in
 // which a folder comes after everything listed below it (so that each can be removed as it

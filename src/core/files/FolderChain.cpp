@@ -91,7 +91,7 @@ int FolderChain::descend(std::string_view name)
     Level &deepest = m_levels.back();
     const std::string component(name);
     const int fd = m_followsLinks ? ::openat(deepest.fd.get(), component.c_str(), chainFlags)
-                                  : openNoFollow(deepest.fd.get(), component, chainFlags);
+                                  : openWithin(deepest.fd.get(), component, chainFlags);
     if (fd < 0)
         return errno;
     if (m_path.size() != 1)
@@ -150,7 +150,8 @@ Result<int, FileError> FolderChain::open(std::string_view path, const Location &
         if (next == std::string_view::npos)
             next = path.size();
         if (const int error = descend(path.substr(pos, next - pos)))
-            return failure(error);
+            return Result<int, FileError>::failure(m_followsLinks ? FileError::fromErrno(error)
+                                                                  : resolutionError(error));
         pos = next + 1;
     }
     return Result<int, FileError>::success(m_levels.back().fd.get());

@@ -19,7 +19,8 @@ namespace brimvale::platform {
 // by, not their depth, so a chain of any depth is handled in linear time.
 //
 // The anchor is resolved as usual; every component below it is opened without following a
-// link (ELOOP), as the path resolver does. Few descriptors stay open: the anchor and the
+// link (ELOOP) and without stepping onto another mount (FileError::beyondMountPoint), as the
+// path resolver does. Few descriptors stay open: the anchor and the
 // deepest few. A folder whose descriptor was let go is reached again through ".." of the
 // folder below it and accepted only while it is still the folder that was opened (device
 // and inode); otherwise the chain starts again from the anchor. A folder that is moved

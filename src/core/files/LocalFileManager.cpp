@@ -112,9 +112,9 @@ LocalFileManager::openFolder(const Location &folder, const std::optional<Locatio
 {
     // Short of descriptors (the walks of a scan hold many), tried again once some are free.
     Result<UniqueFd, FileError> out = platform::openFolder(folder, anchor);
-    for (int tried = 0; !out && platform::DescriptorBudget::isShortage(out.error().code)
-         && platform::DescriptorBudget::awaitRelease(tried);
-         ++tried)
+    for (platform::DescriptorBudget::Shortage shortage;
+         !out && platform::DescriptorBudget::isShortage(out.error().code)
+         && shortage.awaitRelease();)
         out = platform::openFolder(folder, anchor);
     return out;
 }
@@ -123,9 +123,9 @@ Result<platform::OpenedParent, FileError>
 LocalFileManager::openParent(const Location &item, const std::optional<Location> &anchor) const
 {
     Result<platform::OpenedParent, FileError> out = platform::openParent(item, anchor);
-    for (int tried = 0; !out && platform::DescriptorBudget::isShortage(out.error().code)
-         && platform::DescriptorBudget::awaitRelease(tried);
-         ++tried)
+    for (platform::DescriptorBudget::Shortage shortage;
+         !out && platform::DescriptorBudget::isShortage(out.error().code)
+         && shortage.awaitRelease();)
         out = platform::openParent(item, anchor);
     return out;
 }

@@ -1,5 +1,7 @@
 #include "core/files/LocalFileSession.h"
 
+#include "core/walk/DescriptorBudget.h"
+
 #include <climits>
 #include <fcntl.h>
 
@@ -29,10 +31,13 @@ LocalFileSession::openFolder(const Location &folder, const std::optional<Locatio
     const Result<OpenedParent, FileError> parent = openParent(folder, anchor);
     if (!parent)
         return Result<UniqueFd, FileError>::failure(parent.error());
-    const int fd = openNoFollow(parent.value().folder, parent.value().name,
-                                O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Only below an anchor is the folder kept to the anchor's mount.
+    constexpr int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    const int fd = anchor
+        ? openWithin(parent.value().folder, parent.value().name, flags)
+        : ::openat(parent.value().folder, parent.value().name.c_str(), flags | O_NOFOLLOW);
     if (fd < 0)
-        return Result<UniqueFd, FileError>::failure(FileError::fromErrno(errno));
+        return Result<UniqueFd, FileError>::failure(resolutionError(errno));
     return Result<UniqueFd, FileError>::success(UniqueFd(fd));
 }
 
@@ -42,9 +47,15 @@ LocalFileSession::openParent(const Location &item, const std::optional<Location>
     const bool tooLong = isTooLong(item, anchor);
     if (!tooLong && !isBelow(item, anchor))
         return LocalFileManager::openParent(item, anchor);
-    const Result<int, FileError> parent = tooLong
-        ? m_resolved.open(parentPath(item.path()), Location())
-        : m_chain.open(parentPath(item.path()), *anchor);
+    const auto open = [&] {
+        return tooLong ? m_resolved.open(parentPath(item.path()), Location())
+                       : m_chain.open(parentPath(item.path()), *anchor);
+    };
+    // Short of descriptors, tried again once some are free, as the file manager does.
+    Result<int, FileError> parent = open();
+    for (DescriptorBudget::Shortage shortage;
+         !parent && DescriptorBudget::isShortage(parent.error().code) && shortage.awaitRelease();)
+        parent = open();
     if (!parent)
         return Result<OpenedParent, FileError>::failure(parent.error());
     return Result<OpenedParent, FileError>::success(

@@ -1,8 +1,9 @@
 #include "core/files/Trash.h"
 
 #include "core/platform/EntryStatus.h"
-#include "core/walk/MountBoundary.h"
 #include "core/platform/PathResolver.h"
+#include "core/text/PercentEncoding.h"
+#include "core/walk/MountBoundary.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -33,6 +34,17 @@ int openSubfolder(int parent, const char *name)
     return ::openat(parent, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
+// A folder of the user's that nobody else may read, enter or write into: what a trash on a
+// volume that others use must be, or what is trashed there becomes theirs to read.
+bool isPrivateFolder(int fd, uid_t uid)
+{
+    struct stat st
+    {
+    };
+    return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid
+        && (st.st_mode & 077) == 0;
+}
+
 Result<Folder, FileError> openFolderPair(const Location &location, int trashFd)
 {
     UniqueFd files(openSubfolder(trashFd, "files"));
@@ -42,6 +54,19 @@ Result<Folder, FileError> openFolderPair(const Location &location, int trashFd)
     if (!info)
         return failure<Folder>(errno);
     return Result<Folder, FileError>::success(Folder{location, std::move(files), std::move(info)});
+}
+
+// The pair of a trash on a shared volume: only when the trash and both folders are private.
+Result<Folder, FileError> openPrivateFolderPair(const Location &location, int trashFd, uid_t uid)
+{
+    if (!isPrivateFolder(trashFd, uid))
+        return Result<Folder, FileError>::failure(FileError::unsafeTrash());
+    Result<Folder, FileError> folder = openFolderPair(location, trashFd);
+    if (folder
+        && (!isPrivateFolder(folder.value().files.get(), uid)
+            || !isPrivateFolder(folder.value().info.get(), uid)))
+        return Result<Folder, FileError>::failure(FileError::unsafeTrash());
+    return folder;
 }
 
 // The device of a path, or of its nearest existing ancestor.
@@ -163,12 +188,10 @@ Result<Folder, FileError> openTopdirTrash(const Location &topdir)
         && (shared.st_mode & S_ISVTX) != 0) {
         UniqueFd dot(::openat(top.get(), ".Trash", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         UniqueFd mine(dot ? openSubfolder(dot.get(), uidText.c_str()) : -1);
-        struct stat st
-        {
-        };
-        if (mine && ::fstat(mine.get(), &st) == 0 && st.st_uid == uid) {
+        // One that others may use is passed over for our own .Trash-$uid.
+        if (mine) {
             Result<Folder, FileError> folder =
-                openFolderPair(topdir.appending(".Trash/" + uidText, true), mine.get());
+                openPrivateFolderPair(topdir.appending(".Trash/" + uidText, true), mine.get(), uid);
             if (folder)
                 return folder;
         }
@@ -181,15 +204,9 @@ Result<Folder, FileError> openTopdirTrash(const Location &topdir)
         return Result<Folder, FileError>::failure(FileError::unsafeTrash());
     if (!mine)
         return failure<Folder>(errno);
-    struct stat st
-    {
-    };
-    if (::fstat(mine.get(), &st) != 0)
-        return failure<Folder>(errno);
-    // Someone else's folder of that name must not collect our files.
-    if (st.st_uid != uid)
-        return Result<Folder, FileError>::failure(FileError::unsafeTrash());
-    return openFolderPair(topdir.appending(own, true), mine.get());
+    // Someone else's folder of that name, or one that others may read or write, must not
+    // collect our files; the item then stays where it is.
+    return openPrivateFolderPair(topdir.appending(own, true), mine.get(), uid);
 }
 
 std::string candidateName(std::string_view name, int attempt)
@@ -236,27 +253,6 @@ bool isInsideTrash(std::string_view item, std::string_view homeTrashPath)
             return true;
     }
     return false;
-}
-
-std::string percentEncoded(std::string_view path)
-{
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(path.size());
-    for (char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool keep = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z')
-            || (byte >= '0' && byte <= '9') || byte == '-' || byte == '_' || byte == '.'
-            || byte == '~' || byte == '/';
-        if (keep) {
-            out += c;
-        } else {
-            out += '%';
-            out += hex[byte >> 4];
-            out += hex[byte & 0x0F];
-        }
-    }
-    return out;
 }
 
 std::string infoText(std::string_view path, std::time_t deletion)

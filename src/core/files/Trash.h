@@ -32,9 +32,10 @@ struct Folder
 Result<Folder, FileError> openHomeTrash(const Location &home);
 
 // The trash of the file system whose top folder is `topdir`: $topdir/.Trash/$uid when
-// $topdir/.Trash is a folder (not a link) with the sticky bit, else $topdir/.Trash-$uid,
-// which must be a folder of ours, not a link (FileError::unsafeTrash otherwise). Created
-// when missing.
+// $topdir/.Trash is a folder (not a link) with the sticky bit and that folder is usable, else
+// $topdir/.Trash-$uid. Usable means ours, not a link, no access for group or others (mode
+// 0700 or stricter), with "files" and "info" just as private; FileError::unsafeTrash
+// otherwise. Created (0700) when missing.
 Result<Folder, FileError> openTopdirTrash(const Location &topdir);
 
 // Moves `item` (a link as itself), found as `parent` holds it, into the home trash when it lies on
@@ -60,9 +61,6 @@ bool isInsideTrash(std::string_view item, std::string_view homeTrashPath);
 // ("report.txt", "report.2.txt", ...); cut so that the info file's name still fits, never to
 // an empty name, "." or "..".
 std::string candidateName(std::string_view name, int attempt);
-
-// A path in the "Path=" form: every byte but the unreserved characters and "/" as %XX.
-std::string percentEncoded(std::string_view path);
 
 // The text of a .trashinfo file; the deletion date in local time.
 std::string infoText(std::string_view path, std::time_t deletion);

@@ -18,6 +18,16 @@ FileError FileError::mountPoint(std::string relativePath)
     return FileError{EXDEV, "is a mount point", std::move(relativePath)};
 }
 
+FileError FileError::beyondMountPoint()
+{
+    return FileError{EXDEV, "lies beyond a mount point"};
+}
+
+FileError FileError::replaced()
+{
+    return FileError{ESTALE, "was replaced since it was listed"};
+}
+
 FileError FileError::alreadyInTrash()
 {
     return FileError{EINVAL, "is already in the Trash"};

@@ -50,6 +50,13 @@ struct FileError
     static FileError fromErrno(int code);
     // A mount point (EXDEV), which removals leave in place: "is a mount point".
     static FileError mountPoint(std::string relativePath = {});
+    // A path that passes a mount point on its way from the folder it is resolved from
+    // (EXDEV): it lies on another mount, where removals never reach. "lies beyond a mount
+    // point".
+    static FileError beyondMountPoint();
+    // An item that is no longer the one a walk listed at its path, renamed there since
+    // (ESTALE): "was replaced since it was listed".
+    static FileError replaced();
     // An item inside a trash's "files" folder, which is not trashed again (EINVAL): "is
     // already in the Trash".
     static FileError alreadyInTrash();

@@ -1,9 +1,15 @@
 #include "core/platform/PathResolver.h"
 
+#include "core/platform/EntryStatus.h"
+
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <vector>
 
 namespace brimvale::platform {
@@ -28,10 +34,10 @@ Result<UniqueFd, FileError> openBelow(const Location &anchor, const std::string 
     UniqueFd current = std::move(base).value();
     const std::vector<std::string> parts = Location::fromStandardized(path, false).components();
     for (std::size_t i = anchor.componentCount(); i < parts.size(); ++i) {
-        const int fd = openNoFollow(current.get(), parts[i],
-                                    i + 1 == parts.size() ? lastFlags : traverseFlags);
+        const int fd =
+            openWithin(current.get(), parts[i], i + 1 == parts.size() ? lastFlags : traverseFlags);
         if (fd < 0)
-            return failure(errno);
+            return Result<UniqueFd, FileError>::failure(resolutionError(errno));
         current.reset(fd);
     }
     return Result<UniqueFd, FileError>::success(std::move(current));
@@ -39,19 +45,69 @@ Result<UniqueFd, FileError> openBelow(const Location &anchor, const std::string 
 
 } // namespace
 
-int openNoFollow(int folder, const std::string &name, int flags)
+namespace {
+
+// O_DIRECTORY with O_NOFOLLOW reports a link as ENOTDIR; tell the two apart.
+void tellLinkFromFile(int folder, const std::string &name)
 {
-    // O_DIRECTORY with O_NOFOLLOW reports a link as ENOTDIR; tell the two apart.
-    const int fd = ::openat(folder, name.c_str(), flags | O_NOFOLLOW);
-    if (fd < 0 && errno == ENOTDIR) {
-        struct stat st
-        {
-        };
-        const bool isLink =
-            ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
-        errno = isLink ? ELOOP : ENOTDIR;
+    if (errno != ENOTDIR)
+        return;
+    struct stat st
+    {
+    };
+    const bool isLink =
+        ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+    errno = isLink ? ELOOP : ENOTDIR;
+}
+
+// Bind mounts of one file system share its device number: mount ids tell them apart, and
+// where the kernel gives none, the mount-root mark.
+bool onSameMount(const EntryStatus &folder, const EntryStatus &entry)
+{
+    if (folder.mountId != 0 && entry.mountId != 0)
+        return folder.mountId == entry.mountId;
+    return folder.device == entry.device && !entry.isMountRoot;
+}
+
+} // namespace
+
+int openWithin(int folder, const std::string &name, int flags)
+{
+    open_how how{};
+    how.flags = static_cast<std::uint64_t>(flags | O_NOFOLLOW);
+    how.resolve = RESOLVE_NO_XDEV | RESOLVE_NO_SYMLINKS;
+    const long fd = ::syscall(SYS_openat2, folder, name.c_str(), &how, sizeof how);
+    if (fd >= 0)
+        return static_cast<int>(fd);
+    if (errno != ENOSYS) {
+        tellLinkFromFile(folder, name);
+        return -1;
     }
-    return fd;
+
+    // A kernel without openat2: open, then check where the entry opened lies.
+    const int opened = ::openat(folder, name.c_str(), flags | O_NOFOLLOW);
+    if (opened < 0) {
+        tellLinkFromFile(folder, name);
+        return -1;
+    }
+    EntryStatus above;
+    EntryStatus entry;
+    int error = EntryStatus::read(folder, "", above);
+    if (error == 0)
+        error = EntryStatus::read(opened, "", entry);
+    if (error == 0 && !onSameMount(above, entry))
+        error = EXDEV;
+    if (error != 0) {
+        ::close(opened);
+        errno = error;
+        return -1;
+    }
+    return opened;
+}
+
+FileError resolutionError(int code)
+{
+    return code == EXDEV ? FileError::beyondMountPoint() : FileError::fromErrno(code);
 }
 
 Result<UniqueFd, FileError> openResolved(const std::string &path, int flags)

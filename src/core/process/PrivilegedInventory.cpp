@@ -37,6 +37,19 @@ std::optional<std::int64_t> parseCount(std::string_view text)
     return value;
 }
 
+std::string duOfEachRoot(const std::vector<Location> &roots, std::string_view du)
+{
+    std::string command;
+    for (const Location &root : roots) {
+        if (!command.empty())
+            command += "; ";
+        command += du;
+        command += shellQuote(root.path());
+        command += "/* 2>/dev/null";
+    }
+    return command;
+}
+
 } // namespace
 
 const std::vector<Location> &allowedRoots()
@@ -83,23 +96,24 @@ std::string shellQuote(std::string_view text)
 
 std::string listCommand(const std::vector<Location> &roots)
 {
-    std::string command;
-    for (const Location &root : roots) {
-        if (!command.empty())
-            command += "; ";
-        command += "du -sk ";
-        command += shellQuote(root.path());
-        command += "/* 2>/dev/null";
-    }
-    return command;
+    return duOfEachRoot(roots, "du -sk ");
+}
+
+std::string listRecordsCommand(const std::vector<Location> &roots)
+{
+    return duOfEachRoot(roots, "du -0sk ");
 }
 
 std::vector<PrivilegedEntry> parseDuOutput(std::string_view output)
 {
+    // Names never hold a NUL, so NUL-ended records are the only ones where a line break
+    // inside a name stays inside it.
+    const bool records = output.find('\0') != std::string_view::npos;
+    const std::string_view separators = records ? std::string_view("\0", 1) : "\r\n";
     std::vector<PrivilegedEntry> entries;
     std::size_t pos = 0;
     while (pos < output.size()) {
-        std::size_t end = output.find_first_of("\r\n", pos);
+        std::size_t end = output.find_first_of(separators, pos);
         if (end == std::string_view::npos)
             end = output.size();
         const std::string_view line = output.substr(pos, end - pos);

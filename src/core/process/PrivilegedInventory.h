@@ -34,8 +34,13 @@ std::string shellQuote(std::string_view text);
 // "du -sk '<root>'/* 2>/dev/null" for each root, joined by "; ".
 std::string listCommand(const std::vector<Location> &roots);
 
-// Reads du's "<kilobytes>\t<path>" lines (ended by LF, CR or both), largest first; lines of
-// another shape are skipped. The path is kept exactly as listed.
+// listCommand with du ending each record in NUL ("du -0sk"): a name may hold a line feed or a
+// carriage return, never a NUL, so no name can forge a record or split one.
+std::string listRecordsCommand(const std::vector<Location> &roots);
+
+// Reads du's "<kilobytes>\t<path>" records, largest first; records of another shape are
+// skipped. Output holding a NUL is read as NUL-ended records, whatever the paths hold;
+// other output as lines ended by LF, CR or both. The path is kept exactly as listed.
 std::vector<PrivilegedEntry> parseDuOutput(std::string_view output);
 
 // "rm -rf" with every path quoted; nothing when the list is empty or any path is a root

@@ -18,9 +18,17 @@ std::optional<Location> lookoutOf(const Location &url, const std::optional<Safet
     return policy ? policy->anchor(url) : std::nullopt;
 }
 
+// A path whose way from its anchor passes a mount point: what lies there is another file
+// system's, or another folder's seen through a bind mount.
+bool isBeyondMount(const FileError &error)
+{
+    return error == FileError::beyondMountPoint();
+}
+
 // The policy's checks in their order, then the path's reach from its root (`reach`, the
 // look from its anchor): a link in any component below the root would carry the removal
-// elsewhere. Nothing when the path is admitted.
+// elsewhere. Nothing when the path is admitted. A mount point on the way is left to the
+// caller, which says so in a line.
 std::optional<RemovedKind> refusal(const Location &url, const SafetyPolicy &policy,
                                    bool explicitSelection,
                                    const Result<FileAttributes, FileError> &reach)
@@ -29,7 +37,7 @@ std::optional<RemovedKind> refusal(const Location &url, const SafetyPolicy &poli
         return RemovedKind::skippedPolicy(std::move(*reason));
     if (!policy.canDelete(url, explicitSelection) || !policy.anchor(url))
         return RemovedKind::skippedPolicy(outsidePermittedRoots);
-    if (!reach)
+    if (!reach && !isBeyondMount(reach.error()))
         return RemovedKind::skippedPolicy(outsidePermittedRoots);
     return std::nullopt;
 }
@@ -270,10 +278,60 @@ RemovalOutcome RemovalRun::failed(State &run, const Location &url, const FileErr
     run.totals.errors.push_back(line);
     if (run.onError)
         run.onError(line);
+    // Refused as a path that leaves its root is, and still said: the user asked for it to go.
+    if (isBeyondMount(error)) {
+        ++run.totals.skippedCount;
+        return RemovalOutcome{url, RemovedKind::skippedPolicy(outsidePermittedRoots),
+                              std::move(line), 0};
+    }
     return RemovalOutcome{url, std::nullopt, std::move(line), 0};
 }
 
-std::optional<RemovalOutcome> RemovalRun::process(const Location &url)
+std::optional<RemovalOutcome> RemovalRun::asListed(State &run, const Location &url,
+                                                   const std::optional<Location> &anchor,
+                                                   const FileAttributes &found,
+                                                   const FileIdentity &listed)
+{
+    // Another item in its place (renamed in, or a mount on top): not what was listed.
+    if (found.isMountPoint)
+        return failed(run, url, FileError::mountPoint());
+    if (found.identity != listed)
+        return failed(run, url, FileError::replaced());
+    if (found.type != FileType::directory || run.strategy.isMoveToTrash())
+        return std::nullopt;
+
+    // Its contents went before it: what is left in it was never listed, and stays.
+    Result<Done, FileError> removed = run.files.removeEmptyFolder(url, anchor);
+    if (!removed && removed.error().code == ENOTSUP) {
+        // A file manager without the one step: empty as far as a listing tells.
+        const auto entries = run.files.contentsOfDirectory(url, anchor, 1);
+        if (!entries)
+            removed = Result<Done, FileError>::failure(entries.error());
+        else if (!entries.value().empty())
+            removed = Result<Done, FileError>::failure(FileError::fromErrno(ENOTEMPTY));
+        else
+            removed = run.files.removeItem(url, anchor);
+    }
+    if (removed) {
+        ++run.totals.removedCount;
+        return RemovalOutcome{url, RemovedKind::deleted(), std::nullopt, 0};
+    }
+    if (removed.error().code == ELOOP) {
+        ++run.totals.skippedCount;
+        return RemovalOutcome{url, RemovedKind::skippedPolicy(outsidePermittedRoots), std::nullopt,
+                              0};
+    }
+    if (removed.error().code == ENOTEMPTY || removed.error().code == EEXIST) {
+        // A mount point inside, which no walk lists, is what the line names then.
+        if (const std::optional<std::string> mount =
+                measure(url, run.files, anchor, {}, nullptr, &found).mountPoint)
+            return failed(run, url, FileError::mountPoint(*mount));
+    }
+    return failed(run, url, removed.error());
+}
+
+std::optional<RemovalOutcome> RemovalRun::process(const Location &url,
+                                                  const std::optional<FileIdentity> &listed)
 {
     State &run = *m_state;
     RemovalResult &result = run.totals;
@@ -292,7 +350,7 @@ std::optional<RemovalOutcome> RemovalRun::process(const Location &url)
     }
     // A path that could not be looked at (no descriptor to spare, an unreadable folder on
     // the way) may still be there: the run says so rather than counting it as gone.
-    if (!found && found.error().code != ELOOP)
+    if (!found && found.error().code != ELOOP && !isBeyondMount(found.error()))
         return failed(run, url, found.error());
     if (policy) {
         if (std::optional<RemovedKind> refused =
@@ -300,9 +358,17 @@ std::optional<RemovalOutcome> RemovalRun::process(const Location &url)
             ++result.skippedCount;
             return RemovalOutcome{url, std::move(refused), std::nullopt, 0};
         }
-    } else if (!found) {
+    } else if (!found && !isBeyondMount(found.error())) {
         ++result.skippedCount;
         return RemovalOutcome{url, RemovedKind::skippedChanged(), std::nullopt, 0};
+    }
+    if (!found)
+        return failed(run, url, found.error());
+
+    if (listed && !dryRun) {
+        if (std::optional<RemovalOutcome> handled =
+                asListed(run, url, anchor, found.value(), *listed))
+            return handled;
     }
 
     // A folder whose contents went before it holds nothing to measure: one step removes

@@ -68,7 +68,8 @@ struct RemovalOutcome
     Location url;
     // Absent exactly when the removal was attempted and failed.
     std::optional<RemovedKind> kind;
-    // The error line of a failed removal.
+    // The error line of a failed removal, or of a path refused for lying beyond a mount
+    // point.
     std::optional<std::string> error;
     // The allocated bytes counted for this path; 0 for skipped and failed paths.
     std::int64_t bytes = 0;
@@ -96,9 +97,11 @@ namespace FileRemover {
 inline constexpr const char *outsidePermittedRoots = "outside permitted roots";
 
 // Removes the paths, deepest first. Each must still exist and, with a policy, pass its
-// admission checks and be reachable from its allowed root without passing a link; it is
-// measured right before it is touched (in a dry run, a folder is measured with what was
-// measured below it already, so each file is walked once). A path that is a mount point or holds
+// admission checks and be reachable from its allowed root without passing a link or a mount
+// point (one on the way is a policy skip with the error line "NAME: lies beyond a mount
+// point", the only skip with a line); it is measured right before it is touched (in a dry
+// run, a folder is measured with what was measured below it already, so each file is walked
+// once). A path that is a mount point or holds
 // one is left whole, with the error line "NAME/BELOW: is a mount point" (also in a dry run). Never
 // fails: failures are error lines, also handed to `onError`.
 RemovalResult remove(const std::vector<Location> &urls, bool dryRun,
@@ -120,14 +123,25 @@ public:
     RemovalRun &operator=(const RemovalRun &) = delete;
 
     // The path's outcome; nothing for a path a dry run admits (remove() records none).
-    std::optional<RemovalOutcome> process(const Location &url);
+    // `listed`: which item a walk met at the path. It goes only while it is still that item,
+    // and a folder, whose contents were handed over before it, only as an empty folder (or
+    // whole to the Trash); anything else is an error line, with nothing removed.
+    std::optional<RemovalOutcome> process(const Location &url,
+                                          const std::optional<FileIdentity> &listed = std::nullopt);
     // The counts, bytes and error lines so far, without outcomes.
     const RemovalResult &totals() const;
 
 private:
     struct State;
-    // Records `error` as the path's error line.
+    // Records `error` as the path's error line; a path beyond a mount point counts as
+    // refused too.
     static RemovalOutcome failed(State &run, const Location &url, const FileError &error);
+    // The handling of a path with the identity it was listed with; nothing when it takes the
+    // usual way from here.
+    static std::optional<RemovalOutcome> asListed(State &run, const Location &url,
+                                                  const std::optional<Location> &anchor,
+                                                  const FileAttributes &found,
+                                                  const FileIdentity &listed);
     std::unique_ptr<State> m_state;
 };
 

@@ -103,7 +103,36 @@ SharedHomeWalk::matches(std::stop_token stop, const WalkErrorHandler &onUnreadab
 
 const SharedHomeWalk::Outcome &SharedHomeWalk::outcome(std::stop_token stop) const
 {
-    std::call_once(m_once, [&] { walk(stop); });
+    // What a caller that stopped waiting gets: nothing measured.
+    static const Outcome stopped;
+    std::unique_lock guard(m_walkLock);
+    for (;;) {
+        if (m_walkDone)
+            return m_outcome;
+        if (!m_walking)
+            break;
+        if (!m_walked.wait(guard, stop, [this] { return m_walkDone || !m_walking; }))
+            return stopped;
+    }
+    m_walking = true;
+    guard.unlock();
+    // A walk that throws leaves the walking to the next caller.
+    struct Walked
+    {
+        const SharedHomeWalk &shared;
+        bool done = false;
+        ~Walked()
+        {
+            {
+                const std::lock_guard lock(shared.m_walkLock);
+                shared.m_walking = false;
+                shared.m_walkDone = done;
+            }
+            shared.m_walked.notify_all();
+        }
+    } walked{*this};
+    walk(stop);
+    walked.done = true;
     return m_outcome;
 }
 

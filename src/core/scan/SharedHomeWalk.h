@@ -4,6 +4,7 @@
 #include "core/platform/FileManager.h"
 #include "core/text/Location.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -97,7 +98,11 @@ private:
     std::shared_ptr<const FileManager> m_fileManager;
     std::set<std::string> m_allRoots;
 
-    mutable std::once_flag m_once;
+    // The first caller walks; the others wait, each on its own stop token, until it is done.
+    mutable std::mutex m_walkLock;
+    mutable std::condition_variable_any m_walked;
+    mutable bool m_walking = false;
+    mutable bool m_walkDone = false;
     mutable Outcome m_outcome;
 };
 

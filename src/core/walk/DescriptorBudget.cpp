@@ -8,15 +8,16 @@
 #include <cstdint>
 #include <mutex>
 #include <sys/resource.h>
+#include <vector>
 
 namespace brimvale::platform::DescriptorBudget {
 
 namespace {
 
-// Waits of this length, at most this many: long enough for a walk on another thread to let a
-// folder go, short enough that a process truly out of descriptors soon reports it.
+// Waits of this length, this long in all at most: long enough for a walk on another thread to
+// let a folder go, short enough that a process truly out of descriptors soon reports it.
 constexpr auto wait = std::chrono::milliseconds(5);
-constexpr int mostWaits = 60;
+constexpr auto longestShortage = std::chrono::milliseconds(300);
 
 // The smallest share the walks get, whatever the limit: below it they could not go on.
 constexpr std::size_t fewestShare = 4;
@@ -38,17 +39,6 @@ Waiters &waiters()
     return *all;
 }
 
-std::size_t openFileLimit()
-{
-    struct rlimit limit
-    {
-    };
-    rlim_t soft = 1024;
-    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-        soft = limit.rlim_cur;
-    return static_cast<std::size_t>(std::min<rlim_t>(soft, 1u << 20));
-}
-
 // A quarter, and at least ten, stay for the rest of the program: the files it reads, the
 // folders its listings and removals open, the standard streams.
 std::size_t keptOf(std::size_t total)
@@ -64,6 +54,17 @@ std::size_t shareOfLimit()
 }
 
 } // namespace
+
+std::size_t openFileLimit()
+{
+    struct rlimit limit
+    {
+    };
+    rlim_t soft = 1024;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        soft = limit.rlim_cur;
+    return static_cast<std::size_t>(std::min<rlim_t>(soft, 1u << 20));
+}
 
 std::size_t share()
 {
@@ -119,15 +120,49 @@ bool isShortage(int error)
     return error == EMFILE || error == ENFILE;
 }
 
-bool awaitRelease(int tried)
+namespace {
+
+thread_local std::vector<Holder *> t_holders;
+
+} // namespace
+
+HeldHere::HeldHere(Holder &holder)
+    : m_holder(holder)
 {
-    if (tried >= mostWaits)
+    t_holders.push_back(&holder);
+}
+
+HeldHere::~HeldHere()
+{
+    t_holders.erase(std::find(t_holders.begin(), t_holders.end(), &m_holder));
+}
+
+Shortage::Shortage()
+    : m_since(std::chrono::steady_clock::now())
+{ }
+
+bool Shortage::awaitRelease()
+{
+    if (!m_askedHere) {
+        // A walk inside another on this thread: only this thread can let the outer's go.
+        m_askedHere = true;
+        if (!t_holders.empty()) {
+            // A holder may end while others are asked: a copy is walked.
+            const std::vector<Holder *> holders = t_holders;
+            for (Holder *holder : holders)
+                holder->letGoWhatItCan();
+            return true;
+        }
+    }
+    const auto left = longestShortage - (std::chrono::steady_clock::now() - m_since);
+    if (left <= std::chrono::steady_clock::duration::zero())
         return false;
     Waiters &all = waiters();
     std::unique_lock guard(all.lock);
     const std::uint64_t seen = all.releases;
     all.waiting.fetch_add(1);
-    all.released.wait_for(guard, wait, [&] { return all.releases != seen; });
+    all.released.wait_for(guard, std::min<std::chrono::steady_clock::duration>(wait, left),
+                          [&] { return all.releases != seen; });
     all.waiting.fetch_sub(1);
     return true;
 }

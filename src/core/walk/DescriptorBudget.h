@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 
 namespace brimvale::platform {
@@ -10,6 +11,8 @@ namespace brimvale::platform {
 // descriptors is tried again once some are let go. Safe to use from any thread.
 namespace DescriptorBudget {
 
+// The soft limit on open files as it stands now (read when asked; 1024 when unlimited).
+std::size_t openFileLimit();
 // The walks' share of the open-file limit as it stands now.
 std::size_t share();
 // What the share leaves the rest of the program (read when asked).
@@ -26,21 +29,56 @@ void letGo();
 // An errno that means the process or the system has no descriptor to spare.
 bool isShortage(int error);
 
+// Something on this thread that holds descriptors it can let go of at once and open again
+// later: a walk running on it. Registered while a HeldHere lives.
+class Holder
+{
+public:
+    virtual void letGoWhatItCan() = 0;
+
+protected:
+    ~Holder() = default;
+};
+
+// Registers `holder` with the calling thread while it lives.
+class HeldHere
+{
+public:
+    explicit HeldHere(Holder &holder);
+    ~HeldHere();
+    HeldHere(const HeldHere &) = delete;
+    HeldHere &operator=(const HeldHere &) = delete;
+
+private:
+    Holder &m_holder;
+};
+
+// One shortage of descriptors, from the first failed attempt on. What this thread's own walks
+// hold is never waited for: they let it go before the first wait. Then it waits for a walk
+// on another thread to let one go, a short while at a time, for a bounded time in all (not a
+// bounded number of wake-ups: releases that do not help pass in no time).
+class Shortage
+{
+public:
+    Shortage();
+    // Waits until another try is worth it; false once the shortage has lasted too long.
+    bool awaitRelease();
+
+private:
+    std::chrono::steady_clock::time_point m_since;
+    bool m_askedHere = false;
+};
+
 // Calls `attempt` (which returns 0 or an errno) again while it fails for want of
-// descriptors, each time once a walk let one go or after a short wait, a bounded number of
-// times; returns its last answer.
-template<class Attempt>
-int retrying(Attempt &&attempt);
-
-// Waits until a walk lets a descriptor go or a short while passes; `tried` counts the waits
-// so far. False once waiting longer is not worth it.
-bool awaitRelease(int tried);
-
+// descriptors, as long as the shortage is worth waiting for; returns its last answer.
 template<class Attempt>
 int retrying(Attempt &&attempt)
 {
     int error = attempt();
-    for (int tried = 0; isShortage(error) && awaitRelease(tried); ++tried)
+    if (!isShortage(error))
+        return error;
+    Shortage shortage;
+    while (isShortage(error) && shortage.awaitRelease())
         error = attempt();
     return error;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <mutex>
 #include <sched.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -25,10 +26,14 @@ struct WalkPool::State
     std::atomic<std::size_t> sleeping{0};
 };
 
-WalkPool::WalkPool(std::size_t workers)
+WalkPool::WalkPool(std::size_t workers, ThreadStarter start)
     : m_state(std::make_shared<State>())
     , m_workers(std::max<std::size_t>(workers, 1))
-{ }
+    , m_start(std::move(start))
+{
+    if (!m_start)
+        m_start = [](std::function<void()> body) { std::thread(std::move(body)).detach(); };
+}
 
 WalkPool::~WalkPool()
 {
@@ -46,9 +51,15 @@ void WalkPool::offer(const std::shared_ptr<Job> &job)
         return;
     {
         const std::lock_guard guard(m_state->lock);
+        // Under a thread limit the pool does with the helpers it has.
+        try {
+            for (; m_state->started < m_workers - 1; ++m_state->started)
+                m_start([state = m_state] { help(state); });
+        } catch (const std::system_error &) {
+        }
+        if (m_state->started == 0)
+            return;
         m_state->jobs.push_back(job);
-        for (; m_state->started < m_workers - 1; ++m_state->started)
-            std::thread([state = m_state] { help(state); }).detach();
     }
     wake();
 }

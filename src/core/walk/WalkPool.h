@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 namespace brimvale::platform {
@@ -22,9 +23,13 @@ public:
         virtual bool runOne() = 0;
     };
 
+    // Starts a detached thread that runs `body`; throws std::system_error when it cannot.
+    using ThreadStarter = std::function<void(std::function<void()> body)>;
+
     // `workers` counts the walking thread itself: a pool of one worker has no helper, and
-    // every walk lists all its folders on its own thread.
-    explicit WalkPool(std::size_t workers);
+    // every walk lists all its folders on its own thread. `start` starts the helpers
+    // (a detached std::thread when empty).
+    explicit WalkPool(std::size_t workers, ThreadStarter start = {});
     ~WalkPool();
     WalkPool(const WalkPool &) = delete;
     WalkPool &operator=(const WalkPool &) = delete;
@@ -32,7 +37,9 @@ public:
     std::size_t workers() const { return m_workers; }
 
     // Offers a job to the helpers until it is withdrawn. Withdrawing returns at once; a
-    // helper may still be inside the job's runOne, which the job must allow for.
+    // helper may still be inside the job's runOne, which the job must allow for. A helper
+    // that cannot be started is done without; when no helper runs at all, the job is not
+    // kept and the walk lists on its own thread.
     void offer(const std::shared_ptr<Job> &job);
     void withdraw(const Job *job);
     // Tells an idle helper that some job has new work.
@@ -47,6 +54,7 @@ private:
 
     std::shared_ptr<State> m_state;
     std::size_t m_workers;
+    ThreadStarter m_start;
 };
 
 // How many threads a walk lists folders on by default: one for each processor this process

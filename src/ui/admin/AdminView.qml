@@ -329,9 +329,9 @@ Item {
                                         name: entry.modelData.name
                                         path: entry.modelData.folder
                                         size: entry.modelData.size
-                                        isSelected: view.vm.selection.indexOf(entry.modelData.path) >= 0
-                                        onToggled: view.vm.toggle(entry.modelData.path)
-                                        onReveal: view.vm.reveal(entry.modelData.path)
+                                        isSelected: view.vm.selection.indexOf(entry.modelData.key) >= 0
+                                        onToggled: view.vm.toggle(entry.modelData.key)
+                                        onReveal: view.vm.reveal(entry.modelData.key)
                                     }
 
                                     Rectangle {

@@ -4,6 +4,7 @@
 #include "ui/admin/AdministratorScriptRunner.h"
 #include "ui/admin/PkexecScriptRunner.h"
 #include "ui/desktop/DesktopFileRevealer.h"
+#include "ui/desktop/ItemKey.h"
 #include "ui/desktop/MainThread.h"
 #include "ui/style/SizeColorScale.h"
 
@@ -11,6 +12,7 @@
 #include <QThreadPool>
 #include <QVariantMap>
 #include <algorithm>
+#include <set>
 
 namespace brimvale {
 
@@ -52,7 +54,7 @@ QVariantList AdminViewModel::entryItems() const
     out.reserve(static_cast<qsizetype>(m_entries.size()));
     for (const PrivilegedEntry &entry : m_entries) {
         out.append(QVariantMap{
-            {QStringLiteral("path"), text(entry.url.path())},
+            {QStringLiteral("key"), ItemKey::of(entry.url.path())},
             {QStringLiteral("name"), text(entry.displayName)},
             {QStringLiteral("folder"), text(entry.url.deletingLastPathComponent().path())},
             {QStringLiteral("size"), text(formatByteCount(entry.bytes))},
@@ -63,16 +65,19 @@ QVariantList AdminViewModel::entryItems() const
 
 QStringList AdminViewModel::selectionList() const
 {
-    QStringList out(m_selection.begin(), m_selection.end());
-    out.sort();
+    QStringList out;
+    for (const std::string &path : m_selection)
+        out.append(ItemKey::of(path));
     return out;
 }
 
 std::vector<PrivilegedEntry> AdminViewModel::selectedEntries() const
 {
+    // Each path once, should a listing ever name one twice.
     std::vector<PrivilegedEntry> out;
+    std::set<std::string> taken;
     for (const PrivilegedEntry &entry : m_entries) {
-        if (m_selection.contains(text(entry.url.path())))
+        if (m_selection.count(entry.url.path()) != 0 && taken.insert(entry.url.path()).second)
             out.push_back(entry);
     }
     return out;
@@ -109,13 +114,14 @@ QColor AdminViewModel::totalColor() const
     return SizeColorScale::color(totalBytes());
 }
 
-void AdminViewModel::toggle(const QString &path)
+void AdminViewModel::toggle(const QString &key)
 {
-    if (entryAt(path) == nullptr)
+    const PrivilegedEntry *entry = entryAt(key);
+    if (entry == nullptr)
         return;
-    QSet<QString> selection = m_selection;
-    if (!selection.remove(path))
-        selection.insert(path);
+    std::set<std::string> selection = m_selection;
+    if (selection.erase(entry->url.path()) == 0)
+        selection.insert(entry->url.path());
     setSelection(std::move(selection));
 }
 
@@ -124,7 +130,8 @@ void AdminViewModel::scan()
     // du exits non-zero for a missing root or one unreadable entry, and its complaints go to
     // /dev/null: what it listed is the listing all the same.
     run(
-        PrivilegedInventory::listCommand(PrivilegedInventory::allowedRoots()),
+        // NUL-ended records: a name holding a line break cannot pass for another entry.
+        PrivilegedInventory::listRecordsCommand(PrivilegedInventory::allowedRoots()),
         [](AdminViewModel &model, const std::string &output) {
             model.setEntries(PrivilegedInventory::parseDuOutput(output));
             model.setSelection({});
@@ -145,11 +152,11 @@ void AdminViewModel::removeSelected()
         PrivilegedInventory::removeCommand(urls, PrivilegedInventory::allowedRoots());
     if (!command)
         return;
-    const QSet<QString> removed = m_selection;
+    const std::set<std::string> removed = m_selection;
     run(*command, [removed](AdminViewModel &model, const std::string &) {
         std::vector<PrivilegedEntry> kept;
         for (const PrivilegedEntry &entry : model.m_entries) {
-            if (!removed.contains(text(entry.url.path())))
+            if (removed.count(entry.url.path()) == 0)
                 kept.push_back(entry);
         }
         model.setEntries(std::move(kept));
@@ -169,10 +176,10 @@ void AdminViewModel::runMaintenance(const QString &kind)
         runMaintenance(*value);
 }
 
-void AdminViewModel::reveal(const QString &path)
+void AdminViewModel::reveal(const QString &key)
 {
-    if (const PrivilegedEntry *entry = entryAt(path))
-        m_revealer.reveal(text(entry->url.path()));
+    if (const PrivilegedEntry *entry = entryAt(key))
+        m_revealer.reveal(entry->url.path());
 }
 
 void AdminViewModel::run(const std::string &command, Completion then, NonZeroExit nonZeroExit)
@@ -228,7 +235,7 @@ void AdminViewModel::setEntries(std::vector<PrivilegedEntry> entries)
     emit selectionChanged();
 }
 
-void AdminViewModel::setSelection(QSet<QString> selection)
+void AdminViewModel::setSelection(std::set<std::string> selection)
 {
     if (selection == m_selection)
         return;
@@ -236,11 +243,13 @@ void AdminViewModel::setSelection(QSet<QString> selection)
     emit selectionChanged();
 }
 
-const PrivilegedEntry *AdminViewModel::entryAt(const QString &path) const
+const PrivilegedEntry *AdminViewModel::entryAt(const QString &key) const
 {
-    const auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const PrivilegedEntry &e) {
-        return text(e.url.path()) == path;
-    });
+    const std::optional<std::string> path = ItemKey::bytes(key);
+    if (!path)
+        return nullptr;
+    const auto it = std::find_if(m_entries.begin(), m_entries.end(),
+                                 [&](const PrivilegedEntry &e) { return e.url.path() == *path; });
     return it == m_entries.end() ? nullptr : &*it;
 }
 

@@ -5,12 +5,12 @@
 
 #include <QColor>
 #include <QObject>
-#include <QSet>
 #include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,12 +30,13 @@ class AdminViewModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the root view")
-    // Each entry is {path, name, folder, size}, largest first.
+    // Each entry is {key, name, folder, size}, largest first; the key is the entry's path as
+    // an item key (ItemKey), by which the rows select and reveal it.
     Q_PROPERTY(QVariantList entries READ entryItems NOTIFY entriesChanged)
     Q_PROPERTY(int entryCount READ entryCount NOTIFY entriesChanged)
     Q_PROPERTY(QString formattedTotalBytes READ formattedTotalBytes NOTIFY entriesChanged)
     Q_PROPERTY(QColor totalColor READ totalColor NOTIFY entriesChanged)
-    // The selected entries' paths.
+    // The selected entries' paths as item keys, in byte order.
     Q_PROPERTY(QStringList selection READ selectionList NOTIFY selectionChanged)
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged)
     Q_PROPERTY(QString formattedSelectedBytes READ formattedSelectedBytes NOTIFY selectionChanged)
@@ -60,7 +61,8 @@ public:
     const std::vector<PrivilegedEntry> &entries() const { return m_entries; }
     QVariantList entryItems() const;
     int entryCount() const { return static_cast<int>(m_entries.size()); }
-    const QSet<QString> &selection() const { return m_selection; }
+    // The selected paths, byte for byte.
+    const std::set<std::string> &selection() const { return m_selection; }
     QStringList selectionList() const;
     bool isRunning() const { return m_isRunning; }
     bool hasScanned() const { return m_hasScanned; }
@@ -68,7 +70,7 @@ public:
     bool hasLastError() const { return m_lastError.has_value(); }
     QString lastErrorText() const { return m_lastError.value_or(QString()); }
 
-    // The entries whose paths are selected, in list order.
+    // The entries whose paths are selected, in list order, each path once.
     std::vector<PrivilegedEntry> selectedEntries() const;
     int selectedCount() const { return static_cast<int>(selectedEntries().size()); }
     qint64 selectedBytes() const;
@@ -78,8 +80,9 @@ public:
     QString formattedTotalBytes() const;
     QColor totalColor() const;
 
-    // Selects a listed entry, or deselects it when selected; other paths are ignored.
-    Q_INVOKABLE void toggle(const QString &path);
+    // Selects a listed entry, by its item key, or deselects it when selected; other keys are
+    // ignored.
+    Q_INVOKABLE void toggle(const QString &key);
     // Lists the two roots; the previous list stays until the new one replaces it.
     Q_INVOKABLE void scan();
     // Removes the selected entries; a selection the removal check refuses runs nothing.
@@ -88,7 +91,7 @@ public:
     // By the kind's text value ("flushDNS", "purgeMemory"); others run nothing.
     Q_INVOKABLE void runMaintenance(const QString &kind);
     // Shows a listed entry in the file manager.
-    Q_INVOKABLE void reveal(const QString &path);
+    Q_INVOKABLE void reveal(const QString &key);
 
 signals:
     void entriesChanged();
@@ -110,8 +113,8 @@ private:
     void setRunning(bool running);
     void setLastError(std::optional<QString> error);
     void setEntries(std::vector<PrivilegedEntry> entries);
-    void setSelection(QSet<QString> selection);
-    const PrivilegedEntry *entryAt(const QString &path) const;
+    void setSelection(std::set<std::string> selection);
+    const PrivilegedEntry *entryAt(const QString &key) const;
 
     AdministratorScriptRunner &m_runner;
     FileRevealer &m_revealer;
@@ -119,7 +122,7 @@ private:
     QThreadPool *m_pool;
 
     std::vector<PrivilegedEntry> m_entries;
-    QSet<QString> m_selection;
+    std::set<std::string> m_selection;
     bool m_isRunning = false;
     bool m_hasScanned = false;
     std::optional<QString> m_lastError;

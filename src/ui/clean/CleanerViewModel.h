@@ -222,7 +222,9 @@ public:
     Q_INVOKABLE void cancel();
     Q_INVOKABLE void reset();
 
-    // What the views read and call, by category id text and finding index.
+    // What the views read and call, by category id text and finding index. Finding paths,
+    // stable keys and child paths reach the views and come back as item keys (ItemKey),
+    // never as display texts.
     Q_INVOKABLE QString byteText(double bytes) const;
     Q_INVOKABLE QColor sizeColor(double bytes) const;
     Q_INVOKABLE QVariantMap categoryInfo(const QString &categoryId) const;
@@ -243,13 +245,14 @@ public:
     Q_INVOKABLE void setFindingIncluded(const QString &categoryId, int index, bool included);
     Q_INVOKABLE bool canExpandFinding(const QString &categoryId, int index) const;
     Q_INVOKABLE void expandFinding(const QString &categoryId, int index);
-    // Children are kept by the path of the finding they were listed for.
-    Q_INVOKABLE bool isExpanding(const QString &findingPath) const;
-    Q_INVOKABLE bool hasChildren(const QString &findingPath) const;
-    Q_INVOKABLE QVariantList childrenOf(const QString &findingPath) const;
+    // Children are kept by the path of the finding they were listed for, here its item key.
+    Q_INVOKABLE bool isExpanding(const QString &findingPathKey) const;
+    Q_INVOKABLE bool hasChildren(const QString &findingPathKey) const;
+    // Each {key, name, sizeText, isDirectory}; the key is the child's path as an item key.
+    Q_INVOKABLE QVariantList childrenOf(const QString &findingPathKey) const;
     Q_INVOKABLE bool isKeyExcluded(const QString &categoryId, const QString &key) const;
     Q_INVOKABLE void setKeyIncluded(const QString &key, const QString &categoryId, bool included);
-    Q_INVOKABLE void reveal(const QString &path);
+    Q_INVOKABLE void reveal(const QString &pathKey);
     Q_INVOKABLE void openSettings(const QUrl &page);
 
     QString phaseName() const;

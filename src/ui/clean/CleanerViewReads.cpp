@@ -1,6 +1,7 @@
 #include "core/text/ByteCountFormatter.h"
 #include "ui/clean/CleanerViewModel.h"
 #include "ui/desktop/FileRevealer.h"
+#include "ui/desktop/ItemKey.h"
 #include "ui/desktop/UrlOpener.h"
 #include "ui/style/CategoryDisplay.h"
 #include "ui/style/DS.h"
@@ -254,10 +255,10 @@ QVariantMap CleanerViewModel::findingAt(const QString &categoryId, int index) co
     if (finding == nullptr)
         return {};
     return QVariantMap{
-        {QStringLiteral("key"), QString::fromStdString(finding->stableKey())},
+        {QStringLiteral("key"), ItemKey::of(finding->stableKey())},
+        {QStringLiteral("pathKey"), ItemKey::of(finding->url.path())},
         {QStringLiteral("categoryId"), QString::fromStdString(finding->categoryID.rawValue)},
         {QStringLiteral("name"), QString::fromStdString(finding->displayName)},
-        {QStringLiteral("path"), QString::fromStdString(finding->url.path())},
         {QStringLiteral("parentPath"),
          QString::fromStdString(finding->url.deletingLastPathComponent().path())},
         {QStringLiteral("hasDetail"), finding->detail.has_value()},
@@ -305,26 +306,29 @@ void CleanerViewModel::expandFinding(const QString &categoryId, int index)
         expand(Finding(*finding), CleanCategory(*shown));
 }
 
-bool CleanerViewModel::isExpanding(const QString &findingPath) const
+bool CleanerViewModel::isExpanding(const QString &findingPathKey) const
 {
-    return m_expanding.count(findingPath.toStdString()) != 0;
+    const std::optional<std::string> path = ItemKey::bytes(findingPathKey);
+    return path && m_expanding.count(*path) != 0;
 }
 
-bool CleanerViewModel::hasChildren(const QString &findingPath) const
+bool CleanerViewModel::hasChildren(const QString &findingPathKey) const
 {
-    const auto children = m_expansions.find(findingPath.toStdString());
+    const std::optional<std::string> path = ItemKey::bytes(findingPathKey);
+    const auto children = path ? m_expansions.find(*path) : m_expansions.end();
     return children != m_expansions.end() && !children->second.empty();
 }
 
-QVariantList CleanerViewModel::childrenOf(const QString &findingPath) const
+QVariantList CleanerViewModel::childrenOf(const QString &findingPathKey) const
 {
     QVariantList out;
-    const auto children = m_expansions.find(findingPath.toStdString());
+    const std::optional<std::string> path = ItemKey::bytes(findingPathKey);
+    const auto children = path ? m_expansions.find(*path) : m_expansions.end();
     if (children == m_expansions.end())
         return out;
     for (const ExpandedChild &child : children->second) {
         out.append(QVariantMap{
-            {QStringLiteral("path"), QString::fromStdString(child.id())},
+            {QStringLiteral("key"), ItemKey::of(child.id())},
             {QStringLiteral("name"), QString::fromStdString(child.displayName)},
             {QStringLiteral("sizeText"), bytesText(child.bytes)},
             {QStringLiteral("isDirectory"), child.isDirectory},
@@ -335,19 +339,21 @@ QVariantList CleanerViewModel::childrenOf(const QString &findingPath) const
 
 bool CleanerViewModel::isKeyExcluded(const QString &categoryId, const QString &key) const
 {
+    const std::optional<std::string> bytes = ItemKey::bytes(key);
     const auto entry = m_excluded.find(idOf(categoryId));
-    return entry != m_excluded.end() && entry->second.count(key.toStdString()) != 0;
+    return bytes && entry != m_excluded.end() && entry->second.count(*bytes) != 0;
 }
 
 void CleanerViewModel::setKeyIncluded(const QString &key, const QString &categoryId, bool included)
 {
-    setKey(key.toStdString(), idOf(categoryId), included);
+    if (const std::optional<std::string> bytes = ItemKey::bytes(key))
+        setKey(*bytes, idOf(categoryId), included);
 }
 
-void CleanerViewModel::reveal(const QString &path)
+void CleanerViewModel::reveal(const QString &pathKey)
 {
-    if (path.startsWith(QLatin1Char('/')))
-        m_revealer.reveal(path);
+    if (const std::optional<std::string> path = ItemKey::bytes(pathKey))
+        m_revealer.reveal(*path);
 }
 
 void CleanerViewModel::openSettings(const QUrl &page)

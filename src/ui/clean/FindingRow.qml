@@ -18,13 +18,14 @@ ColumnLayout {
     // Each derived value reads one of the model's change counters, so that it is computed
     // again whenever the model publishes (the counters are never negative).
     readonly property var finding: vm.resultsRevision >= 0 ? vm.findingAt(categoryId, findingIndex) : ({})
-    // Children are kept by the finding's path: build folders of one project share a key.
-    readonly property string path: finding.path || ""
+    // Children are kept by the finding's path (as its item key, exact for any bytes): build
+    // folders of one project share a stable key.
+    readonly property string pathKey: finding.pathKey || ""
     readonly property bool included: vm.revision >= 0 ? vm.isFindingIncluded(categoryId, findingIndex) : false
     // Asks the file system on every redraw: a finding that is no longer a folder loses it.
     readonly property bool canExpand: vm.revision >= 0 ? vm.canExpandFinding(categoryId, findingIndex) : false
-    readonly property var listedChildren: vm.revision >= 0 ? vm.childrenOf(path) : []
-    readonly property bool listing: vm.revision >= 0 ? vm.isExpanding(path) : false
+    readonly property var listedChildren: vm.revision >= 0 ? vm.childrenOf(pathKey) : []
+    readonly property bool listing: vm.revision >= 0 ? vm.isExpanding(pathKey) : false
 
     spacing: 0
 
@@ -175,7 +176,7 @@ ColumnLayout {
                 symbol: "arrow.up.forward.app"
                 helpText: qsTrId("largeFiles.help.finder")
                 Accessible.name: L10n.format("largeFiles.revealOf", [row.finding.name || ""])
-                onClicked: row.vm.reveal(row.finding.path || "")
+                onClicked: row.vm.reveal(row.pathKey)
             }
         }
     }
@@ -188,7 +189,7 @@ ColumnLayout {
 
             required property var modelData
 
-            readonly property bool excluded: row.vm.revision >= 0 ? row.vm.isKeyExcluded(row.categoryId, modelData.path) : false
+            readonly property bool excluded: row.vm.revision >= 0 ? row.vm.isKeyExcluded(row.categoryId, modelData.key) : false
 
             objectName: "childRow"
             Layout.fillWidth: true
@@ -200,7 +201,7 @@ ColumnLayout {
             MouseArea {
                 objectName: "childHitArea"
                 anchors.fill: parent
-                onClicked: row.vm.setKeyIncluded(child.modelData.path, row.categoryId, child.excluded)
+                onClicked: row.vm.setKeyIncluded(child.modelData.key, row.categoryId, child.excluded)
             }
 
             RowLayout {
@@ -216,8 +217,9 @@ ColumnLayout {
                     Layout.alignment: Qt.AlignVCenter
                     checked: !child.excluded
                     accessibleName: child.modelData.name + ", " + child.modelData.sizeText
-                    accessibleDescription: child.modelData.path
-                    onToggled: checked => row.vm.setKeyIncluded(child.modelData.path, row.categoryId, checked)
+                    // Where it lies: inside the finding's folder.
+                    accessibleDescription: (row.finding.parentPath || "") + "/" + (row.finding.name || "") + "/" + child.modelData.name
+                    onToggled: checked => row.vm.setKeyIncluded(child.modelData.key, row.categoryId, checked)
                 }
 
                 Item {
@@ -260,7 +262,7 @@ ColumnLayout {
                     symbol: "arrow.up.forward.app"
                     helpText: qsTrId("largeFiles.help.finder")
                     Accessible.name: L10n.format("largeFiles.revealOf", [child.modelData.name])
-                    onClicked: row.vm.reveal(child.modelData.path)
+                    onClicked: row.vm.reveal(child.modelData.key)
                 }
             }
         }

@@ -1,6 +1,7 @@
 #include "ui/desktop/DesktopFileRevealer.h"
 
 #include "core/text/Location.h"
+#include "core/text/PercentEncoding.h"
 #include "ui/desktop/DesktopUrlOpener.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,18 @@ constexpr const char *fileManagerInterface = "org.freedesktop.FileManager1";
 // Long enough for the bus to start a file manager that is not running yet.
 constexpr int answerTimeoutMs = 10'000;
 
+// Encoded from the bytes themselves: a name that is not UTF-8 names that file, not one whose
+// name holds U+FFFD.
+QString fileUri(const std::string &path)
+{
+    return QString::fromLatin1("file://" + percentEncoded(path));
+}
+
+QUrl fileUrl(const std::string &path)
+{
+    return QUrl::fromEncoded(fileUri(path).toLatin1(), QUrl::StrictMode);
+}
+
 } // namespace
 
 DesktopFileRevealer::DesktopFileRevealer(UrlOpener &opener, QString service)
@@ -27,13 +40,12 @@ DesktopFileRevealer::DesktopFileRevealer(UrlOpener &opener, QString service)
     , m_service(std::move(service))
 { }
 
-void DesktopFileRevealer::reveal(const QString &path)
+void DesktopFileRevealer::reveal(const std::string &path)
 {
-    if (!path.startsWith(QLatin1Char('/')))
+    if (path.empty() || path.front() != '/')
         return;
-    const Location item = Location::fromPath(path.toStdString());
-    const QUrl folder =
-        QUrl::fromLocalFile(QString::fromStdString(item.deletingLastPathComponent().path()));
+    const Location item = Location::fromPath(path);
+    const QUrl folder = fileUrl(item.deletingLastPathComponent().path());
     UrlOpener *opener = &m_opener;
 
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -44,8 +56,7 @@ void DesktopFileRevealer::reveal(const QString &path)
     QDBusMessage call = QDBusMessage::createMethodCall(
         m_service, QString::fromLatin1(fileManagerPath), QString::fromLatin1(fileManagerInterface),
         QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(QString::fromStdString(item.path())).toString()}
-         << QString();
+    call << QStringList{fileUri(item.path())} << QString();
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, answerTimeoutMs),
                                                 QCoreApplication::instance());
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,

@@ -20,7 +20,7 @@ public:
 
     // Returns at once; the file manager's answer, or its silence, is waited for on the
     // event loop.
-    void reveal(const QString &path) override;
+    void reveal(const std::string &path) override;
 
     // Over the session bus and the desktop's URL handler.
     static DesktopFileRevealer &platform();

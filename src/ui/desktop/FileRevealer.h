@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <string>
 
 namespace brimvale {
 
@@ -9,8 +9,9 @@ class FileRevealer
 {
 public:
     virtual ~FileRevealer() = default;
-    // The item's absolute path; whether it could be shown is not reported.
-    virtual void reveal(const QString &path) = 0;
+    // The item's absolute path, as the file system names it (any bytes); whether it could be
+    // shown is not reported.
+    virtual void reveal(const std::string &path) = 0;
 };
 
 } // namespace brimvale

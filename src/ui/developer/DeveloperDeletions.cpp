@@ -1,6 +1,7 @@
 #include "core/model/PathSpec.h"
 #include "core/process/ProcessRunner.h"
 #include "core/removal/FileRemover.h"
+#include "ui/desktop/ItemKey.h"
 #include "ui/desktop/MainThread.h"
 #include "ui/developer/DeveloperViewModel.h"
 #include "ui/style/L10n.h"
@@ -42,22 +43,28 @@ bool removeDone(std::vector<Item> &items, const std::set<std::string> &done, Key
 
 // Selection
 
-void DeveloperViewModel::toggleSimulator(const QString &id)
+void DeveloperViewModel::toggleSimulator(const QString &key)
 {
-    toggle(m_selectedSimulators, id.toStdString());
-    emit selectedSimulatorsChanged();
+    if (const std::optional<std::string> id = ItemKey::bytes(key)) {
+        toggle(m_selectedSimulators, *id);
+        emit selectedSimulatorsChanged();
+    }
 }
 
-void DeveloperViewModel::toggleRuntime(const QString &id)
+void DeveloperViewModel::toggleRuntime(const QString &key)
 {
-    toggle(m_selectedRuntimes, id.toStdString());
-    emit selectedRuntimesChanged();
+    if (const std::optional<std::string> id = ItemKey::bytes(key)) {
+        toggle(m_selectedRuntimes, *id);
+        emit selectedRuntimesChanged();
+    }
 }
 
-void DeveloperViewModel::toggleStaleRecord(const QString &udid)
+void DeveloperViewModel::toggleStaleRecord(const QString &key)
 {
-    toggle(m_selectedStale, udid.toStdString());
-    emit selectedStaleChanged();
+    if (const std::optional<std::string> udid = ItemKey::bytes(key)) {
+        toggle(m_selectedStale, *udid);
+        emit selectedStaleChanged();
+    }
 }
 
 void DeveloperViewModel::toggleAVD(const Uuid &id)

@@ -371,7 +371,7 @@ Item {
             records: view.vm.staleRecords
             selected: view.vm.selectedStale
             hasDelete: view.vm.selectedStale.length > 0
-            onToggle: udid => view.vm.toggleStaleRecord(udid)
+            onToggle: key => view.vm.toggleStaleRecord(key)
             onSelectAll: view.vm.selectAllStaleRecords()
             onRemove: view.showDeleteStaleAlert = true
         }
@@ -405,8 +405,8 @@ Item {
                         Layout.fillWidth: true
                         runtime: runtimeEntry.modelData
                         sharesTitle: view.sharedName(view.vm.orphanedRuntimes, runtimeEntry.modelData.name)
-                        isSelected: view.vm.selectedRuntimes.indexOf(runtimeEntry.modelData.id) >= 0
-                        onToggle: view.vm.toggleRuntime(runtimeEntry.modelData.id)
+                        isSelected: view.vm.selectedRuntimes.indexOf(runtimeEntry.modelData.key) >= 0
+                        onToggle: view.vm.toggleRuntime(runtimeEntry.modelData.key)
                     }
 
                     RowDivider {
@@ -445,11 +445,11 @@ Item {
                         Layout.fillWidth: true
                         sim: simulatorEntry.modelData
                         sharesTitle: view.sharedName(view.vm.simulators, simulatorEntry.modelData.name)
-                        isSelected: view.vm.selectedSimulators.indexOf(simulatorEntry.modelData.id) >= 0
+                        isSelected: view.vm.selectedSimulators.indexOf(simulatorEntry.modelData.key) >= 0
                         topCornerRadius: simulatorEntry.index === 0 ? 16 : 0
                         bottomCornerRadius: simulatorEntry.index === view.vm.simulators.length - 1 ? 16 : 0
-                        onToggle: view.vm.toggleSimulator(simulatorEntry.modelData.id)
-                        onReveal: view.vm.revealSimulator(simulatorEntry.modelData.id)
+                        onToggle: view.vm.toggleSimulator(simulatorEntry.modelData.key)
+                        onReveal: view.vm.revealSimulator(simulatorEntry.modelData.key)
                     }
 
                     RowDivider {

@@ -5,6 +5,7 @@
 #include "ui/desktop/DesktopFileRevealer.h"
 #include "ui/desktop/FolderAccess.h"
 #include "ui/desktop/FolderPanel.h"
+#include "ui/desktop/ItemKey.h"
 #include "ui/style/SizeColorScale.h"
 
 #include <QThreadPool>
@@ -21,11 +22,12 @@ LocalFileManager &localFiles()
     return files;
 }
 
-QStringList sortedTexts(const std::set<std::string> &values)
+// As item keys, which the rows compare with theirs.
+QStringList sortedKeys(const std::set<std::string> &values)
 {
     QStringList out;
     for (const std::string &value : values)
-        out.append(QString::fromStdString(value));
+        out.append(ItemKey::of(value));
     return out;
 }
 
@@ -95,6 +97,7 @@ QVariantList DeveloperViewModel::simulatorItems() const
     for (const SimulatorDevice &device : m_simulators) {
         out.append(QVariantMap{
             {QStringLiteral("id"), QString::fromStdString(device.id)},
+            {QStringLiteral("key"), ItemKey::of(device.id)},
             {QStringLiteral("name"), QString::fromStdString(device.name)},
             {QStringLiteral("runtimeDisplay"), QString::fromStdString(device.runtimeDisplay())},
             {QStringLiteral("isShutdown"), device.isShutdown},
@@ -148,6 +151,7 @@ QVariantList DeveloperViewModel::runtimeItems() const
     for (const SimulatorRuntime &runtime : m_orphanedRuntimes) {
         out.append(QVariantMap{
             {QStringLiteral("id"), QString::fromStdString(runtime.id)},
+            {QStringLiteral("key"), ItemKey::of(runtime.id)},
             {QStringLiteral("name"), QString::fromStdString(runtime.name)},
             {QStringLiteral("sizeBytes"), qint64(runtime.sizeBytes)},
             {QStringLiteral("formattedSize"),
@@ -164,6 +168,7 @@ QVariantList DeveloperViewModel::staleItems() const
     for (const StaleSimulatorRecord &record : m_staleRecords) {
         out.append(QVariantMap{
             {QStringLiteral("udid"), QString::fromStdString(record.udid)},
+            {QStringLiteral("key"), ItemKey::of(record.udid)},
             {QStringLiteral("name"), QString::fromStdString(record.name)},
         });
     }
@@ -172,7 +177,7 @@ QVariantList DeveloperViewModel::staleItems() const
 
 QStringList DeveloperViewModel::selectedSimulatorIds() const
 {
-    return sortedTexts(m_selectedSimulators);
+    return sortedKeys(m_selectedSimulators);
 }
 
 QStringList DeveloperViewModel::selectedAVDIds() const
@@ -185,12 +190,12 @@ QStringList DeveloperViewModel::selectedAVDIds() const
 
 QStringList DeveloperViewModel::selectedRuntimeIds() const
 {
-    return sortedTexts(m_selectedRuntimes);
+    return sortedKeys(m_selectedRuntimes);
 }
 
 QStringList DeveloperViewModel::selectedStaleIds() const
 {
-    return sortedTexts(m_selectedStale);
+    return sortedKeys(m_selectedStale);
 }
 
 QString DeveloperViewModel::scanPhaseText() const
@@ -238,12 +243,12 @@ qint64 DeveloperViewModel::selectedAVDBytes() const
 
 // Revealing
 
-void DeveloperViewModel::revealSimulator(const QString &id)
+void DeveloperViewModel::revealSimulator(const QString &key)
 {
-    const std::string key = id.toStdString();
+    const std::optional<std::string> id = ItemKey::bytes(key);
     for (const SimulatorDevice &device : m_simulators) {
-        if (device.id == key) {
-            m_revealer.reveal(QString::fromStdString(device.url.path()));
+        if (id && device.id == *id) {
+            m_revealer.reveal(device.url.path());
             return;
         }
     }
@@ -254,7 +259,7 @@ void DeveloperViewModel::revealAVD(const QString &id)
     const std::optional<Uuid> uuid = Uuid::fromString(id.toStdString());
     for (const AndroidAVD &avd : m_avds) {
         if (uuid && avd.id == *uuid) {
-            m_revealer.reveal(QString::fromStdString(avd.avdURL.path()));
+            m_revealer.reveal(avd.avdURL.path());
             return;
         }
     }
@@ -266,7 +271,7 @@ void DeveloperViewModel::revealStudio(const QString &id)
     for (const AndroidStudioVersion &version : m_studioVersions) {
         if (uuid && version.id == *uuid) {
             if (version.appURL)
-                m_revealer.reveal(QString::fromStdString(version.appURL->path()));
+                m_revealer.reveal(version.appURL->path());
             return;
         }
     }

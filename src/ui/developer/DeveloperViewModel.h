@@ -42,13 +42,16 @@ class DeveloperViewModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the root view")
-    // Lists of plain maps, one per item, in the order the scans returned them.
+    // Lists of plain maps, one per item, in the order the scans returned them. Simulators,
+    // runtimes and stale records carry a "key": their identity as an item key (ItemKey),
+    // by which the rows select and reveal them; "id" and "udid" are for display.
     Q_PROPERTY(QVariantList simulators READ simulatorItems NOTIFY simulatorsChanged)
     Q_PROPERTY(QVariantList avds READ avdItems NOTIFY avdsChanged)
     Q_PROPERTY(QVariantList studioVersions READ studioItems NOTIFY studioVersionsChanged)
     Q_PROPERTY(QVariantList orphanedRuntimes READ runtimeItems NOTIFY orphanedRuntimesChanged)
     Q_PROPERTY(QVariantList staleRecords READ staleItems NOTIFY staleRecordsChanged)
-    // The selected identities as texts.
+    // The selected identities: item keys for simulators, runtimes and stale records, the
+    // text form of the identity for virtual devices.
     Q_PROPERTY(
         QStringList selectedSimulators READ selectedSimulatorIds NOTIFY selectedSimulatorsChanged)
     Q_PROPERTY(QStringList selectedAVDs READ selectedAVDIds NOTIFY selectedAVDsChanged)
@@ -147,10 +150,11 @@ public:
     // The running scan publishes nothing; the phase is idle at once.
     Q_INVOKABLE void cancelScan();
 
-    // Each flips one identity in its selection; the identity is not checked against the list.
-    Q_INVOKABLE void toggleSimulator(const QString &id);
-    Q_INVOKABLE void toggleRuntime(const QString &id);
-    Q_INVOKABLE void toggleStaleRecord(const QString &udid);
+    // Each flips one identity, given by its item key, in its selection; the identity is not
+    // checked against the list, a text that is no key changes nothing.
+    Q_INVOKABLE void toggleSimulator(const QString &key);
+    Q_INVOKABLE void toggleRuntime(const QString &key);
+    Q_INVOKABLE void toggleStaleRecord(const QString &key);
     void toggleAVD(const Uuid &id);
     // By the identity's text form; a text that is no identity changes nothing.
     Q_INVOKABLE void toggleAVD(const QString &id);
@@ -169,7 +173,7 @@ public:
     Q_INVOKABLE void dismissDeleteErrors();
 
     // Show a listed item in the file manager; an identity no longer listed does nothing.
-    Q_INVOKABLE void revealSimulator(const QString &id);
+    Q_INVOKABLE void revealSimulator(const QString &key);
     Q_INVOKABLE void revealAVD(const QString &id);
     Q_INVOKABLE void revealStudio(const QString &id);
 

@@ -10,12 +10,13 @@ ColumnLayout {
 
     // Maps of DeveloperViewModel.staleRecords: {udid, name}.
     property var records: []
-    // The selected udids.
+    // The selected records' item keys.
     property var selected: []
     // The screen sets it only while the selection is not empty.
     property bool hasDelete: false
 
-    signal toggle(string udid)
+    // By the record's item key.
+    signal toggle(string key)
     signal selectAll
     signal remove
 
@@ -108,7 +109,7 @@ ColumnLayout {
                     required property var modelData
                     required property int index
 
-                    readonly property bool isSelected: section.selected.indexOf(modelData.udid) >= 0
+                    readonly property bool isSelected: section.selected.indexOf(modelData.key) >= 0
 
                     Layout.fillWidth: true
                     spacing: 0
@@ -128,7 +129,7 @@ ColumnLayout {
                         MouseArea {
                             objectName: "staleTapArea"
                             anchors.fill: parent
-                            onClicked: section.toggle(entry.modelData.udid)
+                            onClicked: section.toggle(entry.modelData.key)
                         }
 
                         RowLayout {
@@ -149,7 +150,7 @@ ColumnLayout {
                                 // them apart.
                                 accessibleName: entry.modelData.name + ", " + entry.modelData.udid
                                 accessibleDescription: qsTrId("developer.stale.missing")
-                                onToggled: section.toggle(entry.modelData.udid)
+                                onToggled: section.toggle(entry.modelData.key)
                             }
 
                             Item {

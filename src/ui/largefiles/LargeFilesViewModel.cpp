@@ -1,7 +1,7 @@
 #include "ui/largefiles/LargeFilesViewModel.h"
 
-#include "core/model/PathSpec.h"
 #include "core/files/LocalFileManager.h"
+#include "core/model/PathSpec.h"
 #include "core/removal/FileRemover.h"
 #include "core/scan/LargeFileScanner.h"
 #include "core/text/ByteCountFormatter.h"
@@ -250,7 +250,7 @@ void LargeFilesViewModel::deleteSelected()
 void LargeFilesViewModel::openInFinder(const QString &id)
 {
     if (const std::optional<std::size_t> at = indexOf(id))
-        m_revealer.reveal(QString::fromStdString(m_items[*at].url.path()));
+        m_revealer.reveal(m_items[*at].url.path());
 }
 
 void LargeFilesViewModel::setSelected(const QString &id, bool selected)

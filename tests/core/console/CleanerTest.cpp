@@ -9,12 +9,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <set>
 #include <sstream>
 
 using namespace brimvale;
 using brimvale::testing::FailingFileManager;
+using brimvale::testing::fileSystemOrder;
+using brimvale::testing::FolderMount;
 using brimvale::testing::itemExists;
 using brimvale::testing::makeLink;
 using Operation = FailingFileManager::Operation;
@@ -45,7 +51,9 @@ protected:
     {
         std::vector<std::string> order;
         FileScanner::forEachItem(target, homeLocation(), files, {},
-                                 [&](const Location &item, const WalkEntry *file) {
+                                 [&](const Location &item, const WalkEntry *file,
+                                     const std::optional<FileIdentity> &listed) {
+                                     EXPECT_TRUE(listed) << item.path();
                                      EXPECT_EQ(file == nullptr, item.isDirectory()) << item.path();
                                      if (file != nullptr) {
                                          EXPECT_EQ(file->path, item.path());
@@ -115,6 +123,83 @@ private:
     std::string m_target;
     bool m_swapped = false;
 };
+
+// Hands every call on, sessions and the one-step removal of empty folders too, as the
+// real file manager offers them, and calls a hook before a walk's visitor sees an entry and
+// before an item is looked at, in its sessions as well: to change the tree at a chosen
+// moment of a run.
+class Hooked final : public ForwardingFileManager
+{
+public:
+    struct Hooks
+    {
+        std::function<void(const WalkEntry &)> beforeEntry;
+        std::function<void(const Location &)> beforeLook;
+    };
+
+    Hooked(FileManager &inner, std::shared_ptr<Hooks> hooks)
+        : ForwardingFileManager(inner)
+        , m_hooks(std::move(hooks))
+    { }
+    Hooked(std::unique_ptr<FileManager> session, std::shared_ptr<Hooks> hooks)
+        : ForwardingFileManager(*session)
+        , m_session(std::move(session))
+        , m_hooks(std::move(hooks))
+    { }
+
+    std::unique_ptr<FileManager> session() const override
+    {
+        std::unique_ptr<FileManager> innerSession = inner().session();
+        if (!innerSession)
+            return nullptr;
+        return std::make_unique<Hooked>(std::move(innerSession), m_hooks);
+    }
+    Result<FileAttributes, FileError>
+    attributes(const Location &item,
+               const std::optional<Location> &anchor = std::nullopt) const override
+    {
+        if (m_hooks->beforeLook)
+            m_hooks->beforeLook(item);
+        return inner().attributes(item, anchor);
+    }
+    Result<Done, FileError>
+    walk(const Location &root, const WalkOptions &options, const WalkVisitor &visit,
+         const WalkErrorHandler &onError, std::stop_token stop = {},
+         const std::optional<Location> &anchor = std::nullopt) const override
+    {
+        const WalkVisitor hooked = [&](const WalkEntry &entry) {
+            if (m_hooks->beforeEntry)
+                m_hooks->beforeEntry(entry);
+            return visit(entry);
+        };
+        return inner().walk(root, options, hooked, onError, std::move(stop), anchor);
+    }
+    Result<Done, FileError>
+    removeEmptyFolder(const Location &item,
+                      const std::optional<Location> &anchor = std::nullopt) override
+    {
+        return inner().removeEmptyFolder(item, anchor);
+    }
+
+private:
+    std::unique_ptr<FileManager> m_session;
+    std::shared_ptr<Hooks> m_hooks;
+};
+
+// The allocated bytes of a file, -1 when it is gone.
+std::int64_t bytesOf(const std::string &file)
+{
+    return itemExists(file) ? brimvale::testing::allocatedBytes(file) : -1;
+}
+
+// How many times `part` occurs in `text`.
+std::size_t occurrences(const std::string &text, const std::string &part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
 
 } // namespace
 
@@ -223,6 +308,23 @@ TEST_F(CleanerTest, FailedRemovalsAreErrorLinesAndTheRestGoes)
     EXPECT_FALSE(itemExists(path("Library/Caches/loose")));
 }
 
+// A file that could not go keeps its folder: on its turn the folder goes only if empty, so
+// the file is not taken along by a removal of the whole folder.
+TEST_F(CleanerTest, AFolderGoesOnlyEmptyOnItsTurn)
+{
+    home.writeFile("Library/Caches/dir/stuck", 4096);
+    home.writeFile("Library/Caches/dir/loose", 4096);
+    FailingFileManager failing(files);
+    failing.fail(Operation::removeItem, EPERM, at("Library/Caches/dir/stuck"));
+
+    const Report report = run({CleanTarget::cache}, false, failing);
+    EXPECT_EQ(report.err,
+              "Error: stuck: Operation not permitted\nError: dir: Directory not empty\n");
+    EXPECT_EQ(report.summary.failureCount, 2);
+    EXPECT_TRUE(itemExists(path("Library/Caches/dir/stuck")));
+    EXPECT_FALSE(itemExists(path("Library/Caches/dir/loose")));
+}
+
 TEST_F(CleanerTest, DryRunCountsEachFileOnce)
 {
     home.writeFile("Library/Caches/a/b/c/deep", 8192);
@@ -243,47 +345,201 @@ TEST_F(CleanerTest, ALinkSwappedInAfterTheScanCannotCarryTheRemovalAway)
     SwapsFolderForLink swapping(files, path("Library/Caches/a"), path("Documents"));
 
     const Report report = run({CleanTarget::cache}, false, swapping);
-    // Skipped as the screens skip it, by the policy: no error line, and a clean exit.
-    EXPECT_EQ(report.err, "");
-    EXPECT_EQ(report.summary.failureCount, 0);
+    // The file beyond the link is skipped as the screens skip it, by the policy, without a
+    // line; the link is not the folder that was listed there, and stays with one.
+    EXPECT_EQ(report.err, "Error: a: was replaced since it was listed\n");
+    EXPECT_EQ(report.summary.failureCount, 1);
     EXPECT_TRUE(itemExists(path("Documents/f")));
-    // The link itself went, as a link does; what it replaced stays.
-    EXPECT_FALSE(itemExists(path("Library/Caches/a")));
+    EXPECT_TRUE(itemExists(path("Library/Caches/a")));
     EXPECT_TRUE(itemExists(path("Library/Caches/a.moved/f")));
-    EXPECT_NE(report.out.find("cache: Removed 1 item(s), "), std::string::npos) << report.out;
+    EXPECT_NE(report.out.find("cache: Removed 0 item(s), "), std::string::npos) << report.out;
 }
 
 TEST_F(CleanerTest, ALowOpenFileLimitLosesNothingWithoutAWord)
 {
     // Deep and wide enough that the walks, with their helpers, and the remover's own opens
     // want more descriptors than the limits below leave: each run tells what the one without
-    // a limit tells, or says in a warning or error line what it could not read or look at.
-    for (int top = 0; top < 6; ++top) {
-        std::string folder = "t" + std::to_string(top);
-        for (int level = 0; level < 10; ++level) {
-            folder += "/l" + std::to_string(level);
-            for (const char *root : {"Library/Caches/", "Library/Logs/", "Projects/"}) {
-                home.writeFile(root + folder + "/f" + std::to_string(level), 10);
-                home.writeFile(root + folder + "/.DS_Store", 10);
+    // a limit tells, or a warning or error line names what it could not read or remove where
+    // the difference lies. Where the limit leaves room enough, nothing differs.
+    const auto grow = [this] {
+        for (int top = 0; top < 6; ++top) {
+            std::string folder = "t" + std::to_string(top);
+            for (int level = 0; level < 10; ++level) {
+                folder += "/l" + std::to_string(level);
+                for (const char *root : {"Library/Caches/", "Library/Logs/", "Projects/"}) {
+                    home.writeFile(root + folder + "/f" + std::to_string(level), 10);
+                    home.writeFile(root + folder + "/.DS_Store", 10);
+                }
+            }
+        }
+    };
+    // The files left in the home folder, by their paths below it.
+    const auto left = [this] {
+        std::set<std::string> found;
+        for (const auto &entry : std::filesystem::recursive_directory_iterator(home.home())) {
+            if (entry.is_regular_file())
+                found.insert(entry.path().string().substr(home.home().size() + 1));
+        }
+        return found;
+    };
+    // Whether a line of `err` names one of the entries on the way to `file`.
+    const auto named = [](const std::string &err, const std::string &file) {
+        std::set<std::string> words;
+        std::string word;
+        for (const char c : err + "\n") {
+            if (c == ' ' || c == '/' || c == ':' || c == '\n') {
+                if (!word.empty())
+                    words.insert(word);
+                word.clear();
+            } else {
+                word += c;
+            }
+        }
+        std::size_t from = 0;
+        for (std::size_t at; (at = file.find('/', from)) != std::string::npos; from = at + 1) {
+            if (words.count(file.substr(from, at - from)) != 0)
+                return true;
+        }
+        return words.count(file.substr(from)) != 0;
+    };
+    const std::set<CleanTarget> all{CleanTarget::cache, CleanTarget::logs, CleanTarget::trash,
+                                    CleanTarget::dsstore};
+    grow();
+    const Report unlimited = run(all, true, files);
+    ASSERT_TRUE(unlimited.err.empty()) << unlimited.err;
+    const Report removing = run(all, false, files);
+    ASSERT_TRUE(removing.err.empty()) << removing.err;
+    const std::set<std::string> kept = left();
+
+    for (const unsigned long limit : {20ul, 24ul, 32ul, 64ul}) {
+        SCOPED_TRACE("limit " + std::to_string(limit));
+        grow();
+        Report dry;
+        Report real;
+        {
+            brimvale::testing::FileLimit low(limit);
+            dry = run(all, true, files);
+            real = run(all, false, files);
+        }
+        if (limit >= 64) {
+            EXPECT_EQ(dry.out, unlimited.out);
+            EXPECT_EQ(dry.err, "");
+            EXPECT_EQ(real.out, removing.out);
+            EXPECT_EQ(real.err, "");
+        } else if (dry.out != unlimited.out) {
+            const bool said = dry.err.find("Warning: ") != std::string::npos
+                || dry.err.find("Error: ") != std::string::npos;
+            EXPECT_TRUE(said) << "differs without a word:\n" << dry.out;
+        }
+        for (const std::string &file : left()) {
+            if (kept.count(file) == 0) {
+                EXPECT_TRUE(named(real.err, file)) << file << " left without a word:\n"
+                                                   << real.err;
             }
         }
     }
-    const std::set<CleanTarget> all{CleanTarget::cache, CleanTarget::logs, CleanTarget::trash,
-                                    CleanTarget::dsstore};
-    const Report unlimited = run(all, true, files);
-    ASSERT_TRUE(unlimited.err.empty()) << unlimited.err;
+}
 
-    for (const unsigned long limit : {20ul, 24ul, 32ul}) {
-        SCOPED_TRACE("limit " + std::to_string(limit));
-        Report limited;
-        {
-            brimvale::testing::FileLimit low(limit);
-            limited = run(all, true, files);
+// A folder the walk has listed gets a mount on top before its files are removed: a bind
+// mount of a lookalike from the documents (same file system, same device number) or another
+// file system. The files are removed by name, and those names now lead onto the mount:
+// nothing there goes, each says so, and so does the folder, now a mount point.
+TEST_F(CleanerTest, AMountOverAListedFolderLosesNothingOnItsOtherSide)
+{
+    using Kind = FolderMount::Kind;
+    constexpr std::size_t count = 40;
+    LocalFileManager single(1);
+    const std::pair<const char *, FileManager *> throughs[] = {{"helpers", &files},
+                                                               {"one worker", &single}};
+    for (const Kind kind : {Kind::bind, Kind::tmpfs}) {
+        for (const auto &[name, through] : throughs) {
+            SCOPED_TRACE(std::string(FolderMount::name(kind)) + ", " + name);
+            for (std::size_t i = 0; i < count; ++i) {
+                home.writeFile("Library/Caches/app/f" + std::to_string(i), 10);
+                home.writeFile("Documents/fake/f" + std::to_string(i), 4096);
+            }
+            std::unique_ptr<FolderMount> mount;
+            const auto hooks = std::make_shared<Hooked::Hooks>();
+            hooks->beforeEntry = [&](const WalkEntry &entry) {
+                if (mount || !entry.path.starts_with(path("Library/Caches/app/")))
+                    return;
+                mount = std::make_unique<FolderMount>(kind, path("Library/Caches/app"),
+                                                      path("Documents/fake"));
+                for (std::size_t i = 0; kind == Kind::tmpfs && mount->mounted() && i < count; ++i)
+                    home.writeFile("Library/Caches/app/f" + std::to_string(i), 4096);
+            };
+            Hooked hooked(*through, hooks);
+
+            const Report report = run({CleanTarget::cache}, false, hooked);
+            ASSERT_TRUE(mount);
+            if (!mount->mounted())
+                GTEST_SKIP() << "mounting is not permitted here";
+            for (std::size_t i = 0; i < count; ++i)
+                EXPECT_EQ(bytesOf(path("Library/Caches/app/f" + std::to_string(i))), 4096) << i;
+            EXPECT_EQ(occurrences(report.err, ": lies beyond a mount point\n"), count)
+                << report.err;
+            EXPECT_EQ(occurrences(report.err, "Error: app: is a mount point\n"), 1) << report.err;
+            EXPECT_EQ(occurrences(report.err, "\n"), count + 1) << report.err;
+            EXPECT_EQ(report.summary.failureCount, static_cast<std::int64_t>(count + 1));
+            EXPECT_NE(report.out.find("cache: Removed 0 item(s), "), std::string::npos)
+                << report.out;
+
+            mount.reset();
+            // What the walk listed is still behind where the mount was, untouched too.
+            EXPECT_EQ(fileSystemOrder(path("Library/Caches/app")).size(), count);
+            if (kind == Kind::bind) {
+                EXPECT_EQ(fileSystemOrder(path("Documents/fake")).size(), count);
+            }
+            std::filesystem::remove_all(path("Library/Caches/app"));
+            std::filesystem::remove_all(path("Documents/fake"));
         }
-        if (limited.out == unlimited.out)
-            continue;
-        const bool said = limited.err.find("Warning: ") != std::string::npos
-            || limited.err.find("Error: ") != std::string::npos;
-        EXPECT_TRUE(said) << "differs without a word:\n" << limited.out;
+    }
+}
+
+// A folder of the walk, its contents removed, exchanged in one step (renameat2) with a
+// lookalike from the documents right before the folder's own turn: the lookalike is not the
+// folder that was listed, and nothing of it goes.
+TEST_F(CleanerTest, AFolderExchangedForALookalikeAfterItsContentsWentStaysWithAnErrorLine)
+{
+    const std::vector<std::string> listed{"c0", "c1", "sub/s0", "sub/s1"};
+    const std::vector<std::string> decoys{"c0",     "c1",       "sub/s0",
+                                          "sub/s1", "mine.txt", "deeper/d/mine.txt"};
+    LocalFileManager single(1);
+    const std::pair<const char *, FileManager *> throughs[] = {{"helpers", &files},
+                                                               {"one worker", &single}};
+    for (const auto &[name, through] : throughs) {
+        SCOPED_TRACE(name);
+        for (const std::string &file : listed)
+            home.writeFile("Library/Caches/app/" + file, 10);
+        for (const std::string &file : decoys)
+            home.writeFile("Documents/fake/" + file, 4096);
+
+        bool exchanged = false;
+        int exchangeError = 0;
+        const auto hooks = std::make_shared<Hooked::Hooks>();
+        hooks->beforeLook = [&](const Location &item) {
+            if (exchanged || item.path() != path("Library/Caches/app"))
+                return;
+            exchanged = true;
+            if (::renameat2(AT_FDCWD, path("Library/Caches/app").c_str(), AT_FDCWD,
+                            path("Documents/fake").c_str(), RENAME_EXCHANGE)
+                != 0)
+                exchangeError = errno;
+        };
+        Hooked hooked(*through, hooks);
+
+        const Report report = run({CleanTarget::cache}, false, hooked);
+        ASSERT_TRUE(exchanged);
+        if (exchangeError != 0)
+            GTEST_SKIP() << "the file system cannot exchange folders: "
+                         << ::strerrordesc_np(exchangeError);
+        EXPECT_EQ(report.err, "Error: app: was replaced since it was listed\n");
+        EXPECT_EQ(report.summary.failureCount, 1);
+        for (const std::string &file : decoys)
+            EXPECT_EQ(bytesOf(path("Library/Caches/app/" + file)), 4096) << file;
+        // The folder that was listed went empty and stays so, where the lookalike was.
+        EXPECT_TRUE(fileSystemOrder(path("Documents/fake")).empty());
+        std::filesystem::remove_all(path("Library/Caches/app"));
+        std::filesystem::remove_all(path("Documents/fake"));
     }
 }

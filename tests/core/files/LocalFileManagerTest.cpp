@@ -399,6 +399,88 @@ TEST_F(LocalFileManagerTest, DeepTreeBeyondPathMaxAndTheOpenFileLimit)
     EXPECT_FALSE(itemExists(path("deep")));
 }
 
+TEST_F(LocalFileManagerTest, AWalkInsideAnotherWaitsForNothingItsOwnThreadHolds)
+{
+    // A walk started from another walk's visitor, as a measure of each folder the outer walk
+    // meets: under a low limit the inner walk's opens find the descriptors held by the outer
+    // walk, which only this thread can let go. They are let go at once, never waited for.
+    std::string level = "comb";
+    for (int i = 0; i < 40; ++i) {
+        for (const char *side : {"a", "b", "c"})
+            home.writeFile(level + "/" + side + "/inner/leaf", 100);
+        level += "/m";
+    }
+    // On the calling thread alone: no helper holds descriptors that it would give back.
+    const LocalFileManager alone(1);
+    const auto walkAll = [this, &alone] {
+        std::map<std::string, long> measured;
+        std::vector<std::string> errors;
+        auto slowest = std::chrono::steady_clock::duration::zero();
+        const auto result = alone.walk(
+            at("comb", true), {},
+            [&](const WalkEntry &entry) {
+                if (entry.type != FileType::directory)
+                    return WalkAction::proceed;
+                const auto start = std::chrono::steady_clock::now();
+                long entries = 0;
+                const auto inner = alone.walk(
+                    entry.location(), {},
+                    [&](const WalkEntry &) {
+                        ++entries;
+                        return WalkAction::proceed;
+                    },
+                    [&](const Location &where, const FileError &error) {
+                        errors.push_back(where.path() + ": " + error.description);
+                    });
+                slowest = std::max(slowest, std::chrono::steady_clock::now() - start);
+                if (!inner)
+                    errors.push_back(entry.path + ": " + inner.error().description);
+                measured[entry.path] = entries;
+                return WalkAction::proceed;
+            },
+            [&](const Location &where, const FileError &error) {
+                errors.push_back(where.path() + ": " + error.description);
+            });
+        EXPECT_TRUE(result.ok());
+        return std::make_tuple(measured, errors, slowest);
+    };
+    const auto [expected, noErrors, fast] = walkAll();
+    ASSERT_TRUE(noErrors.empty());
+    ASSERT_EQ(expected.size(), 40u * 7 - 1);
+    for (const int spare : {5, 8}) {
+        SCOPED_TRACE(std::to_string(spare) + " descriptors to spare");
+        FileLimit low(24);
+        // The rest of the program holds all the others.
+        std::vector<platform::UniqueFd> taken;
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            taken.emplace_back(fd);
+        taken.resize(taken.size() - std::min<std::size_t>(taken.size(), spare));
+        const auto [measured, errors, slowest] = walkAll();
+        EXPECT_EQ(measured, expected);
+        EXPECT_EQ(errors, std::vector<std::string>());
+        EXPECT_LT(slowest, std::chrono::milliseconds(200));
+    }
+}
+
+TEST_F(LocalFileManagerTest, ASessionShortOfDescriptorsTriesAgainAsTheFileManagerDoes)
+{
+    home.writeFile("Library/a/b/file", 100);
+    const std::unique_ptr<FileManager> session = files.session();
+    const FileLimit low(32);
+    // The rest of the program holds every descriptor for a moment, then lets some go.
+    std::vector<platform::UniqueFd> taken;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+        taken.emplace_back(fd);
+    std::thread releasing([&taken] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        taken.resize(taken.size() - std::min<std::size_t>(taken.size(), 8));
+    });
+    const auto attributes = session->attributes(at("Library/a/b/file"), homeLocation());
+    releasing.join();
+    ASSERT_TRUE(attributes.ok()) << attributes.error().description;
+    EXPECT_EQ(attributes.value().allocatedSize, allocatedBytes(path("Library/a/b/file")));
+}
+
 // A session answers as the file manager does, while it keeps the folders it opened: links
 // below the anchor are refused, and what it removed or trashed is not found again through
 // folders it kept.

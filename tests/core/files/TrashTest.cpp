@@ -1,6 +1,7 @@
 #include "core/files/Trash.h"
 
 #include "core/files/LocalFileManager.h"
+#include "core/text/PercentEncoding.h"
 #include "support/FileTreeTools.h"
 #include "support/HomeFixture.h"
 #include "support/ZoneOverride.h"
@@ -48,8 +49,6 @@ TEST(TrashFormatTest, InfoTextEncodesThePathAndGivesLocalTime)
     EXPECT_EQ(
         Trash::infoText("/home/u/a b/ä%#?.txt", 0),
         "[Trash Info]\nPath=/home/u/a%20b/%C3%A4%25%23%3F.txt\nDeletionDate=1970-01-01T02:00:00\n");
-    EXPECT_EQ(Trash::percentEncoded("Az09-_.~/"), "Az09-_.~/");
-    EXPECT_EQ(Trash::percentEncoded("a\nb+c&d"), "a%0Ab%2Bc%26d");
 }
 
 TEST(TrashFormatTest, CandidateNamesKeepTheExtensionAndFitTheInfoName)
@@ -146,7 +145,7 @@ TEST_F(TrashTest, HomeTrashIsCreatedOnDemandAndGetsTheInfoFirst)
         "\\[Trash Info\\]\nPath=(.*)\nDeletionDate=(\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d)\n");
     std::smatch match;
     ASSERT_TRUE(std::regex_match(info, match, form)) << info;
-    EXPECT_EQ(match[1].str(), Trash::percentEncoded(path("Library/Caches/a b%.bin")));
+    EXPECT_EQ(match[1].str(), percentEncoded(path("Library/Caches/a b%.bin")));
     EXPECT_NE(match[1].str().find("a%20b%25.bin"), std::string::npos);
     std::tm parsed{};
     ASSERT_NE(::strptime(match[2].str().c_str(), "%Y-%m-%dT%H:%M:%S", &parsed), nullptr);
@@ -346,4 +345,101 @@ TEST_F(TrashTest, ItemsOnAnotherFileSystemGoToThatFileSystemsTrash)
     ASSERT_FALSE(moved.ok());
     EXPECT_EQ(moved.error().description, "Read-only file system");
     EXPECT_TRUE(itemExists(path("media/photos/second.jpg")));
+}
+
+// A trash on a volume others use is taken only when it is the user's alone, folders and all;
+// otherwise the item stays where it was.
+TEST_F(TrashTest, AVolumeTrashIsUsedOnlyWhenItIsPrivate)
+{
+    const std::string uid = std::to_string(::getuid());
+    const std::string own = ".Trash-" + uid;
+    const std::string shared = ".Trash/" + uid;
+    const auto folder = [](const std::string &path, mode_t mode, uid_t owner = ::getuid()) {
+        ::mkdir(path.c_str(), mode);
+        ::chmod(path.c_str(), mode);
+        return ::chown(path.c_str(), owner, static_cast<gid_t>(-1)) == 0;
+    };
+    const auto trashAt = [&](const std::string &top, const std::string &trash, mode_t mode,
+                             mode_t filesMode, uid_t filesOwner, mode_t infoMode, uid_t infoOwner) {
+        if (trash == shared)
+            folder(top + "/.Trash", 01777);
+        return folder(top + "/" + trash, mode)
+            && folder(top + "/" + trash + "/files", filesMode, filesOwner)
+            && folder(top + "/" + trash + "/info", infoMode, infoOwner);
+    };
+    const uid_t me = ::getuid();
+    const uid_t nobody = 65534;
+    struct Case
+    {
+        const char *name;
+        std::function<bool(const std::string &top)> prepare;
+        // Where the item lands, relative to the volume; empty: it stays.
+        std::string lands;
+    };
+    const std::vector<Case> cases{
+        {"no trash yet: made private", [](const std::string &) { return true; },
+         own + "/files/a.txt"},
+        {"private own trash",
+         [&](const std::string &top) { return trashAt(top, own, 0700, 0700, me, 0700, me); },
+         own + "/files/a.txt"},
+        {"own trash open to all",
+         [&](const std::string &top) { return trashAt(top, own, 0777, 0700, me, 0700, me); }, ""},
+        {"own trash readable by the group",
+         [&](const std::string &top) { return trashAt(top, own, 0750, 0700, me, 0700, me); }, ""},
+        {"own trash whose files are someone else's",
+         [&](const std::string &top) { return trashAt(top, own, 0700, 0700, nobody, 0700, me); },
+         ""},
+        {"own trash whose info is someone else's",
+         [&](const std::string &top) { return trashAt(top, own, 0700, 0700, me, 0700, nobody); },
+         ""},
+        {"own trash whose files others may read",
+         [&](const std::string &top) { return trashAt(top, own, 0700, 0755, me, 0700, me); }, ""},
+        {"the issue's: all open, folders root's",
+         [&](const std::string &top) {
+             return trashAt(top, own, 0777, 0777, nobody, 0777, nobody);
+         },
+         ""},
+        {"private folder in the shared trash",
+         [&](const std::string &top) { return trashAt(top, shared, 0700, 0700, me, 0700, me); },
+         shared + "/files/a.txt"},
+        {"shared trash's folder open to all: own trash instead",
+         [&](const std::string &top) { return trashAt(top, shared, 0777, 0700, me, 0700, me); },
+         own + "/files/a.txt"},
+        {"shared trash's files someone else's: own trash instead",
+         [&](const std::string &top) { return trashAt(top, shared, 0700, 0700, nobody, 0700, me); },
+         own + "/files/a.txt"},
+    };
+    int index = 0;
+    for (const Case &c : cases) {
+        const std::string volume = "media/v" + std::to_string(index++);
+        home.makeFolder(volume);
+        TmpfsMount mount(path(volume));
+        if (!mount.mounted())
+            GTEST_SKIP() << "cannot mount a tmpfs here";
+        const std::string top = path(volume);
+        if (!c.prepare(top))
+            GTEST_SKIP() << "cannot give a folder to another user here (" << c.name << ")";
+        home.writeText(volume + "/docs/a.txt", "private");
+
+        const auto moved = files.trashItem(at(volume + "/docs/a.txt"));
+        if (c.lands.empty()) {
+            ASSERT_FALSE(moved.ok()) << c.name;
+            EXPECT_EQ(moved.error(), FileError::unsafeTrash()) << c.name;
+            EXPECT_TRUE(itemExists(top + "/docs/a.txt")) << c.name;
+        } else {
+            ASSERT_TRUE(moved.ok()) << c.name << ": " << moved.error().description;
+            ASSERT_TRUE(moved.value().has_value()) << c.name;
+            EXPECT_EQ(moved.value()->path(), top + "/" + c.lands) << c.name;
+            EXPECT_FALSE(itemExists(top + "/docs/a.txt")) << c.name;
+            const std::string trash = c.lands.substr(0, c.lands.find("/files/"));
+            for (const std::string &made : {trash, trash + "/files", trash + "/info"}) {
+                struct stat st
+                {
+                };
+                ASSERT_EQ(::stat((top + "/" + made).c_str(), &st), 0) << c.name << " " << made;
+                EXPECT_EQ(st.st_mode & 07777, 0700u) << c.name << " " << made;
+            }
+        }
+        EXPECT_FALSE(itemExists(path(".local/share/Trash/files/a.txt"))) << c.name;
+    }
 }

@@ -1,6 +1,12 @@
 #include "core/process/PrivilegedInventory.h"
 
+#include "support/TempHome.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace brimvale;
 namespace PI = brimvale::PrivilegedInventory;
@@ -183,4 +189,102 @@ TEST(PrivilegedInventoryTest, RemoveCommand)
     };
     for (const auto &c : cases)
         EXPECT_EQ(PI::removeCommand(c.urls, c.roots), c.command) << c.name;
+}
+
+namespace {
+
+// What the shell prints for the command, NULs and all.
+std::string shellOutput(const std::string &command)
+{
+    std::string out;
+    FILE *pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return out;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, n);
+    ::pclose(pipe);
+    return out;
+}
+
+std::set<std::string> namesIn(const std::string &folder)
+{
+    std::set<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+} // namespace
+
+TEST(PrivilegedInventoryTest, RecordsOfTheRealDuNameEveryEntryExactly)
+{
+    EXPECT_EQ(PI::listRecordsCommand(PI::allowedRoots()),
+              "du -0sk '/Library/Caches'/* 2>/dev/null; du -0sk '/Library/Logs'/* 2>/dev/null");
+
+    const brimvale::testing::TempHome home;
+    const std::string root = home.makeFolder("Caches");
+    const std::vector<Location> roots{Location::fromPath(root, true)};
+    const struct
+    {
+        const char *label;
+        std::string name;
+        // Whether du's lines (the plain listing) still name the entry exactly; the records
+        // always do.
+        bool linesHoldIt;
+    } names[] = {
+        {"plain", "plain", true},
+        {"a stray byte", "bad\xff", true},
+        {"another stray byte beside it", "bad\xfe", true},
+        {"a real replacement character", "bad\xef\xbf\xbd", true},
+        {"the victim of a line feed", "victim", false},
+        {"a line feed", "victim\nbig", false},
+        {"a carriage return", "cr\rname", false},
+        {"a leading dash", "-rf", true},
+    };
+    for (const auto &n : names)
+        home.writeFile("Caches/" + n.name, 5000);
+
+    const std::vector<PrivilegedEntry> entries =
+        PI::parseDuOutput(shellOutput(PI::listRecordsCommand(roots)));
+    const std::vector<PrivilegedEntry> lines =
+        PI::parseDuOutput(shellOutput(PI::listCommand(roots)));
+    ASSERT_EQ(entries.size(), std::size(names));
+    for (const auto &n : names) {
+        const std::string path = root + "/" + n.name;
+        const auto named = [&](const PrivilegedEntry &e) {
+            return e.url.path() == path;
+        };
+        EXPECT_EQ(std::count_if(entries.begin(), entries.end(), named), 1) << n.label;
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), named) == 1, n.linesHoldIt) << n.label;
+    }
+
+    // Select every other entry; root's command removes exactly those.
+    std::vector<Location> selected;
+    std::set<std::string> kept;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i % 2 == 0)
+            selected.push_back(entries[i].url);
+        else
+            kept.insert(entries[i].displayName);
+    }
+    const std::optional<std::string> command = PI::removeCommand(selected, roots);
+    ASSERT_TRUE(command);
+    shellOutput(*command);
+    EXPECT_EQ(namesIn(root), kept);
+}
+
+TEST(PrivilegedInventoryTest, NulRecordsKeepLineBreaksInsideNames)
+{
+    using namespace std::string_literals;
+    const std::string output = "4\t/Library/Caches/victim\0"
+                               "3000\t/Library/Caches/victim\nbig\0"
+                               "1\t/Library/Caches/cr\rname\0"
+                               "x\t/Library/Caches/bad\0"
+                               "2\t/Library/Caches/\r\n4\t/Library/Caches/forged\0"s;
+    EXPECT_EQ(rows(output),
+              (std::vector<Row>{{"/Library/Caches/victim\nbig", 3000 * 1024},
+                                {"/Library/Caches/victim", 4096},
+                                {"/Library/Caches/\r\n4\t/Library/Caches/forged", 2048},
+                                {"/Library/Caches/cr\rname", 1024}}));
 }

@@ -340,6 +340,69 @@ TEST_F(FileRemoverTest, AMountPointInsideAFindingLeavesItWholeWithAnErrorLine)
     EXPECT_EQ(allocatedBytes(path("Documents/work/x.iso")), 8192);
 }
 
+// A folder mounted over one on the way to a finding, after the scan: a bind mount of a
+// lookalike from the documents (the same file system, the same device number) or another
+// file system. The path now leads onto that mount: nothing there is deleted or trashed,
+// and the finding is refused with a line that says why, with or without a session's chain.
+TEST_F(FileRemoverTest, AMountOverAFolderOnTheWayToAFindingIsRefusedWithALine)
+{
+    using Kind = FolderMount::Kind;
+    const std::vector<std::string> names{"a.bin", "b.bin", "c.bin"};
+    for (const std::string &name : names) {
+        home.writeFile("Library/Caches/app/inner/" + name, 12288);
+        home.writeFile("Documents/fake/inner/" + name, 12288);
+    }
+    FailingFileManager sessionless(files);
+    struct Through
+    {
+        const char *name;
+        FileManager &files;
+    };
+    const Through throughs[] = {{"session", files}, {"no session", sessionless}};
+    const std::pair<const char *, RemovalStrategy> strategies[] = {
+        {"delete", RemovalStrategy::deleteImmediately()},
+        {"trash", RemovalStrategy::moveToTrash()}};
+    for (const Kind kind : {Kind::bind, Kind::tmpfs}) {
+        SCOPED_TRACE(FolderMount::name(kind));
+        FolderMount mount(kind, path("Library/Caches/app"), path("Documents/fake"));
+        if (!mount.mounted())
+            GTEST_SKIP() << "mounting is not permitted here";
+        for (const Through &through : throughs) {
+            SCOPED_TRACE(through.name);
+            for (const auto &[strategyName, strategy] : strategies) {
+                SCOPED_TRACE(strategyName);
+                // Each case on a whole mounted side, whatever a case before it did.
+                for (const std::string &name : names)
+                    home.writeFile("Library/Caches/app/inner/" + name, 12288);
+                std::vector<std::string> reported;
+                const RemovalResult result = FileRemover::remove(
+                    {at("Library/Caches/app/inner", true), at("Library/Caches/app/inner/a.bin")},
+                    false, strategy, policy(), false, through.files,
+                    [&](const std::string &line) { reported.push_back(line); });
+                EXPECT_EQ(describe(result, home.home()),
+                          (Lines{"Library/Caches/app/inner/a.bin skippedPolicy(outside permitted "
+                                 "roots) 0",
+                                 "Library/Caches/app/inner skippedPolicy(outside permitted "
+                                 "roots) 0"}));
+                EXPECT_EQ(result.errors,
+                          (Lines{"a.bin: lies beyond a mount point",
+                                 "inner: lies beyond a mount point"}));
+                EXPECT_EQ(reported, result.errors);
+                EXPECT_EQ(result.skippedCount, 2);
+                EXPECT_EQ(result.removedCount, 0);
+                for (const std::string &name : names)
+                    EXPECT_TRUE(itemExists(path("Library/Caches/app/inner/" + name))) << name;
+                EXPECT_EQ(fileSystemOrder(path("Library/Caches/app")), Lines{"inner"});
+                EXPECT_FALSE(itemExists(path(".local/share/Trash/files/inner")));
+            }
+        }
+    }
+    for (const std::string &name : names) {
+        EXPECT_EQ(allocatedBytes(path("Documents/fake/inner/" + name)), 12288) << name;
+        EXPECT_TRUE(itemExists(path("Library/Caches/app/inner/" + name))) << name;
+    }
+}
+
 // What is in the Trash already is not moved there again, but may still go for good; a
 // volume whose trash is a link says so rather than blaming the policy.
 TEST_F(FileRemoverTest, TrashRefusalsAreErrorLinesThatSayWhy)
@@ -364,8 +427,9 @@ TEST_F(FileRemoverTest, TrashRefusalsAreErrorLinesThatSayWhy)
     home.writeFile("stick/x.iso", 4096);
     home.makeFolder("elsewhere");
     makeLink(path("elsewhere"), path("stick/.Trash-" + std::to_string(::getuid())));
+    // Without a policy: with one, the stick lies beyond a mount point of the home folder.
     const RemovalResult unsafe =
-        remove({at("stick/x.iso")}, policy(), RemovalStrategy::moveToTrash(), true);
+        remove({at("stick/x.iso")}, std::nullopt, RemovalStrategy::moveToTrash(), true);
     EXPECT_EQ(describe(unsafe, home.home()),
               Lines{"stick/x.iso failed(x.iso: the volume's trash is not safe to use) 0"});
     EXPECT_TRUE(itemExists(path("stick/x.iso")));

@@ -2,6 +2,7 @@
 // results of its own walks.
 #include "core/platform/ForwardingFileManager.h"
 #include "core/scan/ScanEngine.h"
+#include "core/scan/SharedHomeWalk.h"
 #include "support/FileTreeTools.h"
 #include "support/MemoryLimit.h"
 #include "support/ScanEngineFixture.h"
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
@@ -170,6 +172,54 @@ protected:
         return lines;
     }
 
+    // The findings of `expected` that `got` lacks or tells otherwise, and those it has that
+    // `expected` lacks, where no warning of `got` names an entry at, above or below them.
+    static std::vector<std::string> unexplained(const std::vector<std::string> &expected,
+                                                const std::vector<std::string> &got)
+    {
+        std::vector<std::string> warned;
+        for (const std::string &line : got) {
+            if (line.starts_with("warning skip ") && line.find(": ") != std::string::npos)
+                warned.push_back(line.substr(13, line.find(": ") - 13));
+        }
+        const auto pathOf = [](const std::string &line) {
+            const std::size_t from = line.find(' ') + 1;
+            std::string path = line.substr(from, line.find(' ', from) - from);
+            if (path.size() > 1 && path.ends_with('/'))
+                path.pop_back();
+            return path;
+        };
+        const auto explainedBy = [&](const std::string &path, const std::string &name) {
+            // The finding's own folder or one above it.
+            if (("/" + path + "/").find("/" + name + "/") != std::string::npos)
+                return true;
+            // An entry below it.
+            std::error_code error;
+            for (std::filesystem::recursive_directory_iterator at(path, error), end;
+                 !error && at != end; at.increment(error)) {
+                if (at->path().filename() == name)
+                    return true;
+            }
+            return false;
+        };
+        std::vector<std::string> out;
+        const auto check = [&](const std::vector<std::string> &from,
+                               const std::vector<std::string> &against) {
+            for (const std::string &line : from) {
+                if (line.starts_with("warning ")
+                    || std::find(against.begin(), against.end(), line) != against.end())
+                    continue;
+                const std::string path = pathOf(line);
+                if (std::none_of(warned.begin(), warned.end(),
+                                 [&](const std::string &name) { return explainedBy(path, name); }))
+                    out.push_back(line);
+            }
+        };
+        check(expected, got);
+        check(got, expected);
+        return out;
+    }
+
     // The categories scanned six at once, as the Clean screen scans them.
     static std::map<std::string, std::vector<std::string>>
     scanned(const ScanEngine &engine, const std::vector<CleanCategory> &categories)
@@ -250,8 +300,9 @@ TEST_F(SharedHomeWalkTest, ANameSearchThatReportsItsWarningsWalksOnItsOwn)
 TEST_F(SharedHomeWalkTest, ALowOpenFileLimitLosesNothingWithoutAWarning)
 {
     // Six categories at once, each walk with helpers, under limits that leave the walks a
-    // handful of descriptors between them: every result is the one without a limit, or
-    // says in a warning what could not be read.
+    // handful of descriptors between them: every finding is the one without a limit, or
+    // a warning names what could not be read where it lies (the finding's folder or one
+    // above it, or an entry below it). Where the limit leaves room enough, nothing differs.
     growHome(3);
     FixedVolumeFileManager volume(parallelFiles, 0);
     const ScanEngine plain =
@@ -260,7 +311,7 @@ TEST_F(SharedHomeWalkTest, ALowOpenFileLimitLosesNothingWithoutAWarning)
     const std::map<std::string, std::vector<std::string>> expected =
         scanned(plain.sharingWalks(catalog), catalog);
 
-    for (const unsigned long limit : {20ul, 24ul, 32ul}) {
+    for (const unsigned long limit : {20ul, 24ul, 32ul, 64ul}) {
         for (const bool sharing : {true, false}) {
             SCOPED_TRACE("limit " + std::to_string(limit) + (sharing ? ", shared walk" : ""));
             std::map<std::string, std::vector<std::string>> got;
@@ -268,16 +319,12 @@ TEST_F(SharedHomeWalkTest, ALowOpenFileLimitLosesNothingWithoutAWarning)
                 brimvale::testing::FileLimit low(limit);
                 got = scanned(sharing ? plain.sharingWalks(catalog) : plain, catalog);
             }
-            for (const auto &[id, lines] : expected) {
-                const std::vector<std::string> &limited = got[id];
-                if (limited == lines)
-                    continue;
-                const bool warned =
-                    std::any_of(limited.begin(), limited.end(), [](const auto &line) {
-                        return line.starts_with("warning skip ") && line.ends_with("open files");
-                    });
-                EXPECT_TRUE(warned) << id << " differs without a warning";
+            if (limit >= 64) {
+                EXPECT_EQ(got, expected);
+                continue;
             }
+            for (const auto &[id, lines] : expected)
+                EXPECT_EQ(unexplained(lines, got[id]), std::vector<std::string>()) << id;
         }
     }
 }
@@ -434,4 +481,60 @@ TEST_F(SharedHomeWalkTest, AGradleVersionSearchMadeShortOffersNothing)
             lines.push_back("warning " + warning);
         EXPECT_EQ(lines, test.lines);
     }
+}
+
+TEST_F(SharedHomeWalkTest, EachCallerStopsWaitingForTheWalkOnItsOwnToken)
+{
+    // The walk is held up (a slow disk); a second caller is stopped meanwhile and returns at
+    // once, while the first still walks and gets its result.
+    class HeldUpFileManager final : public ForwardingFileManager
+    {
+    public:
+        using ForwardingFileManager::ForwardingFileManager;
+        Result<Done, FileError> walk(const Location &root, const WalkOptions &options,
+                                     const WalkVisitor &visit, const WalkErrorHandler &onError,
+                                     std::stop_token stop,
+                                     const std::optional<Location> &anchor) const override
+        {
+            walking = true;
+            while (!goOn.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return ForwardingFileManager::walk(root, options, visit, onError, std::move(stop),
+                                               anchor);
+        }
+        mutable std::atomic<bool> walking{false};
+        std::atomic<bool> goOn{false};
+    };
+    home.writeFile("Library/Caches/app/blob", 4096);
+    const auto held = std::make_shared<HeldUpFileManager>(files);
+    SharedHomeWalk::Plan plan;
+    plan.entryRoots.push_back(at("Library/Caches", true));
+    const SharedHomeWalk shared(std::move(plan),
+                                SafetyPolicy::standard(context(), false), homeLocation(),
+                                homeLocation(), held);
+    const Location item = at("Library/Caches/app", true);
+
+    std::optional<std::int64_t> first;
+    std::jthread walker([&] { first = shared.allocatedSize(item, {}); });
+    while (!held->walking.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::stop_source second;
+    std::atomic<bool> secondReturned{false};
+    std::jthread waiter([&] {
+        EXPECT_EQ(shared.allocatedSize(item, second.get_token()), std::nullopt);
+        secondReturned = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    second.request_stop();
+    for (int i = 0; i < 2000 && !secondReturned.load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(secondReturned.load());
+    held->goOn = true;
+    walker.join();
+    waiter.join();
+    EXPECT_EQ(first, brimvale::testing::allocatedBytes(path("Library/Caches/app/blob")));
+    // Once walked, a stopped caller still gets what was measured.
+    std::stop_source stopped;
+    stopped.request_stop();
+    EXPECT_EQ(shared.allocatedSize(item, stopped.get_token()), first);
 }

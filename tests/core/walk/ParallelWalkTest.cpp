@@ -1,19 +1,24 @@
 #include "core/walk/ParallelWalk.h"
 
 #include "core/files/LocalFileManager.h"
+#include "core/walk/DescriptorBudget.h"
 #include "support/DepthFirstWalk.h"
 #include "support/FileTreeTools.h"
 #include "support/HomeFixture.h"
 #include "support/MemoryLimit.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
 #include <random>
 #include <set>
+#include <system_error>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
@@ -732,5 +737,291 @@ TEST_F(ParallelWalkTest, LeavesOutMountPointsWhereTheDepthFirstWalkDoes)
             events.push_back(result ? "ok" : "failed");
             EXPECT_EQ(events, expected);
         }
+        const std::string refusedPath = path("tree/refused-mount");
+        // A folder it does not enter is told apart from a mount point without being opened:
+        // were descriptors short just then, the mount point would pass for a folder.
+        if (each.options.enter && each.options.lookAt
+            && !each.options.lookAt(std::string_view("refused-mount"))
+            && each.options.enter(WalkEntry{refusedPath, 1, FileType::directory}) == 0) {
+            FailingAccess shortOfDescriptors;
+            shortOfDescriptors.openFails["refused-mount"] = EMFILE;
+            Events events;
+            sink = &events;
+            UniqueFd fd(::open(path("tree").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            const auto result = platform::walkInParallel(
+                std::move(fd), path("tree"), each.options, recorder(events, each.decide),
+                errorRecorder(events), {}, pool, shortOfDescriptors);
+            events.push_back(result ? "ok" : "failed");
+            EXPECT_EQ(events, expected);
+            EXPECT_EQ(shortOfDescriptors.opened().count("refused-mount"), 0u);
+        }
+    }
+}
+
+namespace {
+
+// Counts the entries the walk looks at, on whichever thread.
+class CountingAccess final : public FolderAccess
+{
+public:
+    int lookAt(int at, const char *name, platform::EntryStatus &status) const override
+    {
+        looks.fetch_add(1);
+        if (std::string_view(name) == failing)
+            return ENOENT;
+        return FolderAccess::lookAt(at, name, status);
+    }
+
+    mutable std::atomic<long> looks{0};
+    std::string failing = "gone";
+};
+
+struct Thrown
+{
+};
+
+} // namespace
+
+TEST_F(ParallelWalkTest, AWalkThatUnwindsLeavesNothingRunningAndGivesEverythingBack)
+{
+    // Wide and deep enough that helpers are still listing when the visitor or the error
+    // handler throws (as a refused allocation does), or when the pool cannot start them.
+    grow("tree", 29, 1500);
+    for (int i = 0; i < 4; ++i) {
+        home.makeFolder("tree/wide" + std::to_string(i));
+        brimvale::testing::makeFiles(path("tree/wide" + std::to_string(i)), 3000);
+    }
+    home.writeFile("tree/alpha0/gone", 10);
+    const Events expected = sequential("tree");
+
+    const auto refusing = [](std::function<void()>) {
+        throw std::system_error(EAGAIN, std::generic_category(), "no thread");
+    };
+    const auto fewThreads = [started = std::make_shared<std::atomic<int>>(0)](
+                                std::function<void()> body) {
+        if (started->fetch_add(1) >= 2)
+            throw std::system_error(EAGAIN, std::generic_category(), "no thread");
+        std::thread(std::move(body)).detach();
+    };
+    struct Case
+    {
+        const char *name;
+        std::shared_ptr<WalkPool> pool;
+        bool visitorThrows;
+        bool handlerThrows;
+    };
+    const std::vector<Case> cases{
+        {"a visitor that throws", std::make_shared<WalkPool>(8), true, false},
+        {"an error handler that throws", std::make_shared<WalkPool>(8), false, true},
+        {"a pool that cannot start a thread", std::make_shared<WalkPool>(8, refusing), false,
+         false},
+        {"a pool that starts two threads of seven", std::make_shared<WalkPool>(8, fewThreads),
+         false, false},
+        {"a visitor that throws, few threads", std::make_shared<WalkPool>(8, fewThreads), true,
+         false},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        const std::size_t heldBefore = platform::DescriptorBudget::held();
+        CountingAccess access;
+        access.failing = each.handlerThrows ? "gone" : "no such name";
+        Events events;
+        bool threw = false;
+        {
+            // Gone once the walk returns, as a caller's options are.
+            WalkOptions options;
+            options.lookAt = [](std::string_view name) { return name != "never"; };
+            int visits = 0;
+            const WalkVisitor visit = [&](const WalkEntry &entry) {
+                if (each.visitorThrows && ++visits == 40)
+                    throw std::bad_alloc();
+                return recorder(events, {})(entry);
+            };
+            const WalkErrorHandler onError = [&](const Location &entry, const FileError &error) {
+                if (each.handlerThrows)
+                    throw Thrown{};
+                errorRecorder(events)(entry, error);
+            };
+            UniqueFd fd(::open(path("tree").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            try {
+                const auto result = platform::walkInParallel(
+                    std::move(fd), path("tree"), options, visit, onError, {}, each.pool, access);
+                events.push_back(result ? "ok" : "failed");
+            } catch (const std::bad_alloc &) {
+                threw = true;
+            } catch (const Thrown &) {
+                threw = true;
+            }
+        }
+        EXPECT_EQ(threw, each.visitorThrows || each.handlerThrows);
+        if (!threw) {
+            EXPECT_EQ(events, expected);
+        }
+        // Nothing of the walk goes on after it returned, and it holds nothing.
+        EXPECT_EQ(platform::DescriptorBudget::held(), heldBefore);
+        const long looks = access.looks.load();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(access.looks.load(), looks);
+        EXPECT_EQ(platform::DescriptorBudget::held(), heldBefore);
+    }
+}
+
+TEST_F(ParallelWalkTest, AFolderPutInThePlaceOfOneLetGoIsNotTakenForIt)
+{
+    // `x` is let go while the walk is deep in its first subfolder (a comb holds a descriptor
+    // a level). Then another folder takes its name, with a decoy where `x/<later>` was: going
+    // back into `x` for `<later>` finds a folder by that name which is not the one it left.
+    // Renamed into place, it has another inode; made anew after `rm -rf x`, ext4 may give it
+    // the old inode again, and only its birth time tells it apart.
+    std::string later;
+    const auto grow = [&] {
+        std::filesystem::remove_all(path("t"));
+        std::filesystem::remove_all(path("lookalike"));
+        std::string level = "t/x/first";
+        for (int i = 0; i < 40; ++i) {
+            for (const char *side : {"a", "b", "c", "d", "e"})
+                home.writeFile(level + "/" + side + "/leaf", 100);
+            level += "/m";
+        }
+        // A name the listing gives after `first`, so that `x` waits for it while the walk is
+        // deep.
+        for (int i = 0; i < 8; ++i)
+            home.makeFolder("t/x/later" + std::to_string(i));
+        later.clear();
+        for (const std::string &name : fileSystemOrder(path("t/x"))) {
+            if (name == "first")
+                later = "?";
+            else if (later == "?")
+                later = name;
+        }
+        for (int i = 0; i < 8; ++i) {
+            if ("later" + std::to_string(i) != later)
+                std::filesystem::remove(path("t/x/later" + std::to_string(i)));
+        }
+        home.writeFile("t/x/" + later + "/kept", 100);
+        home.writeFile("lookalike/" + later + "/decoy", 100);
+    };
+
+    bool sameInode = false;
+    for (const bool remove : {false, true}) {
+        SCOPED_TRACE(remove ? "made anew" : "renamed into place");
+        grow();
+        ASSERT_TRUE(later.starts_with("later"));
+        struct stat before
+        {
+        };
+        ASSERT_EQ(::stat(path("t/x").c_str(), &before), 0);
+        bool swapped = false;
+        const Decide swap = [&](const WalkEntry &entry) {
+            if (swapped || entry.level != 30)
+                return WalkAction::proceed;
+            swapped = true;
+            if (remove) {
+                std::filesystem::remove_all(path("t/x"));
+                home.makeFolder("t/x");
+                home.writeFile("t/x/" + later + "/decoy", 100);
+            } else {
+                std::filesystem::rename(path("t/x"), path("t/old"));
+                std::filesystem::rename(path("lookalike"), path("t/x"));
+            }
+            struct stat after
+            {
+            };
+            sameInode = ::stat(path("t/x").c_str(), &after) == 0 && after.st_ino == before.st_ino
+                && after.st_dev == before.st_dev;
+            return WalkAction::proceed;
+        };
+        Events events;
+        {
+            FileLimit limit(64);
+            events = parallel("t", nullptr, {}, swap);
+        }
+        ASSERT_TRUE(swapped);
+        EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                                [](const std::string &line) {
+                                    return line.find("decoy") != std::string::npos;
+                                }),
+                  0);
+        EXPECT_NE(std::find(events.begin(), events.end(),
+                            "error t/x/" + later + "/ Stale file handle"),
+                  events.end());
+    }
+    if (!sameInode)
+        std::printf("note: the file system gave the folder made anew another inode\n");
+}
+
+TEST_F(ParallelWalkTest, EveryFolderTheWalkHasOpenIsCountedInTheBudget)
+{
+    // A comb deep enough that folders are let go and opened again by name, several levels
+    // down from the nearest folder still open: at every open, the process holds no more
+    // folders than the budget counts.
+    class CheckingAccess final : public FolderAccess
+    {
+    public:
+        explicit CheckingAccess(long baseline)
+            : m_baseline(baseline)
+        { }
+        int openFolder(const platform::MountBoundary &boundary, int at, const char *name,
+                       int &fd) const override
+        {
+            const long open = openDescriptors() - m_baseline;
+            worst = std::max(worst, open - static_cast<long>(platform::DescriptorBudget::held()));
+            return FolderAccess::openFolder(boundary, at, name, fd);
+        }
+        static long openDescriptors()
+        {
+            long count = 0;
+            for ([[maybe_unused]] const auto &entry :
+                 std::filesystem::directory_iterator("/proc/self/fd"))
+                ++count;
+            return count;
+        }
+        mutable long worst = 0;
+
+    private:
+        long m_baseline;
+    };
+
+    std::string level = "comb";
+    for (int i = 0; i < 60; ++i) {
+        for (const char *side : {"a", "b", "c", "d", "e"})
+            home.writeFile(level + "/" + side + "/leaf", 100);
+        level += "/m";
+    }
+    const Events expected = sequential("comb");
+    FileLimit limit(64);
+    const CheckingAccess access(CheckingAccess::openDescriptors());
+    EXPECT_EQ(parallel("comb", nullptr, {}, {}, {}, access), expected);
+    EXPECT_LE(access.worst, 0);
+}
+
+TEST_F(ParallelWalkTest, AChainOfLargeFoldersKeepsWithinTheDescriptorBound)
+{
+    // Every level a folder read a part at a time, its subfolder met in its first part: the
+    // walk goes down before the rest of each level is read, so each level's rest waits. What
+    // the rest reads from is let go like any folder and opened again where it read to; even
+    // under a low limit nothing is lost.
+    constexpr int levels = 70;
+    std::string level = "large";
+    for (int i = 0; i < levels; ++i) {
+        home.makeFolder(level + "/down");
+        brimvale::testing::makeFiles(path(level), 400);
+        level += "/down";
+    }
+    const Events expected = sequential("large");
+    ASSERT_EQ(expected.back(), "ok");
+    std::size_t most = 0;
+    const Decide counting = [&most](const WalkEntry &) {
+        most = std::max(most, platform::DescriptorBudget::held());
+        return WalkAction::proceed;
+    };
+    FileLimit limit(64);
+    for (const std::shared_ptr<WalkPool> &pool :
+         {std::shared_ptr<WalkPool>(), std::make_shared<WalkPool>(8)}) {
+        SCOPED_TRACE(pool ? "with helpers" : "alone");
+        most = 0;
+        EXPECT_EQ(parallel("large", pool, {}, counting), expected);
+        // The bound at this limit is sixteen; a listing may hold a few more for a moment.
+        EXPECT_LE(most, 24u);
     }
 }

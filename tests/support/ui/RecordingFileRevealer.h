@@ -3,6 +3,8 @@
 #include "ui/desktop/FileRevealer.h"
 
 #include <QStringList>
+#include <string>
+#include <vector>
 
 namespace brimvale::test {
 
@@ -10,8 +12,15 @@ namespace brimvale::test {
 class RecordingFileRevealer final : public FileRevealer
 {
 public:
-    void reveal(const QString &path) override { revealed.append(path); }
+    void reveal(const std::string &path) override
+    {
+        paths.push_back(path);
+        revealed.append(QString::fromStdString(path));
+    }
 
+    // As given, byte for byte.
+    std::vector<std::string> paths;
+    // As display texts, for plain names.
     QStringList revealed;
 };
 

@@ -3,15 +3,21 @@
 #include "core/process/PrivilegedInventory.h"
 #include "support/ui/FakePkexec.h"
 #include "support/ui/FakeScriptRunner.h"
+#include "support/ui/OddNames.h"
 #include "support/ui/RecordingFileRevealer.h"
 #include "ui/admin/PkexecScriptRunner.h"
 #include "ui/style/SizeColorScale.h"
 #include "ui/style/SystemColors.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <set>
 #include <thread>
 
 using namespace brimvale;
@@ -24,9 +30,28 @@ const std::string listing = "12\t/Library/Caches/small\n"
                             "2048\t/Library/Logs/DiagnosticReports\n"
                             "900\t/Library/Caches/com.example.cache\n";
 
+// The NUL-separated pieces of a file.
+std::vector<std::string> piecesOf(const std::string &file)
+{
+    QFile in(QString::fromStdString(file));
+    const std::string text =
+        in.open(QIODevice::ReadOnly) ? in.readAll().toStdString() : std::string();
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\0', start)) != std::string::npos; start = end + 1)
+        pieces.push_back(text.substr(start, end - start));
+    return pieces;
+}
+
+void writeExecutable(const std::string &path, const std::string &text)
+{
+    std::ofstream(path) << text;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
 std::string listCommand()
 {
-    return PrivilegedInventory::listCommand(PrivilegedInventory::allowedRoots());
+    return PrivilegedInventory::listRecordsCommand(PrivilegedInventory::allowedRoots());
 }
 
 struct Fixture
@@ -72,7 +97,7 @@ private slots:
     {
         Fixture f;
         QVERIFY(f.model->entries().empty());
-        QVERIFY(f.model->selection().isEmpty());
+        QVERIFY(f.model->selection().empty());
         QVERIFY(!f.model->isRunning());
         QVERIFY(!f.model->hasScanned());
         QVERIFY(!f.model->lastError());
@@ -117,7 +142,7 @@ private slots:
         f.runner.release();
         QVERIFY(f.settled());
         QCOMPARE(f.paths(), QStringList{"/Library/Caches/new"});
-        QVERIFY(f.model->selection().isEmpty());
+        QVERIFY(f.model->selection().empty());
     }
 
     void aListingWithoutUsableLinesIsEmpty()
@@ -286,7 +311,7 @@ private slots:
                  std::string("rm -rf '/Library/Logs/DiagnosticReports' "
                              "'/Library/Caches/small'"));
         QCOMPARE(f.paths(), QStringList{"/Library/Caches/com.example.cache"});
-        QVERIFY(f.model->selection().isEmpty());
+        QVERIFY(f.model->selection().empty());
         // No listing follows.
         QCOMPARE(f.runner.commands().size(), std::size_t(2));
     }
@@ -352,14 +377,87 @@ private slots:
         Fixture f;
         QVERIFY(f.listed(listing));
         f.model->toggle(QStringLiteral("/Library/Caches/unknown"));
-        QVERIFY(f.model->selection().isEmpty());
+        QVERIFY(f.model->selection().empty());
         f.model->toggle(QStringLiteral("/Library/Caches/small"));
         f.model->toggle(QStringLiteral("/Library/Caches/small"));
-        QVERIFY(f.model->selection().isEmpty());
+        QVERIFY(f.model->selection().empty());
         f.model->reveal(QStringLiteral("/etc/passwd"));
         QVERIFY(f.revealer.revealed.isEmpty());
         f.model->reveal(QStringLiteral("/Library/Caches/small"));
         QCOMPARE(f.revealer.revealed, QStringList{"/Library/Caches/small"});
+    }
+
+    // A stand-in pkexec notes what it is asked to run and runs it with a PATH whose du lists
+    // odd names (NUL-ended records when asked for them, lines otherwise) and whose rm notes
+    // its arguments: rm gets exactly the selected paths, each once.
+    void aSelectionOfOddNamesIsExactlyWhatRootRemoves()
+    {
+        QTemporaryDir bin;
+        const std::string dir = bin.path().toStdString();
+        // The rows from the third on are selected, and "victim" but not "victim\nbig".
+        std::vector<std::string> names;
+        std::set<std::string> selected{"/Library/Caches/victim"};
+        for (std::size_t i = 0; i < test::oddNames().size(); ++i) {
+            names.push_back(test::oddNames()[i].name);
+            if (i >= 2)
+                selected.insert("/Library/Caches/" + test::oddNames()[i].name);
+        }
+        names.push_back("victim");
+        names.push_back("victim\nbig");
+        std::string records;
+        std::string lines;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const std::string kilobytes =
+                names[i] == "victim\nbig" ? "3000" : std::to_string(i + 1);
+            records += kilobytes + "\t/Library/Caches/" + names[i] + '\0';
+            lines += kilobytes + "\t/Library/Caches/" + names[i] + '\n';
+        }
+        std::ofstream(dir + "/records", std::ios::binary) << records;
+        std::ofstream(dir + "/lines", std::ios::binary) << lines;
+        writeExecutable(dir + "/du",
+                        "#!/bin/sh\n"
+                        "flags=$1; shift\n"
+                        "case \"$1\" in /Library/Caches/*) ;; *) exit 0 ;; esac\n"
+                        "case \"$flags\" in *0*) cat '"
+                            + dir + "/records' ;; *) cat '" + dir + "/lines' ;; esac\n");
+        writeExecutable(dir + "/rm", "#!/bin/sh\nprintf '%s\\0' \"$@\" > '" + dir + "/rm-args'\n");
+        test::FakePkexec pkexec;
+        PkexecScriptRunner runner(pkexec.install("printf '%s\\0' \"$@\" >> '" + dir
+                                                 + "/asked'\nPATH='" + dir
+                                                 + "':\"$PATH\" exec \"$@\""));
+        test::RecordingFileRevealer revealer;
+        AdminViewModel model(runner, revealer);
+
+        model.scan();
+        QVERIFY(QTest::qWaitFor([&] { return !model.isRunning(); }, 10000));
+        QVERIFY(!model.hasLastError());
+        QCOMPARE(model.entries().size(), names.size());
+        // The rows the user picks, known here from the model's own entries.
+        const QVariantList rows = model.entryItems();
+        std::vector<std::string> expected{"-rf"};
+        for (std::size_t i = 0; i < model.entries().size(); ++i) {
+            const std::string &path = model.entries()[i].url.path();
+            if (selected.count(path) != 0) {
+                model.toggle(rows.at(static_cast<qsizetype>(i)).toMap().value("key").toString());
+                expected.push_back(path);
+            }
+        }
+        QCOMPARE(model.selectedCount(), static_cast<int>(selected.size()));
+        QCOMPARE(model.selection(), selected);
+
+        model.removeSelected();
+        QVERIFY(QTest::qWaitFor([&] { return !model.isRunning(); }, 10000));
+        QVERIFY(!model.hasLastError());
+        QCOMPARE(piecesOf(dir + "/rm-args"), expected);
+        // pkexec was asked twice (after its own option): for the shell with the listing, and
+        // with the removal.
+        const std::vector<std::string> asked = piecesOf(dir + "/asked");
+        QCOMPARE(asked.size(), std::size_t(10));
+        QCOMPARE(asked[4], listCommand());
+        QCOMPARE(asked[9].rfind("rm -rf '/Library/Caches/", 0), std::size_t(0));
+        QCOMPARE(model.entries().size(), names.size() - selected.size());
+        for (const PrivilegedEntry &entry : model.entries())
+            QVERIFY(selected.count(entry.url.path()) == 0);
     }
 
     void sizeColourScale_data()

@@ -134,7 +134,7 @@ private slots:
         }
         PkexecScriptRunner runner(m_pkexec.install(authorised));
         const AdministratorScriptOutcome got =
-            runner.run(PrivilegedInventory::listCommand(PrivilegedInventory::allowedRoots()));
+            runner.run(PrivilegedInventory::listRecordsCommand(PrivilegedInventory::allowedRoots()));
         QVERIFY(got.commandRan);
         QCOMPARE(got.output, std::string());
         QCOMPARE(got.message, std::optional<std::string>("The command exited with status 1."));

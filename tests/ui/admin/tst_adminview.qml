@@ -106,7 +106,7 @@ TestCase {
         tryVerify(() => findChild(view, "cachesSection").visible, 5000);
         // Clicks go where the rows are drawn.
         waitForRendering(view);
-        compare(fixture.commands, ["du -sk '/Library/Caches'/* 2>/dev/null; du -sk '/Library/Logs'/* 2>/dev/null"]);
+        compare(fixture.commands, ["du -0sk '/Library/Caches'/* 2>/dev/null; du -0sk '/Library/Logs'/* 2>/dev/null"]);
 
         const rows = TestUtils.findAll(view, "entryRow");
         compare(rows.length, 7);

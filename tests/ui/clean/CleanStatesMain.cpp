@@ -1,6 +1,7 @@
 #include "core/process/ProcessCapability.h"
 #include "support/ui/CleanFixture.h"
 #include "support/ui/StateShots.h"
+#include "ui/desktop/ItemKey.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -124,7 +125,8 @@ bool cleanStates(test::StateShooter &shooter)
                      if (!test::waitFor([&] {
                              for (QObject *found :
                                   itemsNamed(window.contentItem(), QStringLiteral("findingRow"))) {
-                                 if (found->property("path").toString().toStdString() == browser)
+                                 if (ItemKey::bytes(found->property("pathKey").toString())
+                                     == browser)
                                      row = found;
                              }
                              return row != nullptr;

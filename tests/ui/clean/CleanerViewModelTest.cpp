@@ -2,6 +2,8 @@
 #include "core/platform/ForwardingFileManager.h"
 #include "core/process/ProcessCapability.h"
 #include "support/ui/CleanFixture.h"
+#include "support/ui/OddNames.h"
+#include "ui/desktop/ItemKey.h"
 #include "ui/style/DS.h"
 #include "ui/style/L10n.h"
 #include "ui/style/SizeColorScale.h"
@@ -13,6 +15,7 @@
 #include <QTest>
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 using namespace brimvale;
@@ -573,7 +576,7 @@ private slots:
         QCOMPARE(expandedChildren(vm, dist), QStringList{"app.js"});
         const QVariantList shown = vm.childrenOf(key(fixture, "Projects/webapp/dist"));
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown.front().toMap().value("path").toString(),
+        QCOMPARE(shown.front().toMap().value("key").toString(),
                  key(fixture, "Projects/webapp/dist/app.js"));
 
         // Unticking a child narrows only its own folder's plan.
@@ -1168,6 +1171,81 @@ private slots:
         QCOMPARE(row("cache").value("sizeColor").value<QColor>(), DS::darkSecondary());
         QCOMPARE(vm.groupBytes(rawValue(CategoryGroup::system)),
                  caches + fixture.bytesOf("Projects/.DS_Store") + fixture.bytesOf(".DS_Store"));
+    }
+
+    // Through what the detail sheet calls: a child unchecked stays, whatever bytes its name
+    // holds, and its siblings go; a finding with such a name lists its children.
+    void anUncheckedChildOfAnyNameStays_data()
+    {
+        QTest::addColumn<int>("row");
+        for (std::size_t i = 0; i < test::oddNames().size(); ++i)
+            QTest::newRow(test::oddNames()[i].label) << static_cast<int>(i);
+    }
+    void anUncheckedChildOfAnyNameStays()
+    {
+        QFETCH(int, row);
+        const test::OddName &odd = test::oddNames()[static_cast<std::size_t>(row)];
+        CleanFixture fixture;
+        fixture.build();
+        CleanerViewModel &vm = *fixture.vm();
+        const std::string home = fixture.home().home() + "/";
+        const std::string app = "Library/Caches/app";
+        const std::string box = "Library/Caches/box" + odd.name;
+        std::vector<std::string> others{"junk", "junk2"};
+        if (!odd.neighbour.empty())
+            others.push_back(odd.neighbour);
+        fixture.home().writeFile(app + "/" + odd.name, 4096);
+        for (const std::string &other : others)
+            fixture.home().writeFile(app + "/" + other, 4096);
+        fixture.home().writeFile(box + "/inner", 4096);
+        scanned(fixture, {"cache"});
+
+        const QString cache = QStringLiteral("cache");
+        // The row the user picks, known here from the model's own findings.
+        const auto rowOf = [&](const std::string &relative) {
+            const std::vector<Finding> &found = vm.results().at(browser).findings;
+            for (std::size_t i = 0; i < found.size(); ++i) {
+                if (found[i].url.path() == home + relative)
+                    return static_cast<int>(i);
+            }
+            return -1;
+        };
+        // As a row does when it is opened.
+        const auto opened = [&](int index) {
+            const QString pathKey = vm.findingAt(cache, index).value("pathKey").toString();
+            vm.expandFinding(cache, index);
+            const bool done = QTest::qWaitFor([&] { return !vm.isExpanding(pathKey); }, 10000);
+            return done && vm.hasChildren(pathKey) ? vm.childrenOf(pathKey) : QVariantList();
+        };
+
+        const int appRow = rowOf(app);
+        QVERIFY(appRow >= 0);
+        const QVariantList children = opened(appRow);
+        QCOMPARE(children.size(), static_cast<qsizetype>(others.size() + 1));
+        const std::string kept = home + app + "/" + odd.name;
+        const std::vector<ExpandedChild> &listed = vm.expansions().at(home + app);
+        const auto keptAt = std::find_if(listed.begin(), listed.end(),
+                                         [&](const ExpandedChild &c) { return c.id() == kept; });
+        QVERIFY(keptAt != listed.end());
+        const QString keptKey =
+            children.at(keptAt - listed.begin()).toMap().value("key").toString();
+        vm.setKeyIncluded(keptKey, cache, false);
+        for (const QVariant &child : children) {
+            const QString key = child.toMap().value("key").toString();
+            QCOMPARE(vm.isKeyExcluded(cache, key), key == keptKey);
+        }
+
+        const int boxRow = rowOf(box);
+        QVERIFY(boxRow >= 0);
+        const QVariantList inBox = opened(boxRow);
+
+        cleaned(fixture);
+        QVERIFY(std::filesystem::exists(kept));
+        for (const std::string &other : others)
+            QVERIFY2(!std::filesystem::exists(home + app + "/" + other), other.c_str());
+        QVERIFY(!std::filesystem::exists(home + box));
+        QCOMPARE(inBox.size(), 1);
+        QCOMPARE(inBox.front().toMap().value("name").toString(), QStringLiteral("inner"));
     }
 
     void findingsAsTheSheetShowsThem()

@@ -54,10 +54,17 @@ private slots:
         test::RecordingUrlOpener opener;
         DesktopFileRevealer revealer(opener, QString::fromLatin1(testService));
 
-        revealer.reveal(QStringLiteral("/srv/data/My Report #1.pdf"));
+        revealer.reveal("/srv/data/My Report #1.pdf");
         QTRY_COMPARE(fileManager.shown.size(), 1);
         QCOMPARE(fileManager.shown.constFirst(),
-                 QStringList{QStringLiteral("file:///srv/data/My Report %231.pdf")});
+                 QStringList{QStringLiteral("file:///srv/data/My%20Report%20%231.pdf")});
+        // Bytes that are not UTF-8 name that file, not its neighbour with a U+FFFD name.
+        revealer.reveal("/srv/d\xff/keep\xff");
+        revealer.reveal("/srv/d\xff/keep\xef\xbf\xbd");
+        QTRY_COMPARE(fileManager.shown.size(), 3);
+        QCOMPARE(fileManager.shown.at(1), QStringList{QStringLiteral("file:///srv/d%FF/keep%FF")});
+        QCOMPARE(fileManager.shown.at(2),
+                 QStringList{QStringLiteral("file:///srv/d%FF/keep%EF%BF%BD")});
         // Give a wrongly sent fallback the time to arrive.
         QTest::qWait(100);
         QVERIFY(opener.opened.isEmpty());
@@ -70,16 +77,19 @@ private slots:
     {
         test::RecordingUrlOpener opener;
         DesktopFileRevealer revealer(opener, QStringLiteral("org.brimvale.test.NoFileManager"));
-        revealer.reveal(QStringLiteral("/srv/data/report.pdf"));
+        revealer.reveal("/srv/data/report.pdf");
         QTRY_COMPARE(opener.opened.size(), 1);
         QCOMPARE(opener.opened.constFirst(), QUrl::fromLocalFile(QStringLiteral("/srv/data")));
+        revealer.reveal("/srv/d\xff/report.pdf");
+        QTRY_COMPARE(opener.opened.size(), 2);
+        QCOMPARE(opener.opened.at(1).toEncoded(), QByteArray("file:///srv/d%FF"));
     }
 
     void aRelativePathShowsNothing()
     {
         test::RecordingUrlOpener opener;
         DesktopFileRevealer revealer(opener, QStringLiteral("org.brimvale.test.NoFileManager"));
-        revealer.reveal(QStringLiteral("data/report.pdf"));
+        revealer.reveal("data/report.pdf");
         QTest::qWait(100);
         QVERIFY(opener.opened.isEmpty());
     }

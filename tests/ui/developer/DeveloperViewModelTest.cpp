@@ -593,6 +593,37 @@ private slots:
             QString::fromStdString(home.home() + "/Library/Developer/CoreSimulator/Devices/D")));
     }
 
+    // Device folders without a UDID go by their names; two that differ only in bytes that are
+    // not UTF-8 are selected and revealed one at a time, by the keys their rows carry.
+    void simulatorsNamedByStrayBytesStayApart()
+    {
+        testing::TempHome home;
+        for (const char *folder : {"dev\xff", "dev\xfe"})
+            home.writeText(std::string("Library/Developer/CoreSimulator/Devices/") + folder
+                               + "/device.plist",
+                           "<plist><dict><key>name</key><string>Phone</string></dict></plist>");
+        QThreadPool pool;
+        test::RecordingFolderAccess access;
+        test::RecordingFileRevealer revealer;
+        LocalFileManager files;
+        DeveloperViewModel vm(AppCapabilities::directDistribution(),
+                              {files, access, revealer, nullptr, nullptr, &pool});
+        vm.scanXcode();
+        pool.waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(vm.simulators().size(), std::size_t(2));
+        const QVariantList rows = vm.simulatorItems();
+        for (std::size_t i = 0; i < vm.simulators().size(); ++i) {
+            const QString key = rows.at(static_cast<qsizetype>(i)).toMap().value("key").toString();
+            vm.toggleSimulator(key);
+            QCOMPARE(vm.selectedSimulators(), std::set<std::string>{vm.simulators()[i].id});
+            QCOMPARE(vm.selectedSimulatorIds(), QStringList{key});
+            vm.toggleSimulator(key);
+            vm.revealSimulator(key);
+            QCOMPARE(revealer.paths.back(), vm.simulators()[i].url.path());
+        }
+    }
+
     void onlyIdentifiersTheToolCannotMisreadReachIt()
     {
         for (const char *good :

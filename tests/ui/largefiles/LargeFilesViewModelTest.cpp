@@ -1,9 +1,11 @@
 #include "ui/largefiles/LargeFilesViewModel.h"
 
 #include "core/files/LocalFileManager.h"
+#include "core/text/PercentEncoding.h"
 #include "support/FailingFileManager.h"
 #include "support/TempHome.h"
 #include "support/ui/FakeFolderPicker.h"
+#include "support/ui/OddNames.h"
 #include "support/ui/RecordingFileRevealer.h"
 #include "support/ui/RecordingFolderAccess.h"
 #include "support/ui/ScriptedFileManager.h"
@@ -17,6 +19,7 @@
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <memory>
 
@@ -75,6 +78,14 @@ struct Fixture
         for (const LargeFileItem &item : model->items())
             out << QString::fromStdString(item.name);
         return out;
+    }
+    QString idOfPath(const std::string &path) const
+    {
+        for (const LargeFileItem &item : model->items()) {
+            if (item.url.path() == path)
+                return QString::fromStdString(item.id.toString());
+        }
+        return {};
     }
     QString idOf(const QString &name) const
     {
@@ -456,6 +467,51 @@ private slots:
         QVERIFY(std::filesystem::exists(f.home.home() + "/two.bin"));
         QVERIFY(std::filesystem::exists(f.home.home() + "/four.bin"));
         QVERIFY(!f.model->isScanning());
+    }
+
+    // Each selected file, whatever bytes its name holds, lands in the Trash under that name
+    // with its path recorded exactly; its neighbours stay, and a reveal shows that file.
+    void filesOfAnyNameGoToTheTrashExactly()
+    {
+        Fixture f;
+        const std::string home = f.home.home() + "/";
+        std::vector<std::string> selected;
+        std::vector<std::string> neighbours;
+        int folder = 0;
+        for (const test::OddName &odd : test::oddNames()) {
+            const std::string place = "odd" + std::to_string(folder++) + "/";
+            f.home.writeFile(place + odd.name, 50000);
+            selected.push_back(home + place + odd.name);
+            if (!odd.neighbour.empty()) {
+                f.home.writeFile(place + odd.neighbour, 50000);
+                neighbours.push_back(home + place + odd.neighbour);
+            }
+        }
+        QVERIFY(f.scanned());
+        for (const std::string &path : selected)
+            f.model->setSelected(f.idOfPath(path), true);
+        QCOMPARE(f.model->selectedCount(), static_cast<int>(selected.size()));
+
+        f.model->openInFinder(f.idOfPath(neighbours.front()));
+        QCOMPARE(f.revealer.paths, std::vector<std::string>{neighbours.front()});
+
+        f.model->deleteSelected();
+        QVERIFY(f.model->deleteErrors().isEmpty());
+        for (std::size_t i = 0; i < selected.size(); ++i) {
+            const test::OddName &odd = test::oddNames()[i];
+            const std::string &original = selected[i];
+            QVERIFY2(!std::filesystem::exists(original), odd.label);
+            const std::string trash = home + ".local/share/Trash/";
+            QVERIFY2(std::filesystem::exists(trash + "files/" + odd.name), odd.label);
+            std::ifstream info(trash + "info/" + odd.name + ".trashinfo");
+            std::string line;
+            std::getline(info, line);
+            std::getline(info, line);
+            QCOMPARE(line, "Path=" + percentEncoded(original));
+        }
+        for (const std::string &path : neighbours)
+            QVERIFY(std::filesystem::exists(path));
+        QCOMPARE(f.model->items().size(), neighbours.size());
     }
 
     void movingNothingChangesNothing()
