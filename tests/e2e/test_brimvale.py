@@ -157,6 +157,19 @@ class LaunchAndSections(BrimvaleCase):
         for tab in tabs:
             self.assertEqual(app.role(tab.parent), "page tab list")
         self.assertEqual([app.is_selected(tab) for tab in tabs], [True, False, False, False])
+        # A group header that starts expanded reads as expanded before any toggle.
+        header = app.wait_find("push button", "System")
+        self.assertTrue(app.is_checked(header))
+        self.assertEqual(app.description(header), "Expanded")
+        # Toggle Safe tells its state and says the change.
+        safe = app.find("push button", "Toggle Safe: System")
+        self.assertTrue(app.is_checked(safe))
+        app.tab_to(lambda node: node.name == "Toggle Safe: System", "Toggle Safe")
+        app.key("space")
+        app.wait_notification(lambda text: text == "Safe categories of System no longer selected",
+                              "of Toggle Safe")
+        wait_for(lambda: not app.is_checked(app.find("push button", "Toggle Safe: System")),
+                 "Toggle Safe off")
         # Right and Left select the section beside the focused tab and move the focus with it.
         app.tab_to(lambda node: node.getRoleName() == "page tab" and node.name == "Clean",
                    "the Clean tab", backwards=True)
@@ -290,10 +303,15 @@ class CleanScreen(BrimvaleCase):
         focused = wait_for(lambda: app.focused() if app.focused() is not None
                            and app.role(app.focused()) != "dialog" else None, "the sheet's focus")
         self.assertIn(app.focus_key(focused), [app.focus_key(node) for node in app.nodes(within=sheet)])
-        app.tab_to(lambda node: node.name == "Show what is inside AppA" and inside("AppA")(node),
-                   "AppA's chevron")
+        chevron = app.tab_to(lambda node: node.name == "Show what is inside AppA" and inside("AppA")(node),
+                             "AppA's chevron")
+        self.assertFalse(app.is_checked(chevron))
+        self.assertEqual(app.description(chevron), "Collapsed")
         app.key("Return")
         app.list_item("keep.bin", within=sheet)
+        # The disclosure tells that it is open.
+        wait_for(lambda: app.is_checked(app.focused()), "the chevron open")
+        self.assertEqual(app.description(app.focused()), "Expanded")
         box = app.tab_to(lambda node: node.getRoleName() == "check box" and titled("keep.bin")(node.name),
                          "keep.bin's checkbox")
         app.key("space")
@@ -301,6 +319,13 @@ class CleanScreen(BrimvaleCase):
         app.tab_to(lambda node: node.name == "Done", "Done")
         app.key("Return")
         app.wait_gone("dialog", "User caches")
+        # Escape closes it as well, and the focus is back on the Review button.
+        app.wait_focused("Review User caches")
+        app.key("space")
+        app.wait_find("dialog", "User caches")
+        app.key("Escape")
+        app.wait_gone("dialog", "User caches")
+        app.wait_focused("Review User caches")
 
         # The confirmation opens on Cancel; Escape cancels it and removes nothing.
         clean_up = app.tab_to(lambda node: node.name == "Clean Up", "Clean Up", backwards=True)
