@@ -205,9 +205,24 @@ class Brimvale:
         for candidate in walk(node)[1:]:
             if safe(lambda: role_of(candidate)) != role:
                 continue
-            if name is None or safe(lambda: candidate.name) == name:
+            candidate_name = safe(lambda: candidate.name)
+            if name is None or (name(candidate_name) if callable(name) else candidate_name == name):
                 return candidate
         raise E2EError(f"no {role} named {name!r} in {safe(lambda: node.name)!r}")
+
+    def wait_notification(self, predicate, what, timeout=DEFAULT_TIMEOUT):
+        """Waits for a showing notification (what a screen reader speaks without a focus
+        move) whose name matches, and returns its name."""
+        def found():
+            for node in self.find_all("notification", showing=True):
+                if predicate(self.name(node)):
+                    return self.name(node)
+            return None
+        return wait_for(found, f"a notification {what}", timeout)
+
+    def program_output(self):
+        with open(self.log_path, "rb") as handle:
+            return handle.read().decode("utf-8", "replace")
 
     def focused(self):
         """The deepest focused node: Qt also marks the focused control's ancestors."""
@@ -348,6 +363,11 @@ class Brimvale:
             if safe(lambda: predicate(node), False):
                 return node
         raise E2EError(f"Tab never reached {what}")
+
+
+def titled(title):
+    """A name that is the title, or the title followed by the row's figures."""
+    return lambda text: text == title or (text or "").startswith(title + ", ")
 
 
 def fresh_dir(path):

@@ -14,7 +14,9 @@ import time
 import unittest
 import urllib.parse
 
-from atspi_driver import Brimvale, fresh_dir, wait_for
+import re
+
+from atspi_driver import Brimvale, fresh_dir, titled, wait_for
 
 BINARY = None
 OUTPUT = None
@@ -70,6 +72,13 @@ class BrimvaleCase(unittest.TestCase):
 
     def make_home(self, home):
         pass
+
+    def tearDown(self):
+        # No QML warning or error on any key of the case.
+        output = self.app.program_output()
+        warnings = [line for line in output.splitlines()
+                    if re.search(r"\.qml:\d+|ReferenceError|TypeError", line)]
+        self.assertEqual(warnings, [], "QML warnings in the program's output")
 
     # The program is stopped by ShotOnFailure.stopTest, after a failing case's picture.
 
@@ -140,10 +149,60 @@ class LaunchAndSections(BrimvaleCase):
             if subtitle:
                 app.wait_find("label", subtitle)
 
+    def test_the_section_bar_is_a_tab_list_and_the_safety_popover_reads_from_the_keyboard(self):
+        app = self.app
+        app.park_pointer()
+        tabs = app.find_all("page tab")
+        self.assertEqual([app.name(tab) for tab in tabs], ["Clean", "Large Files", "Developer", "Admin"])
+        for tab in tabs:
+            self.assertEqual(app.role(tab.parent), "page tab list")
+        self.assertEqual([app.is_selected(tab) for tab in tabs], [True, False, False, False])
+        # A group header that starts expanded reads as expanded before any toggle.
+        header = app.wait_find("push button", "System")
+        self.assertTrue(app.is_checked(header))
+        self.assertEqual(app.description(header), "Expanded")
+        # Toggle Safe tells its state and says the change.
+        safe = app.find("push button", "Toggle Safe: System")
+        self.assertTrue(app.is_checked(safe))
+        app.tab_to(lambda node: node.name == "Toggle Safe: System", "Toggle Safe")
+        app.key("space")
+        app.wait_notification(lambda text: text == "Safe categories of System no longer selected",
+                              "of Toggle Safe")
+        wait_for(lambda: not app.is_checked(app.find("push button", "Toggle Safe: System")),
+                 "Toggle Safe off")
+        # Right and Left select the section beside the focused tab and move the focus with it.
+        app.tab_to(lambda node: node.getRoleName() == "page tab" and node.name == "Clean",
+                   "the Clean tab", backwards=True)
+        for key, title in (("Right", "Large Files"), ("Right", "Developer"), ("Left", "Large Files")):
+            app.key(key)
+            app.wait_focused(title)
+            wait_for(lambda: app.is_selected(app.find("page tab", title)), f"{title} selected")
+            self.assertEqual(sum(app.is_selected(tab) for tab in app.find_all("page tab")), 1)
+        app.wait_find("label", "Find the largest files in your home folder or in a folder you choose.")
+
+        # The safety popover: a named dialog whose parts the focus reads in turn.
+        app.tab_to(lambda node: node.name == "Safe Mode", "the Safe Mode badge")
+        app.key("space")
+        popover = app.wait_find("dialog", "How Brimvale keeps your data safe")
+        part = app.wait_focused("Never touched")
+        self.assertTrue(app.description(part).startswith("System folders, keychains and keys"))
+        self.assertIn(app.focus_key(part), [app.focus_key(node) for node in app.nodes(within=popover)])
+        app.key("Tab")
+        app.wait_focused("Your documents stay yours")
+        app.key("Escape")
+        app.wait_gone("dialog", "How Brimvale keeps your data safe")
+        app.wait_focused("Safe Mode")
+
     def test_the_menu_opens_with_alt_and_its_letter_and_ctrl_q_quits_at_once(self):
         app = self.app
+        # Each menu opens with its first item focused, so that Return chooses it.
+        app.key("alt+h")
+        app.wait_focused("Brimvale User Guide")
+        app.key("Escape")
+        app.wait_gone("menu item", "Brimvale User Guide")
         app.key("alt+f")
         app.wait_find("menu item", "Quit Brimvale")
+        app.wait_focused("Quit Brimvale")
         app.key("Escape")
         app.wait_gone("menu item", "Quit Brimvale")
         app.key("ctrl+q")
@@ -170,6 +229,14 @@ class CleanScreen(BrimvaleCase):
         app.wait_find("push button", "Clean Up", timeout=60)
 
         caches = app.list_item("User caches")
+        # The row's figures are on its checkbox, which takes the focus.
+        box = app.child(caches, "check box", titled("User caches"))
+        self.assertEqual(app.name(box), app.name(caches))
+        self.assertEqual(app.description(box), "Items found: 2")
+        archives_box = app.child(app.list_item("Xcode archives"), "check box", titled("Xcode archives"))
+        self.assertEqual(app.description(archives_box), "Items found: 1, Review")
+        nothing = app.child(app.list_item("Trash"), "check box", titled("Trash"))
+        self.assertEqual(app.description(nothing), "Nothing to clean")
         app.press(app.child(caches, "push button", "Review User caches"))
         sheet = app.wait_find("dialog", "User caches")
         finding = app.list_item("AppA", within=sheet)
@@ -177,13 +244,16 @@ class CleanScreen(BrimvaleCase):
         app.click(app.child(finding, "push button", "Show what is inside AppA"))
         child = app.list_item("drop.bin", within=sheet)
         keep = app.list_item("keep.bin", within=sheet)
-        box = app.child(keep, "check box", "keep.bin")
+        box = app.child(keep, "check box", titled("keep.bin"))
         self.assertTrue(app.is_checked(box))
+        # A finding's checkbox reads its size and its path.
+        self.assertRegex(app.name(box), r"^keep\.bin, .+")
+        self.assertEqual(app.description(box), self.path("Library/Caches/AppA/keep.bin"))
         app.click(box)
         wait_for(lambda: not app.is_checked(app.child(app.list_item("keep.bin", within=sheet),
-                                                      "check box", "keep.bin")),
+                                                      "check box", titled("keep.bin"))),
                  "keep.bin excluded")
-        self.assertTrue(app.is_checked(app.child(child, "check box", "drop.bin")))
+        self.assertTrue(app.is_checked(app.child(child, "check box", titled("drop.bin"))))
         app.press(app.child(sheet, "push button", "Done"))
         app.wait_gone("dialog", "User caches")
 
@@ -213,22 +283,49 @@ class CleanScreen(BrimvaleCase):
         app.tab_to(lambda node: node.name == "Scan", "Scan", backwards=True)
         app.key("Return")
         app.wait_find("push button", "Clean Up", timeout=60)
+        # The result is spoken: the reclaimable total and the categories, as the bar shows.
+        said = app.wait_notification(lambda text: text.startswith("Scan finished: "), "of the scan")
+        selected = app.find("label", lambda text: text.startswith("Selected categories: "))
+        self.assertRegex(said, r"^Scan finished: .+ reclaimable in \d+ categories$")
+        self.assertTrue(said.endswith(f" in {app.name(selected).split(': ')[1]} categories"), said)
+
+        # Tab after the scan reaches a row's checkbox with its figures.
+        row_box = app.tab_to(lambda node: node.getRoleName() == "check box"
+                             and titled("User caches")(node.name), "the caches' checkbox")
+        self.assertRegex(app.name(row_box), r"^User caches, .+")
+        self.assertEqual(app.description(row_box), "Items found: 2")
 
         app.tab_to(lambda node: node.name == "Review User caches" and inside("User caches")(node),
                    "the caches' Review button")
         app.key("space")
         sheet = app.wait_find("dialog", "User caches")
-        app.tab_to(lambda node: node.name == "Show what is inside AppA" and inside("AppA")(node),
-                   "AppA's chevron")
+        # The sheet takes the focus on a control of its own.
+        focused = wait_for(lambda: app.focused() if app.focused() is not None
+                           and app.role(app.focused()) != "dialog" else None, "the sheet's focus")
+        self.assertIn(app.focus_key(focused), [app.focus_key(node) for node in app.nodes(within=sheet)])
+        chevron = app.tab_to(lambda node: node.name == "Show what is inside AppA" and inside("AppA")(node),
+                             "AppA's chevron")
+        self.assertFalse(app.is_checked(chevron))
+        self.assertEqual(app.description(chevron), "Collapsed")
         app.key("Return")
         app.list_item("keep.bin", within=sheet)
-        box = app.tab_to(lambda node: node.getRoleName() == "check box" and node.name == "keep.bin",
+        # The disclosure tells that it is open.
+        wait_for(lambda: app.is_checked(app.focused()), "the chevron open")
+        self.assertEqual(app.description(app.focused()), "Expanded")
+        box = app.tab_to(lambda node: node.getRoleName() == "check box" and titled("keep.bin")(node.name),
                          "keep.bin's checkbox")
         app.key("space")
         wait_for(lambda: not app.is_checked(box), "keep.bin excluded")
         app.tab_to(lambda node: node.name == "Done", "Done")
         app.key("Return")
         app.wait_gone("dialog", "User caches")
+        # Escape closes it as well, and the focus is back on the Review button.
+        app.wait_focused("Review User caches")
+        app.key("space")
+        app.wait_find("dialog", "User caches")
+        app.key("Escape")
+        app.wait_gone("dialog", "User caches")
+        app.wait_focused("Review User caches")
 
         # The confirmation opens on Cancel; Escape cancels it and removes nothing.
         clean_up = app.tab_to(lambda node: node.name == "Clean Up", "Clean Up", backwards=True)
@@ -236,6 +333,8 @@ class CleanScreen(BrimvaleCase):
         app.wait_find("dialog", "Clean up the selection?")
         focused = wait_for(app.focused, "the alert's focus")
         self.assertEqual(focused.name, "Cancel")
+        # The message, with the bytes of the selection, is read with the alert's title.
+        self.assertRegex(app.description(focused), r"^.+ will be removed\. ")
         app.key("Escape")
         app.wait_gone("dialog", "Clean up the selection?")
         self.assertTrue(os.path.exists(self.path("Library/Caches/AppB")))
@@ -253,6 +352,8 @@ class CleanScreen(BrimvaleCase):
         app.key("Return")
         self.wait_for_result_line()
         self.assert_clean_result_on_disk()
+        said = app.wait_notification(lambda text: text.startswith("Clean-up "), "of the clean")
+        self.assertRegex(said, r"^Clean-up complete: .+ reclaimed, .+ moved to the Trash$")
         # The focus stays on the Clean screen, on the button pressed next.
         app.wait_focused("Scan Again")
 
@@ -300,6 +401,7 @@ class PartlyFailedClean(BrimvaleCase):
     def tearDown(self):
         if getattr(self, "locked", False):
             subprocess.run(["chattr", "-i", self.path(self.LOCKED)], check=False)
+        super().tearDown()
 
     def test_the_done_line_counts_what_stayed_and_the_errors_card_is_reached(self):
         app = self.app
@@ -316,6 +418,9 @@ class PartlyFailedClean(BrimvaleCase):
 
         title = app.wait_find("label", "Clean-up finished: 1 item could not be removed",
                               timeout=60)
+        said = app.wait_notification(lambda text: text.startswith("Clean-up "), "of the clean")
+        self.assertRegex(said, r"^Clean-up finished: 1 item could not be removed\. .+ reclaimed, "
+                               r".+ moved to the Trash\. The errors are listed at the end of the screen\.$")
         self.assertIsNone(app.find("label", "Clean-up complete"))
         # The figures stay as they are.
         app.wait_find("label", lambda text: text.endswith(" reclaimed")
@@ -353,26 +458,76 @@ class LargeFiles(BrimvaleCase):
         allocate_file(f"{home}/Work/big-120.bin", 120 * MB)
         allocate_file(f"{home}/Work/mid-60.bin", 60 * MB)
         allocate_file(f"{home}/Work/small-40.bin", 40 * MB)
+        allocate_file(f"{home}/Work/{self.LONG_NAME}", 55 * MB)
+
+    LONG_NAME = "a-recording-of-the-whole-afternoon-session-with-every-camera-angle-kept-" \
+                "and-nothing-cut-away-at-all.mov"
 
     def test_threshold_scan_select_and_move_to_trash(self):
         app = self.app
+        app.park_pointer()
         app.press(app.wait_find("page tab", "Large Files"))
         app.wait_find("label", "100 MB")
         app.tab_to(lambda node: node.getRoleName() == "slider", "the threshold slider")
         app.key("Left")
         app.wait_find("label", "50 MB")
+        # Up and Down change it too, and the new value is said with its unit.
+        app.key("Up")
+        app.wait_find("label", "100 MB")
+        app.wait_notification(lambda text: text == "100 MB", "of the threshold")
+        app.key("Down")
+        app.wait_find("label", "50 MB")
+        app.wait_notification(lambda text: text == "50 MB", "of the threshold")
 
         app.press(app.wait_find("push button", "Scan"))
         mid = app.list_item("mid-60.bin", timeout=60)
         app.list_item("big-120.bin")
         self.assertIsNone(app.find("list item", lambda text: text.startswith("small-40.bin")))
 
-        app.toggle(app.child(mid, "check box", "mid-60.bin"))
+        said = app.wait_notification(lambda text: text.startswith("Scan finished: "), "of the scan")
+        self.assertRegex(said, r"^Scan finished: 3 files of at least 50 MB, .+ in total$")
+
+        # A row's checkbox reads the size and the folder; a name cut at its width is whole in
+        # its description.
+        work = self.path("Work")
+        big_box = app.child(app.list_item("big-120.bin"), "check box")
+        self.assertEqual(app.name(big_box), f"big-120.bin, 120 MB, in {work}")
+        self.assertEqual(app.description(big_box), "")
+        long_box = app.child(app.list_item(self.LONG_NAME), "check box")
+        self.assertEqual(app.description(long_box), self.LONG_NAME)
+
+        # The keyboard walks the list: Down and Up move between the rows' checkboxes, the
+        # first and the last keep the focus, and the scrolling keys keep it on the screen.
+        first = app.tab_to(lambda node: node.getRoleName() == "check box", "the first row")
+        self.assertEqual(app.name(first), app.name(big_box))
+        app.key("Down")
+        wait_for(lambda: app.focused() is not None and app.name(app.focused()).startswith("mid-60.bin, "),
+                 "the focus on the second row")
+        app.key("Down")
+        wait_for(lambda: app.focused() is not None and app.name(app.focused()).startswith(self.LONG_NAME + ", "),
+                 "the focus on the third row")
+        app.key("Down")
+        app.key("Up", "Up", "Up")
+        wait_for(lambda: app.focused() is not None and app.name(app.focused()) == app.name(big_box),
+                 "the focus back on the first row")
+        for key in ("Next", "Prior", "End", "Home"):
+            app.key(key)
+        time.sleep(0.3)
+        app.screenshot(os.path.join(OUTPUT, "large-files-row-focus.png"))
+        focused = app.focused()
+        self.assertIsNotNone(focused)
+        self.assertEqual(app.role(focused), "check box")
+        # Disabled, Move to Trash says so.
+        disabled_move = app.wait_find("push button", "Move to Trash")
+        self.assertEqual(app.description(disabled_move), "Unavailable: no file is selected")
+        app.toggle(app.child(mid, "check box", titled("mid-60.bin")))
         move = app.wait_find("push button", "Move 1 to Trash")
+        self.assertEqual(app.description(move), "")
         app.press(move)
         alert = app.wait_find("dialog", "Move the selected files to the Trash?")
         app.press(app.child(alert, "push button", "Delete"))
         app.wait_gone("list item", lambda text: text.startswith("mid-60.bin"))
+        app.wait_notification(lambda text: text == "Moved 1 file to the Trash", "of the move")
 
         self.assertFalse(os.path.exists(self.path("Work/mid-60.bin")))
         self.assertTrue(os.path.exists(self.path("Work/big-120.bin")))
@@ -403,6 +558,15 @@ class StoreFlavour(BrimvaleCase):
         self.assertNotEqual(focused.getRoleName(), "dialog")
         self.assertIn(app.focus_key(focused),
                       [app.focus_key(node) for node in app.nodes(within=panel)])
+        # The focus moves with the highlight, onto the folder that Return and Right take.
+        app.key("Down")
+        app.wait_focused("Applications")
+        self.assertEqual(app.role(app.focused()), "list item")
+        # An empty folder says that it is empty.
+        app.key("Right")
+        app.wait_notification(lambda text: text == "This folder is empty", "of the empty folder")
+        app.key("Left")
+        app.list_item("Applications", within=panel)
         app.press(app.child(panel, "push button", "Scan Folder"))
         app.wait_gone("dialog", "Choose a folder to search for large files.")
         app.list_item("big-120.bin", timeout=60)
@@ -420,6 +584,8 @@ def avd_fixture(home, name, target, size):
 
 
 SIMULATOR_ID = "5D3C2B1A-0F9E-4D8C-B7A6-123456789ABC"
+# A second simulator of the same name and runtime.
+TWIN_ID = "6E4D3C2B-1A0F-4E9D-8C7B-23456789ABCD"
 
 
 def simulator_fixture(home, udid, name, runtime, size):
@@ -441,6 +607,8 @@ class DeveloperScreen(BrimvaleCase):
         avd_fixture(home, "Tablet", "android-33", 32 * KB)
         simulator_fixture(home, SIMULATOR_ID, "iPhone 15",
                           "com.apple.CoreSimulator.SimRuntime.iOS-17-0", 48 * KB)
+        simulator_fixture(home, TWIN_ID, "iPhone 15",
+                          "com.apple.CoreSimulator.SimRuntime.iOS-17-0", 48 * KB)
 
     def test_scan_select_and_delete_a_simulator_with_the_keyboard(self):
         """The simulator tool is not on this system: the deletion fails, says so in an alert
@@ -450,11 +618,25 @@ class DeveloperScreen(BrimvaleCase):
         app.press(app.wait_find("page tab", "Developer"))
         app.tab_to(lambda node: node.name == "Scan Xcode", "the Xcode tile")
         app.key("Return")
-        row = app.list_item("iPhone 15", timeout=60)
+        app.list_item("iPhone 15", timeout=60)
+        said = app.wait_notification(lambda text: text.startswith("Xcode scan finished."), "of the scan")
+        self.assertEqual(said, "Xcode scan finished. Simulators: 2, runtimes without devices: 0, "
+                               "stale records: 0")
+        # The focus stays on the tile, not on the next control.
+        app.wait_focused("Scan Xcode")
         # A screen reader tells simulators of one name apart by runtime and identifier.
-        self.assertIn(SIMULATOR_ID, app.description(row))
+        rows = app.find_all("list item", titled("iPhone 15"))
+        self.assertEqual(sorted(app.description(row) for row in rows),
+                         sorted(f"iOS 17.0, {udid}" for udid in (SIMULATOR_ID, TWIN_ID)))
+        boxes = app.find_all("check box", titled("iPhone 15"), showing=True)
+        self.assertEqual(len(boxes), 2)
+        names = sorted(app.name(box) for box in boxes)
+        for name, udid in zip(names, sorted((SIMULATOR_ID, TWIN_ID))):
+            self.assertRegex(name, rf"^iPhone 15, iOS 17\.0, {udid}, \d+ KB$")
+        self.assertEqual(app.description(boxes[0]), "iOS 17.0, Shut down")
         box = app.tab_to(lambda node: node.getRoleName() == "check box"
-                         and node.name == "iPhone 15", "iPhone 15's checkbox")
+                         and node.name.startswith("iPhone 15, ") and SIMULATOR_ID in node.name,
+                         "iPhone 15's checkbox")
         app.key("space")
         wait_for(lambda: app.is_checked(box), "iPhone 15 selected")
         app.tab_to(lambda node: node.getRoleName() == "push button"
@@ -467,8 +649,13 @@ class DeveloperScreen(BrimvaleCase):
         app.key("space")
         app.wait_gone("dialog", alert.name)
         failed = app.wait_find("dialog", "Some items could not be deleted", timeout=30)
+        # The reason is read with the title, from the focused OK.
+        ok = app.wait_focused("OK")
+        self.assertIn("iPhone 15", app.description(ok))
         app.key("space")
         app.wait_gone("dialog", failed.name)
+        time.sleep(0.3)
+        app.screenshot(os.path.join(OUTPUT, "developer-after-failed-alert.png"))
         self.assertTrue(os.path.isdir(self.path(
             f"Library/Developer/CoreSimulator/Devices/{SIMULATOR_ID}")))
         focused = wait_for(app.focused, "a focused control")
@@ -482,8 +669,13 @@ class DeveloperScreen(BrimvaleCase):
         app.tab_to(lambda node: node.name == "Scan Android", "the Android tile")
         app.key("Return")
         app.list_item("Pixel_7", timeout=60)
-        box = app.tab_to(lambda node: node.getRoleName() == "check box" and node.name == "Pixel_7",
+        said = app.wait_notification(lambda text: text.startswith("Android scan finished."), "of the scan")
+        self.assertEqual(said, "Android scan finished. Virtual devices: 2, Android Studio installations: 0")
+        app.wait_focused("Scan Android")
+        box = app.tab_to(lambda node: node.getRoleName() == "check box" and titled("Pixel_7")(node.name),
                          "Pixel_7's checkbox")
+        self.assertRegex(app.name(box), r"^Pixel_7, .+")
+        self.assertEqual(app.description(box), "android-34")
         app.key("space")
         wait_for(lambda: app.is_checked(box), "Pixel_7 selected")
         remove = app.tab_to(lambda node: node.getRoleName() == "push button"
@@ -504,6 +696,7 @@ class DeveloperScreen(BrimvaleCase):
         app.wait_focused("Delete")
         app.key("Return")
         app.wait_gone("list item", lambda text: text.startswith("Pixel_7"))
+        app.wait_notification(lambda text: text == "Deleted 1 item", "of the deletion")
         self.assertFalse(os.path.exists(self.path(".android/avd/Pixel_7.avd")))
         self.assertFalse(os.path.exists(self.path(".android/avd/Pixel_7.ini")))
         self.assertTrue(os.path.isdir(self.path(".android/avd/Tablet.avd")))
@@ -511,6 +704,12 @@ class DeveloperScreen(BrimvaleCase):
         focused = wait_for(app.focused, "a focused control")
         self.assertNotEqual(focused.getRoleName(), "page tab")
         self.assertTrue(app.is_showing(focused), focused.name)
+
+        # Open Clean shows the Clean screen with the focus on one of its controls.
+        app.tab_to(lambda node: node.name == "Open Clean", "Open Clean", backwards=True)
+        app.key("Return")
+        wait_for(lambda: app.is_selected(app.find("page tab", "Clean")), "the Clean section")
+        app.wait_focused("Scan")
 
 
 STAND_IN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "stand-in")
@@ -546,9 +745,27 @@ class AdminScreen(BrimvaleCase):
         app.wait_find("label", "Nothing listed yet")
         # No errors card, not even a hidden one.
         self.assertIsNone(app.find(None, lambda text: text.startswith("Errors, ")))
+        said = app.wait_notification(lambda text: text.startswith("Scan "), "of the listing")
+        self.assertRegex(said, r"^Scan finished: 0 entries, .+ in total$")
         focused = wait_for(app.focused, "a focused control")
         self.assertNotEqual(focused.getRoleName(), "page tab")
         self.assertTrue(app.is_showing(focused), focused.name)
+
+        # A maintenance command: its confirmation reads the message, and after OK and the
+        # run the focus is back on the command's card and the outcome is said.
+        app.tab_to(lambda node: node.name == "Flush DNS cache", "the DNS card")
+        app.key("Return")
+        app.wait_find("dialog", "Run this command with administrator rights?")
+        cancel = app.wait_focused("Cancel")
+        self.assertTrue(app.description(cancel).startswith("Each command runs with administrator rights"))
+        app.key("Tab")
+        app.wait_focused("OK")
+        app.key("Return")
+        said = app.wait_notification(lambda text: text.startswith("Flush DNS cache"), "of the command",
+                                     timeout=30)
+        self.assertRegex(said, r"^Flush DNS cache(: done| failed: .+)$")
+        app.wait_focused("Flush DNS cache")
+        self.assertEqual(len(self.calls()), 2, self.calls())
 
 
 class AccessibilityOfEveryScreen(BrimvaleCase):
@@ -557,9 +774,14 @@ class AccessibilityOfEveryScreen(BrimvaleCase):
 
     def make_home(self, home):
         clean_fixture(home)
-        allocate_file(f"{home}/Work/one/report.bin", 120 * MB)
-        allocate_file(f"{home}/Work/two/report.bin", 110 * MB)
+        # Same-title rows on every screen that lists rows.
+        allocate_file(f"{home}/Work/one/backup.tar", 120 * MB)
+        allocate_file(f"{home}/Work/two/backup.tar", 120 * MB)
         avd_fixture(home, "Pixel_7", "android-34", 64 * KB)
+        simulator_fixture(home, SIMULATOR_ID, "iPhone 15",
+                          "com.apple.CoreSimulator.SimRuntime.iOS-17-0", 48 * KB)
+        simulator_fixture(home, TWIN_ID, "iPhone 15",
+                          "com.apple.CoreSimulator.SimRuntime.iOS-17-0", 48 * KB)
 
     def check_tree(self, screen):
         app = self.app
@@ -573,7 +795,8 @@ class AccessibilityOfEveryScreen(BrimvaleCase):
             if role == "dialog" and not name:
                 problems.append("an unnamed dialog")
             showing = app.is_showing(node)
-            if role == "push button" and showing and app.is_focusable(node):
+            if role in ("push button", "check box", "page tab", "slider") and showing \
+                    and app.is_focusable(node):
                 buttons.setdefault(name, 0)
                 buttons[name] += 1
             if not showing and role not in ("application", "frame"):
@@ -585,7 +808,7 @@ class AccessibilityOfEveryScreen(BrimvaleCase):
                     problems.append(f"the hidden {role} {name!r}")
         for name, count in buttons.items():
             if count > 1:
-                problems.append(f"{count} buttons named {name!r}")
+                problems.append(f"{count} controls named {name!r}")
         if problems:
             app.screenshot(os.path.join(self.case_dir, f"{screen}.png"))
         self.assertEqual(problems, [], screen)
@@ -613,8 +836,8 @@ class AccessibilityOfEveryScreen(BrimvaleCase):
         app.set_value(slider, 100)
         app.wait_find("label", "100 MB")
         app.press(app.wait_find("push button", "Scan"))
-        first = app.list_item("report.bin", timeout=60)
-        rows = app.find_all("list item", lambda text: text.startswith("report.bin, "))
+        first = app.list_item("backup.tar", timeout=60)
+        rows = app.find_all("list item", lambda text: text.startswith("backup.tar, "))
         self.assertEqual(len(rows), 2)
         # Rows that share a title differ by their folder.
         self.assertEqual(sorted(app.description(row) for row in rows),
@@ -627,6 +850,9 @@ class AccessibilityOfEveryScreen(BrimvaleCase):
         app.press(app.wait_find("page tab", "Developer"))
         app.press(app.wait_find("push button", "Scan Android"))
         app.list_item("Pixel_7", timeout=60)
+        app.press(app.wait_find("push button", "Scan Xcode"))
+        app.list_item("iPhone 15", timeout=60)
+        app.wait_notification(lambda text: text.startswith("Xcode scan finished."), "of the scan")
         self.check_tree("developer")
 
         app.press(app.wait_find("page tab", "Admin"))

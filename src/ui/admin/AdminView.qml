@@ -15,6 +15,51 @@ Item {
     property string pendingMaintenance: ""
 
     readonly property bool hasSelection: vm.selection.length > 0
+    // The run that the screen started, for what is said at its end: "scan", "remove" or a
+    // maintenance kind, and the number of entries before a removal.
+    property string operation: ""
+    property int entriesBefore: 0
+
+    function startRun(operation, run) {
+        view.operation = operation;
+        view.entriesBefore = view.vm.entryCount;
+        run();
+    }
+
+    function maintenanceTitle(kind) {
+        for (let i = 0; i < view.maintenanceKinds.length; ++i) {
+            if (view.maintenanceKinds[i].kind === kind)
+                return qsTrId(view.maintenanceKinds[i].titleKey);
+        }
+        return kind;
+    }
+
+    function announceRun() {
+        const operation = view.operation;
+        view.operation = "";
+        const vm = view.vm;
+        if (operation === "scan") {
+            announcement.say(vm.hasLastError ? L10n.format("admin.announce.scanFailed", [vm.lastError]) : L10n.plural("admin.announce.listed", [vm.entryCount, vm.formattedTotalBytes]));
+        } else if (operation === "remove") {
+            announcement.say(vm.hasLastError ? L10n.format("admin.announce.commandFailed", [qsTrId("admin.action.remove"), vm.lastError]) : L10n.plural("admin.announce.removed", [view.entriesBefore - vm.entryCount]));
+        } else if (operation.length > 0) {
+            const title = view.maintenanceTitle(operation);
+            announcement.say(vm.hasLastError ? L10n.format("admin.announce.commandFailed", [title, vm.lastError]) : L10n.format("admin.announce.commandDone", [title]));
+        }
+    }
+
+    Connections {
+        target: view.vm
+
+        function onIsRunningChanged() {
+            if (!view.vm.isRunning)
+                view.announceRun();
+        }
+    }
+
+    Announcement {
+        id: announcement
+    }
     readonly property var maintenanceKinds: [
         {
             kind: "flushDNS",
@@ -144,7 +189,7 @@ Item {
                     onClicked: {
                         refocus = activeFocus;
                         refocusReason = focusReason;
-                        view.vm.scan();
+                        view.startRun("scan", () => view.vm.scan());
                     }
 
                     // The run's end gives the focus back to the button that started it.
@@ -355,14 +400,16 @@ Item {
                                 objectName: "maintenance_" + modelData.kind
                                 Layout.fillWidth: true
                                 Layout.preferredWidth: 1
-                                enabled: !view.vm.isRunning
+                                // Disabled only in what it does while a command runs, so that
+                                // the focus comes back to it from the confirmation and stays.
                                 hoverEnabled: true
                                 padding: 12
                                 focusRadius: 12
                                 text: qsTrId(modelData.titleKey)
                                 Accessible.description: qsTrId(modelData.subtitleKey)
-                                opacity: enabled ? (down ? 0.85 : 1) : 0.5
-                                onClicked: view.pendingMaintenance = modelData.kind
+                                opacity: view.vm.isRunning ? 0.5 : down ? 0.85 : 1
+                                onClicked: if (!view.vm.isRunning)
+                                    view.pendingMaintenance = modelData.kind
 
                                 background: Rectangle {
                                     radius: 12
@@ -446,7 +493,7 @@ Item {
         message: L10n.format("admin.alert.remove.message", [view.vm.selectedCount, view.vm.formattedSelectedBytes])
         confirmText: qsTrId("common.delete")
         destructive: true
-        onConfirmed: view.vm.removeSelected()
+        onConfirmed: view.startRun("remove", () => view.vm.removeSelected())
         onClosed: view.showRemoveAlert = false
     }
 
@@ -461,8 +508,10 @@ Item {
         // It runs a command with administrator rights.
         guarded: true
         onConfirmed: {
-            if (view.pendingMaintenance.length > 0)
-                view.vm.runMaintenance(view.pendingMaintenance);
+            if (view.pendingMaintenance.length > 0) {
+                const kind = view.pendingMaintenance;
+                view.startRun(kind, () => view.vm.runMaintenance(kind));
+            }
             view.pendingMaintenance = "";
         }
         onClosed: view.pendingMaintenance = ""

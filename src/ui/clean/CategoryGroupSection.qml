@@ -20,6 +20,21 @@ ColumnLayout {
     // whenever the model publishes; the rows' state does the same.
     readonly property real groupBytes: vm.revision >= 0 ? vm.groupBytes(group) : 0
 
+    // Every safe category of the group is selected: the state the safe button turns over.
+    readonly property bool safeAllOn: {
+        if (vm.revision < 0)
+            return false;
+        let any = false;
+        for (let i = 0; i < categories.length; ++i) {
+            if ((vm.categoryInfo(categories[i]).risk || 0) !== 0)
+                continue;
+            any = true;
+            if (!vm.isEnabledId(categories[i]))
+                return false;
+        }
+        return any;
+    }
+
     signal toggleCollapsed
     signal openDetail(string categoryId)
 
@@ -39,6 +54,9 @@ ColumnLayout {
             // A screen reader hears that the group expands and whether it is expanded: as a
             // toggle that is on while expanded, and in words (Qt 6.4's attached properties
             // have no expanded state).
+            // Its own checked state too, which Qt reports from the start; the attached one
+            // alone shows only after the first change.
+            checked: !section.isCollapsed
             Accessible.checkable: true
             Accessible.checked: !section.isCollapsed
             Accessible.description: section.isCollapsed ? qsTrId("clean.group.collapsed") : qsTrId("clean.group.expanded")
@@ -93,7 +111,14 @@ ColumnLayout {
             opacity: enabled ? 1 : 0.5
             text: qsTrId("clean.group.toggleSafe")
             Accessible.name: L10n.format("clean.group.toggleSafeOf", [L10n.groupTitle(section.group)])
-            onClicked: section.vm.toggleSafeInGroup(section.group)
+            // On while every safe category of the group is selected; the change is said.
+            checked: section.safeAllOn
+            Accessible.checkable: true
+            Accessible.checked: section.safeAllOn
+            onClicked: {
+                section.vm.toggleSafeInGroup(section.group);
+                safeAnnouncement.say(L10n.format(section.safeAllOn ? "clean.group.safeOn" : "clean.group.safeOff", [L10n.groupTitle(section.group)]));
+            }
 
             contentItem: DSText {
                 text: safeButton.text
@@ -104,6 +129,10 @@ ColumnLayout {
 
             background: Item {}
         }
+    }
+
+    Announcement {
+        id: safeAnnouncement
     }
 
     Rectangle {

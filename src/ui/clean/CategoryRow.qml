@@ -73,7 +73,9 @@ Item {
             Layout.alignment: Qt.AlignVCenter
             enabled: !row.disabled
             checked: row.isOn
-            accessibleName: row.title
+            // The row's figures, on the control that takes the focus.
+            accessibleName: row.rowState.hasStatus === true && row.rowState.isScanning !== true ? row.title + ", " + (row.rowState.sizeText || "") : row.title
+            accessibleDescription: [row.rowState.statusText || "", (row.info.risk || 0) !== 0 ? L10n.riskLabel(row.info.risk) : ""].filter(part => part.length > 0).join(", ")
             onToggled: checked => row.toggled(checked)
         }
 

@@ -41,6 +41,20 @@ Item {
         }
     }
 
+    // The first control under `item` that Tab would reach, in the order of the items.
+    function firstControl(item) {
+        if (!item || !item.visible || !item.enabled)
+            return null;
+        if (item.activeFocusOnTab)
+            return item;
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = firstControl(item.children[i]);
+            if (found)
+                return found;
+        }
+        return null;
+    }
+
     onShowCleanAlertChanged: showCleanAlert ? cleanAlert.open() : cleanAlert.close()
     onDetailCategoryChanged: detailCategory.length > 0 ? detailPopup.open() : detailPopup.close()
 
@@ -200,7 +214,28 @@ Item {
         function onPhaseChanged() {
             if (view.vm.phase === "scanDone" && (view.vm.trashNeedsFullDiskAccess || view.vm.warningTexts.length > 0))
                 scrollTimer.restart();
+            view.announceOutcome();
         }
+    }
+
+    // The end of a scan or a clean, said to a screen reader; the bar shows the same figures.
+    function announceOutcome() {
+        const vm = view.vm;
+        if (vm.phase === "scanDone") {
+            announcement.say(L10n.plural("clean.announce.scanned", [vm.selectedCategoryCount, vm.byteText(vm.selectedBytes)]));
+        } else if (vm.phase === "cleanDone") {
+            const failures = vm.cleanErrors.length;
+            const freed = vm.byteText(vm.freedBytes);
+            const trashed = vm.byteText(vm.trashedBytes);
+            if (failures > 0)
+                announcement.say(L10n.plural("clean.announce.partial", [failures, freed, trashed]));
+            else
+                announcement.say(vm.trashedBytes < 1 ? L10n.format("clean.announce.doneFreed", [freed]) : L10n.format("clean.announce.done", [freed, trashed]));
+        }
+    }
+
+    Announcement {
+        id: announcement
     }
 
     ConfirmAlert {
@@ -237,12 +272,32 @@ Item {
         title: view.detailCategory.length > 0 ? qsTrId(detailInfo.nameKey || "") : ""
         header: null
         footer: null
-        onClosed: view.detailCategory = ""
+        // The focus goes back to the screen first, then the sheet's contents go: a screen
+        // reader hears where the focus went.
+        onClosed: clearDetailTimer.restart()
         // Into the sheet, on its first control, so that Tab and a screen reader start there.
-        onOpened: {
-            const first = contentItem.nextItemInFocusChain(true);
-            if (first)
-                first.forceActiveFocus(Qt.TabFocusReason);
+        onOpened: focusSheetTimer.restart()
+
+        // Once the popup has taken the focus for itself.
+        Timer {
+            id: focusSheetTimer
+
+            interval: 0
+            onTriggered: {
+                const first = view.firstControl(detailPopup.contentItem);
+                if (first)
+                    first.forceActiveFocus(Qt.TabFocusReason);
+            }
+        }
+
+        Timer {
+            id: clearDetailTimer
+
+            interval: 50
+            onTriggered: {
+                if (!detailPopup.opened)
+                    view.detailCategory = "";
+            }
         }
 
         background: Rectangle {

@@ -85,7 +85,9 @@ ColumnLayout {
                 objectName: "findingCheckbox"
                 Layout.alignment: Qt.AlignVCenter
                 checked: row.included
-                accessibleName: row.finding.name || ""
+                // The size and the place, on the control that takes the focus.
+                accessibleName: (row.finding.name || "") + ", " + (row.finding.sizeText || "")
+                accessibleDescription: row.finding.hasDetail === true ? row.finding.detail : (row.finding.parentPath || "")
                 onToggled: checked => row.vm.setFindingIncluded(row.categoryId, row.findingIndex, checked)
             }
 
@@ -102,6 +104,11 @@ ColumnLayout {
                     symbolSize: 10
                     helpText: qsTrId("clean.detail.expandHint")
                     Accessible.name: L10n.format("clean.detail.expandHintOf", [row.finding.name || ""])
+                    // A disclosure: on while open, and said in words.
+                    checked: row.isOpen
+                    Accessible.checkable: true
+                    Accessible.checked: row.isOpen
+                    Accessible.description: row.isOpen ? qsTrId("clean.group.expanded") : qsTrId("clean.group.collapsed")
                     onClicked: {
                         row.isOpen = !row.isOpen;
                         if (row.isOpen)
@@ -209,7 +216,9 @@ ColumnLayout {
                     objectName: "childCheckbox"
                     Layout.alignment: Qt.AlignVCenter
                     checked: !child.excluded
-                    accessibleName: child.modelData.name
+                    accessibleName: child.modelData.name + ", " + child.modelData.sizeText
+                    // Where it lies: inside the finding's folder.
+                    accessibleDescription: (row.finding.parentPath || "") + "/" + (row.finding.name || "") + "/" + child.modelData.name
                     onToggled: checked => row.vm.setKeyIncluded(child.modelData.key, row.categoryId, checked)
                 }
 

@@ -7,7 +7,8 @@ import Brimvale.UI
 // confirming button is red when it destroys something; such an alert opens with the
 // keyboard focus on Cancel, so that no stray key press destroys anything, and the
 // destroying button is reached with Tab. Return and Space press the focused button, Escape
-// and Cancel only close it. A Dialog, so that a screen reader hears it by its title.
+// and Cancel only close it. A Dialog, so that a screen reader hears it by its title; the
+// button that takes the focus carries the message, which is read after the title.
 Dialog {
     id: alert
 
@@ -102,6 +103,7 @@ Dialog {
                 topPadding: 6
                 bottomPadding: 6
                 radius: 7
+                Accessible.description: alert.guarded ? alert.message : ""
                 onClicked: alert.close()
             }
 
@@ -119,6 +121,7 @@ Dialog {
                 topPadding: 6
                 bottomPadding: 6
                 radius: 7
+                Accessible.description: alert.guarded ? "" : alert.message
                 onClicked: alert.confirm()
             }
         }

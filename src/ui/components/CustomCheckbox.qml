@@ -12,8 +12,15 @@ Row {
     property string text: ""
     // What a screen reader calls it: the row it selects, when it has no label of its own.
     property string accessibleName: text
+    // What it says after its name and state: the row's figures.
+    property string accessibleDescription: ""
 
     signal toggled(bool checked)
+
+    // Moves the keyboard focus onto the box.
+    function takeFocus(reason) {
+        box.forceActiveFocus(reason);
+    }
 
     spacing: 8
 
@@ -40,6 +47,7 @@ Row {
         onClicked: flip()
 
         Accessible.name: root.accessibleName
+        Accessible.description: root.accessibleDescription
         Accessible.ignored: !visible
         Accessible.onPressAction: if (enabled && visible) box.clicked()
         Accessible.onToggleAction: if (enabled && visible) box.clicked()

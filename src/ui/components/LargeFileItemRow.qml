@@ -18,6 +18,11 @@ Item {
     signal toggled(bool selected)
     signal reveal
 
+    // The row's checkbox takes the keyboard focus.
+    function takeFocus(reason) {
+        checkbox.takeFocus(reason);
+    }
+
     implicitWidth: layout.implicitWidth + 36
     implicitHeight: layout.implicitHeight + 28
     Accessible.role: Accessible.ListItem
@@ -46,10 +51,15 @@ Item {
         spacing: 14
 
         CustomCheckbox {
+            id: checkbox
+
             objectName: "rowCheckbox"
             Layout.alignment: Qt.AlignVCenter
             checked: row.isSelected
-            accessibleName: row.name
+            // The size and the folder, which also tell rows of one name apart; the whole
+            // name once more when the row cuts it.
+            accessibleName: L10n.format("largeFiles.rowIn", [row.name, row.size, row.path])
+            accessibleDescription: nameText.truncated ? row.name : ""
             onToggled: row.toggled(!row.isSelected)
         }
 
@@ -75,6 +85,8 @@ Item {
             spacing: 2
 
             DSText {
+                id: nameText
+
                 objectName: "rowName"
                 Layout.fillWidth: true
                 text: row.name
@@ -82,6 +94,16 @@ Item {
                 font.weight: Font.Medium
                 elide: Text.ElideRight
                 maximumLineCount: 1
+
+                HoverHandler {
+                    id: nameHover
+                }
+
+                HelpToolTip {
+                    objectName: "nameHelp"
+                    text: row.name
+                    visible: nameText.truncated && nameHover.hovered
+                }
             }
 
             DSText {

@@ -11,6 +11,9 @@ QtObject {
     required property T.Popup popup
     property Item opener: null
     property int reason: Qt.OtherFocusReason
+    // How the focus comes back when no control had it as the popup opened (one that a
+    // finished task opens): a keyboard reason shows the ring.
+    property int fallbackReason: Qt.OtherFocusReason
 
     readonly property var keyboardReasons: [Qt.TabFocusReason, Qt.BacktabFocusReason, Qt.ShortcutFocusReason, Qt.PopupFocusReason]
 
@@ -61,7 +64,7 @@ QtObject {
             helper.opener = focused && focused !== window.contentItem ? focused : null;
             const control = helper.opener as T.Control;
             const asked = control ? control.focusReason : Qt.OtherFocusReason;
-            helper.reason = helper.keyboardReasons.indexOf(asked) >= 0 ? Qt.PopupFocusReason : Qt.OtherFocusReason;
+            helper.reason = helper.keyboardReasons.indexOf(asked) >= 0 ? Qt.PopupFocusReason : control ? Qt.OtherFocusReason : helper.fallbackReason;
         }
 
         function onClosed() {

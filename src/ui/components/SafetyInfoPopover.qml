@@ -1,10 +1,38 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Brimvale.UI
 
-// The panel of the safety badge: how the application keeps the user's data safe.
+// The panel of the safety badge: how the application keeps the user's data safe. Each
+// part takes the keyboard focus in turn, so that a screen reader reads it.
 Rectangle {
     id: panel
+
+    // The first part takes the focus.
+    function takeFocus() {
+        const first = blockRepeater.itemAt(0);
+        if (first)
+            first.forceActiveFocus(Qt.TabFocusReason);
+    }
+
+    // A part of the text that Tab reaches: read by its title and its body.
+    component ReadablePart: Control {
+        id: part
+
+        property string heading
+        property string body
+
+        focusPolicy: Qt.TabFocus
+        padding: 0
+        Accessible.role: Accessible.StaticText
+        Accessible.name: heading.length > 0 ? heading : body
+        Accessible.description: heading.length > 0 ? body : ""
+        Accessible.focusable: true
+
+        FocusRing {
+            radius: 6
+        }
+    }
 
     // The popover around the panel rounds its corners.
     property real backgroundRadius: 0
@@ -64,56 +92,61 @@ Rectangle {
         }
 
         Repeater {
+            id: blockRepeater
+
             model: panel.blocks
 
-            delegate: RowLayout {
+            delegate: ReadablePart {
                 id: block
 
                 required property var modelData
 
                 objectName: "safetyBlock"
                 Layout.fillWidth: true
-                spacing: 9
+                heading: qsTrId(block.modelData.titleKey)
+                body: qsTrId(block.modelData.bodyKey)
 
-                Item {
-                    objectName: "blockIconColumn"
-                    Layout.alignment: Qt.AlignTop
-                    implicitWidth: 16
-                    implicitHeight: blockIcon.height + 2
+                contentItem: RowLayout {
+                    spacing: 9
 
-                    SymbolImage {
-                        id: blockIcon
+                    Item {
+                        objectName: "blockIconColumn"
+                        Layout.alignment: Qt.AlignTop
+                        implicitWidth: 16
+                        implicitHeight: childrenRect.height + 2
 
-                        objectName: "blockIcon"
-                        y: 2
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        name: block.modelData.icon
-                        size: 11
-                        color: block.modelData.tint
-                    }
-                }
-
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    Layout.alignment: Qt.AlignTop
-                    spacing: 2
-
-                    DSText {
-                        objectName: "blockTitle"
-                        Layout.fillWidth: true
-                        text: qsTrId(block.modelData.titleKey)
-                        font.pointSize: Typography.pointsForPixels(12.5)
-                        font.weight: Font.DemiBold
-                        wrapMode: Text.Wrap
+                        SymbolImage {
+                            objectName: "blockIcon"
+                            y: 2
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            name: block.modelData.icon
+                            size: 11
+                            color: block.modelData.tint
+                        }
                     }
 
-                    DSText {
-                        objectName: "blockBody"
+                    ColumnLayout {
                         Layout.fillWidth: true
-                        text: qsTrId(block.modelData.bodyKey)
-                        font.pixelSize: 12
-                        color: DS.darkSecondary
-                        wrapMode: Text.Wrap
+                        Layout.alignment: Qt.AlignTop
+                        spacing: 2
+
+                        DSText {
+                            objectName: "blockTitle"
+                            Layout.fillWidth: true
+                            text: qsTrId(block.modelData.titleKey)
+                            font.pointSize: Typography.pointsForPixels(12.5)
+                            font.weight: Font.DemiBold
+                            wrapMode: Text.Wrap
+                        }
+
+                        DSText {
+                            objectName: "blockBody"
+                            Layout.fillWidth: true
+                            text: qsTrId(block.modelData.bodyKey)
+                            font.pixelSize: 12
+                            color: DS.darkSecondary
+                            wrapMode: Text.Wrap
+                        }
                     }
                 }
             }
@@ -125,13 +158,17 @@ Rectangle {
             color: Qt.rgba(1, 1, 1, 0.15)
         }
 
-        DSText {
-            objectName: "confirmBody"
+        ReadablePart {
             Layout.fillWidth: true
-            text: qsTrId("safety.confirm.body")
-            font.pixelSize: 12
-            color: DS.darkSecondary
-            wrapMode: Text.Wrap
+            body: qsTrId("safety.confirm.body")
+
+            contentItem: DSText {
+                objectName: "confirmBody"
+                text: qsTrId("safety.confirm.body")
+                font.pixelSize: 12
+                color: DS.darkSecondary
+                wrapMode: Text.Wrap
+            }
         }
     }
 }

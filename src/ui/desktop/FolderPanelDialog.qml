@@ -35,6 +35,7 @@ Dialog {
         pickedIndex = -1;
         pickedFolder = "";
         currentFolder = folder;
+        emptyCheck.restart();
     }
 
     function pick(index) {
@@ -43,6 +44,11 @@ Dialog {
         pickedIndex = index;
         pickedFolder = folders.get(index, "fileUrl");
         list.positionViewAtIndex(index, ListView.Contain);
+        // The focus moves with the highlight, so that a screen reader reads the folder that
+        // Return and Right take.
+        const entry = list.itemAtIndex(index);
+        if (entry && list.activeFocus)
+            entry.forceActiveFocus(Qt.TabFocusReason);
     }
 
     // The enclosing folder of a file URL, or "" for the root. Worked out here rather than
@@ -105,6 +111,21 @@ Dialog {
 
     ReturnFocus {
         popup: panel
+    }
+
+    Announcement {
+        id: announcement
+    }
+
+    // Once the folder is listed: an empty one is said to be empty.
+    Timer {
+        id: emptyCheck
+
+        interval: 300
+        onTriggered: {
+            if (panel.opened && folders.status === FolderListModel.Ready && folders.count === 0)
+                announcement.say(qsTrId("panel.emptyFolder"));
+        }
     }
 
     background: Rectangle {
@@ -197,6 +218,7 @@ Dialog {
                 boundsBehavior: Flickable.StopAtBounds
                 Accessible.role: Accessible.List
                 Accessible.name: panel.title
+                Accessible.description: folders.status === FolderListModel.Ready && folders.count === 0 ? qsTrId("panel.emptyFolder") : ""
                 ScrollBar.vertical: ScrollBar {}
 
                 Keys.onDownPressed: panel.pick(panel.pickedIndex + 1)
@@ -234,6 +256,7 @@ Dialog {
                     color: picked ? (list.activeFocus ? DS.accentBlue : DS.activeTabBg) : "transparent"
                     Accessible.role: Accessible.ListItem
                     Accessible.name: fileName
+                    Accessible.focusable: true
                     Accessible.selectable: true
                     Accessible.selected: picked
                     Accessible.onPressAction: panel.pick(index)

@@ -28,6 +28,8 @@ Dialog {
 
     ReturnFocus {
         popup: alert
+        // It follows a confirmed deletion, never a click of its own.
+        fallbackReason: Qt.PopupFocusReason
     }
 
     background: Rectangle {

@@ -62,6 +62,8 @@ ColumnLayout {
             // The alert's one answer: Return or Space takes it as soon as it opens.
             focus: true
             text: qsTrId("common.ok")
+            // The reasons, read after the alert's title when it opens on this button.
+            Accessible.description: content.lines.join("\n")
             textSize: 13
             weight: Font.DemiBold
             foreground: SystemColors.white

@@ -29,6 +29,9 @@ Item {
     // itself apart from rows of the same title with more.
     property string accessibleDetail: hasDetail ? detail : ""
     property bool hasDetail: true
+    // What the row's controls are called: the title, with more where another row of the
+    // list has the same one.
+    property string accessibleTitle: title
     property real detailSize: Typography.caption
     property color detailColor: SystemColors.secondaryLabel
     property real textSpacing: 1
@@ -101,7 +104,9 @@ Item {
             Layout.alignment: Qt.AlignVCenter
             visible: row.hasCheckbox
             checked: row.isSelected
-            accessibleName: row.title
+            // The row's figures, on the control that takes the focus.
+            accessibleName: row.sizeText.length > 0 ? row.accessibleTitle + ", " + row.sizeText : row.accessibleTitle
+            accessibleDescription: row.hasDetail && row.detail.length > 0 && row.stateText.length > 0 ? row.detail + ", " + row.stateText : row.hasDetail && row.detail.length > 0 ? row.detail : row.stateText
             onToggled: row.toggle()
         }
 
@@ -200,7 +205,7 @@ Item {
             implicitHeight: 22
             padding: 0
             text: qsTrId("developer.help.revealFinder")
-            Accessible.name: L10n.format("largeFiles.revealOf", [row.title])
+            Accessible.name: L10n.format("largeFiles.revealOf", [row.accessibleTitle])
             onClicked: row.reveal()
 
             contentItem: Item {

@@ -39,6 +39,133 @@ Item {
 
     signal openClean
 
+    // The tile whose scan runs, which gets the focus back when the scan has ended.
+    property ScanActionButton scanTile: null
+    // The phase of the scan that runs and whether Cancel stopped it, for what is said
+    // at its end.
+    property string lastPhase: vm.scanPhase
+    property bool scanCancelled: false
+    // The deletion that runs: {kind, before}, the length of its list when it started.
+    property var pendingDeletion: null
+
+    // Whether more than one entry of the list has this name.
+    function sharedName(list, name) {
+        let count = 0;
+        for (let i = 0; i < list.length; ++i) {
+            if (list[i].name === name)
+                ++count;
+        }
+        return count > 1;
+    }
+
+    function listLength(kind) {
+        switch (kind) {
+        case "simulators":
+            return vm.simulators.length;
+        case "runtimes":
+            return vm.orphanedRuntimes.length;
+        case "stale":
+            return vm.staleRecords.length;
+        default:
+            return vm.avds.length;
+        }
+    }
+
+    function startScan(tile, run) {
+        view.scanTile = tile;
+        view.scanCancelled = false;
+        run();
+    }
+
+    function cancelScan() {
+        view.scanCancelled = true;
+        view.vm.cancelScan();
+    }
+
+    function startDeletion(kind, run) {
+        view.pendingDeletion = {
+            kind: kind,
+            before: listLength(kind)
+        };
+        run();
+    }
+
+    // Once a batch has published its selection and its errors: a failed one is read in its
+    // alert, a clean one here.
+    function finishDeletion() {
+        const pending = view.pendingDeletion;
+        view.pendingDeletion = null;
+        if (!pending || view.vm.deleteErrors.length > 0)
+            return;
+        announcement.say(L10n.plural("developer.announce.deleted", [pending.before - listLength(pending.kind)]));
+    }
+
+    function announceScan(phase) {
+        if (view.scanCancelled)
+            return;
+        if (phase === "scanningXcode")
+            announcement.say(L10n.format("developer.announce.xcode", [vm.simulators.length, vm.orphanedRuntimes.length, vm.staleRecords.length]));
+        else if (phase === "scanningAndroid")
+            announcement.say(L10n.format("developer.announce.android", [vm.avds.length, vm.studioVersions.length]));
+    }
+
+    // Where the focus stands after a scan: on its tile, unless the user moved it on to a
+    // control that is still there.
+    function settleFocusAfterScan() {
+        const tile = view.scanTile;
+        view.scanTile = null;
+        if (!tile || !tile.visible)
+            return;
+        const focused = view.Window.activeFocusItem;
+        if (focused && focused !== view.Window.contentItem && focused.visible && focused !== noticeButton && focused.activeFocus)
+            return;
+        tile.takeFocus();
+    }
+
+    Connections {
+        target: view.vm
+
+        function onScanPhaseChanged() {
+            const ended = view.lastPhase;
+            view.lastPhase = view.vm.scanPhase;
+            if (view.vm.scanPhase !== "idle")
+                return;
+            view.announceScan(ended);
+            view.settleFocusAfterScan();
+        }
+
+        function onSelectedSimulatorsChanged() {
+            if (view.pendingDeletion && view.pendingDeletion.kind === "simulators" && view.vm.selectedSimulators.length === 0)
+                deletionTimer.restart();
+        }
+
+        function onSelectedRuntimesChanged() {
+            if (view.pendingDeletion && view.pendingDeletion.kind === "runtimes" && view.vm.selectedRuntimes.length === 0)
+                deletionTimer.restart();
+        }
+
+        function onSelectedStaleChanged() {
+            if (view.pendingDeletion && view.pendingDeletion.kind === "stale" && view.vm.selectedStale.length === 0)
+                deletionTimer.restart();
+        }
+
+        function onSelectedAVDsChanged() {
+            if (view.pendingDeletion && view.pendingDeletion.kind === "avds" && view.vm.selectedAVDs.length === 0)
+                deletionTimer.restart();
+        }
+    }
+
+    Timer {
+        id: deletionTimer
+
+        interval: 0
+        onTriggered: view.finishDeletion()
+    }
+
+    Announcement {
+        id: announcement
+    }
+
     onShowDeleteSimAlertChanged: showDeleteSimAlert ? simAlert.open() : simAlert.close()
     onShowDeleteRuntimeAlertChanged: showDeleteRuntimeAlert ? runtimeAlert.open() : runtimeAlert.close()
     onShowDeleteStaleAlertChanged: showDeleteStaleAlert ? staleAlert.open() : staleAlert.close()
@@ -74,6 +201,8 @@ Item {
             spacing: 14
 
             ScanActionButton {
+                id: xcodeTile
+
                 objectName: "xcodeTile"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
@@ -83,10 +212,12 @@ Item {
                 isLoading: view.vm.scanPhase === "scanningXcode"
                 hasResults: view.vm.simulators.length > 0 || view.vm.orphanedRuntimes.length > 0
                 disabled: !view.isIdle
-                onClicked: view.vm.scanXcode()
+                onClicked: view.startScan(xcodeTile, () => view.vm.scanXcode())
             }
 
             ScanActionButton {
+                id: androidTile
+
                 objectName: "androidTile"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
@@ -96,7 +227,7 @@ Item {
                 isLoading: view.vm.scanPhase === "scanningAndroid"
                 hasResults: view.vm.avds.length > 0 || view.vm.studioVersions.length > 0
                 disabled: !view.isIdle
-                onClicked: view.vm.scanAndroid()
+                onClicked: view.startScan(androidTile, () => view.vm.scanAndroid())
             }
         }
 
@@ -171,7 +302,7 @@ Item {
                 subtitle: qsTrId("developer.scanning.subtitle")
                 iconColor: SystemColors.orange
                 showsCancel: true
-                cancelAction: () => view.vm.cancelScan()
+                cancelAction: () => view.cancelScan()
             }
 
             EmptyStateView {
@@ -273,6 +404,7 @@ Item {
                         objectName: "runtimeRow"
                         Layout.fillWidth: true
                         runtime: runtimeEntry.modelData
+                        sharesTitle: view.sharedName(view.vm.orphanedRuntimes, runtimeEntry.modelData.name)
                         isSelected: view.vm.selectedRuntimes.indexOf(runtimeEntry.modelData.key) >= 0
                         onToggle: view.vm.toggleRuntime(runtimeEntry.modelData.key)
                     }
@@ -312,6 +444,7 @@ Item {
                         objectName: "simulatorRow"
                         Layout.fillWidth: true
                         sim: simulatorEntry.modelData
+                        sharesTitle: view.sharedName(view.vm.simulators, simulatorEntry.modelData.name)
                         isSelected: view.vm.selectedSimulators.indexOf(simulatorEntry.modelData.key) >= 0
                         topCornerRadius: simulatorEntry.index === 0 ? 16 : 0
                         bottomCornerRadius: simulatorEntry.index === view.vm.simulators.length - 1 ? 16 : 0
@@ -411,7 +544,7 @@ Item {
         objectName: "simAlert"
         title: qsTrId("developer.alert.sim.title")
         message: L10n.plural("developer.alert.sim.message", [view.vm.selectedSimulators.length])
-        onConfirmed: view.vm.deleteSelectedSimulators()
+        onConfirmed: view.startDeletion("simulators", () => view.vm.deleteSelectedSimulators())
         onClosed: view.showDeleteSimAlert = false
     }
 
@@ -421,7 +554,7 @@ Item {
         objectName: "staleAlert"
         title: qsTrId("developer.alert.stale.title")
         message: L10n.plural("developer.alert.stale.message", [view.vm.selectedStale.length])
-        onConfirmed: view.vm.deleteSelectedStaleRecords()
+        onConfirmed: view.startDeletion("stale", () => view.vm.deleteSelectedStaleRecords())
         onClosed: view.showDeleteStaleAlert = false
     }
 
@@ -431,7 +564,7 @@ Item {
         objectName: "runtimeAlert"
         title: qsTrId("developer.alert.runtime.title")
         message: L10n.plural("developer.alert.runtime.message", [view.vm.selectedRuntimes.length, view.vm.selectedRuntimeSize])
-        onConfirmed: view.vm.deleteSelectedRuntimes()
+        onConfirmed: view.startDeletion("runtimes", () => view.vm.deleteSelectedRuntimes())
         onClosed: view.showDeleteRuntimeAlert = false
     }
 
@@ -441,7 +574,7 @@ Item {
         objectName: "avdAlert"
         title: qsTrId("developer.alert.avd.title")
         message: L10n.plural("developer.alert.avd.message", [view.vm.selectedAVDs.length])
-        onConfirmed: view.vm.deleteSelectedAVDs()
+        onConfirmed: view.startDeletion("avds", () => view.vm.deleteSelectedAVDs())
         onClosed: view.showDeleteAVDAlert = false
     }
 

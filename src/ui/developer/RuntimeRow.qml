@@ -5,6 +5,8 @@ import Brimvale.UI
 DevItemRow {
     // One map of DeveloperViewModel.orphanedRuntimes.
     property var runtime: ({})
+    // Another runtime of the list has the same name.
+    property bool sharesTitle: false
 
     tintsSelection: false
     iconName: "square.stack.3d.up"
@@ -12,6 +14,7 @@ DevItemRow {
     iconOnTile: true
     textSpacing: 2
     title: runtime.name || ""
+    accessibleTitle: sharesTitle ? (runtime.name || "") + ", " + (runtime.id || "") : (runtime.name || "")
     titleSize: 14
     titleColor: DS.darkText
     detail: qsTrId("developer.runtime.noDevices")

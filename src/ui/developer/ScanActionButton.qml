@@ -20,10 +20,15 @@ Item {
 
     signal clicked
 
+    // The tile takes the keyboard focus, with its ring.
+    function takeFocus() {
+        button.forceActiveFocus(Qt.TabFocusReason);
+    }
+
     implicitWidth: row.implicitWidth + 40
     implicitHeight: row.implicitHeight + 36
     // The platform's dimmed look of a disabled button.
-    opacity: button.enabled ? (button.down ? 0.85 : 1) : 0.55
+    opacity: tile.disabled ? 0.55 : button.down ? 0.85 : 1
 
     // The whole tile is the button; the label lies on top and takes no clicks.
     FocusButton {
@@ -31,12 +36,15 @@ Item {
 
         objectName: "tileButton"
         anchors.fill: parent
-        enabled: !tile.disabled
+        // Disabled only in what it does: a disabled button would give up the keyboard
+        // focus while its own scan runs, and Qt would not tell a screen reader either.
         hoverEnabled: true
         padding: 0
         focusRadius: 16
         text: tile.title
-        onClicked: tile.clicked()
+        Accessible.description: tile.subtitle
+        onClicked: if (!tile.disabled)
+            tile.clicked()
 
         background: Rectangle {
             radius: 16

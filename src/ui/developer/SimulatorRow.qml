@@ -5,6 +5,8 @@ import Brimvale.UI
 DevItemRow {
     // One map of DeveloperViewModel.simulators.
     property var sim: ({})
+    // Another device of the list has the same name.
+    property bool sharesTitle: false
 
     iconName: "iphone"
     iconColor: SystemColors.blue
@@ -13,6 +15,7 @@ DevItemRow {
     detail: sim.runtimeDisplay || ""
     // Two devices may share a name: the runtime and the identifier tell them apart.
     accessibleDetail: (sim.runtimeDisplay || "") + ", " + (sim.id || "")
+    accessibleTitle: sharesTitle ? (sim.name || "") + ", " + (sim.runtimeDisplay || "") + ", " + (sim.id || "") : (sim.name || "")
     stateText: sim.isShutdown ? qsTrId("developer.sim.shutdown") : qsTrId("developer.sim.booted")
     stateColor: sim.isShutdown ? SystemColors.secondaryLabel : SystemColors.green
     sizeText: sim.formattedSize || ""

@@ -146,7 +146,10 @@ ColumnLayout {
                                 objectName: "staleCheckbox"
                                 Layout.alignment: Qt.AlignVCenter
                                 checked: entry.isSelected
-                                accessibleName: entry.modelData.name
+                                // A record's name may be another's too: its identifier tells
+                                // them apart.
+                                accessibleName: entry.modelData.name + ", " + entry.modelData.udid
+                                accessibleDescription: qsTrId("developer.stale.missing")
                                 onToggled: section.toggle(entry.modelData.key)
                             }
 

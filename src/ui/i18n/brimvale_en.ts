@@ -1000,5 +1000,117 @@
         <source>Show what is inside %1</source>
         <translation>Show what is inside %1</translation>
     </message>
+    <message id="clean.announce.done">
+        <source>Clean-up complete: %1 reclaimed, %2 moved to the Trash</source>
+        <translation>Clean-up complete: %1 reclaimed, %2 moved to the Trash</translation>
+    </message>
+    <message id="largeFiles.moveToTrash.unavailable">
+        <source>Unavailable: no file is selected</source>
+        <translation>Unavailable: no file is selected</translation>
+    </message>
+    <message id="largeFiles.rowIn">
+        <source>%1, %2, in %3</source>
+        <translation>%1, %2, in %3</translation>
+    </message>
+    <message id="developer.announce.xcode">
+        <source>Xcode scan finished. Simulators: %L1, runtimes without devices: %L2, stale records: %L3</source>
+        <translation>Xcode scan finished. Simulators: %L1, runtimes without devices: %L2, stale records: %L3</translation>
+    </message>
+    <message id="developer.announce.android">
+        <source>Android scan finished. Virtual devices: %L1, Android Studio installations: %L2</source>
+        <translation>Android scan finished. Virtual devices: %L1, Android Studio installations: %L2</translation>
+    </message>
+    <message id="admin.announce.scanFailed">
+        <source>Scan failed: %1</source>
+        <translation>Scan failed: %1</translation>
+    </message>
+    <message id="admin.announce.commandDone">
+        <source>%1: done</source>
+        <translation>%1: done</translation>
+    </message>
+    <message id="admin.announce.commandFailed">
+        <source>%1 failed: %2</source>
+        <translation>%1 failed: %2</translation>
+    </message>
+    <message id="safety.popover.hint">
+        <source>Tab reads the next part, Escape closes.</source>
+        <translation>Tab reads the next part, Escape closes.</translation>
+    </message>
+    <message id="clean.announce.scanned" numerus="yes">
+        <source>Scan finished: %2 reclaimable in %Ln category(ies)</source>
+        <translation>
+            <numerusform>Scan finished: %2 reclaimable in %Ln category</numerusform>
+            <numerusform>Scan finished: %2 reclaimable in %Ln categories</numerusform>
+        </translation>
+    </message>
+    <message id="clean.announce.partial" numerus="yes">
+        <source>Clean-up finished: %Ln item(s) could not be removed. %2 reclaimed, %3 moved to the Trash. The errors are listed at the end of the screen.</source>
+        <translation>
+            <numerusform>Clean-up finished: %Ln item could not be removed. %2 reclaimed, %3 moved to the Trash. The errors are listed at the end of the screen.</numerusform>
+            <numerusform>Clean-up finished: %Ln items could not be removed. %2 reclaimed, %3 moved to the Trash. The errors are listed at the end of the screen.</numerusform>
+        </translation>
+    </message>
+    <message id="largeFiles.announce.scanned" numerus="yes">
+        <source>Scan finished: %Ln file(s) of at least %2, %3 in total</source>
+        <translation>
+            <numerusform>Scan finished: %Ln file of at least %2, %3 in total</numerusform>
+            <numerusform>Scan finished: %Ln files of at least %2, %3 in total</numerusform>
+        </translation>
+    </message>
+    <message id="largeFiles.announce.moved" numerus="yes">
+        <source>Moved %Ln file(s) to the Trash</source>
+        <translation>
+            <numerusform>Moved %Ln file to the Trash</numerusform>
+            <numerusform>Moved %Ln files to the Trash</numerusform>
+        </translation>
+    </message>
+    <message id="largeFiles.announce.partial" numerus="yes">
+        <source>%Ln file(s) could not be moved to the Trash, %L2 moved. The errors are shown above the list.</source>
+        <translation>
+            <numerusform>%Ln file could not be moved to the Trash, %L2 moved. The errors are shown above the list.</numerusform>
+            <numerusform>%Ln files could not be moved to the Trash, %L2 moved. The errors are shown above the list.</numerusform>
+        </translation>
+    </message>
+    <message id="developer.announce.deleted" numerus="yes">
+        <source>Deleted %Ln item(s)</source>
+        <translation>
+            <numerusform>Deleted %Ln item</numerusform>
+            <numerusform>Deleted %Ln items</numerusform>
+        </translation>
+    </message>
+    <message id="admin.announce.listed" numerus="yes">
+        <source>Scan finished: %Ln entry(ies), %2 in total</source>
+        <translation>
+            <numerusform>Scan finished: %Ln entry, %2 in total</numerusform>
+            <numerusform>Scan finished: %Ln entries, %2 in total</numerusform>
+        </translation>
+    </message>
+    <message id="admin.announce.removed" numerus="yes">
+        <source>Removed %Ln entry(ies)</source>
+        <translation>
+            <numerusform>Removed %Ln entry</numerusform>
+            <numerusform>Removed %Ln entries</numerusform>
+        </translation>
+    </message>
+    <message id="clean.announce.doneFreed">
+        <source>Clean-up complete: %1 reclaimed</source>
+        <translation>Clean-up complete: %1 reclaimed</translation>
+    </message>
+    <message id="nav.sections">
+        <source>Sections</source>
+        <translation>Sections</translation>
+    </message>
+    <message id="clean.group.safeOn">
+        <source>Safe categories of %1 selected</source>
+        <translation>Safe categories of %1 selected</translation>
+    </message>
+    <message id="clean.group.safeOff">
+        <source>Safe categories of %1 no longer selected</source>
+        <translation>Safe categories of %1 no longer selected</translation>
+    </message>
+    <message id="panel.emptyFolder">
+        <source>This folder is empty</source>
+        <translation>This folder is empty</translation>
+    </message>
 </context>
 </TS>

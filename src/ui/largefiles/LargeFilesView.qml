@@ -16,8 +16,48 @@ Item {
 
     onShowDeleteAlertChanged: showDeleteAlert ? deleteAlert.open() : deleteAlert.close()
 
-    // The keys that no control takes scroll the screen.
-    Keys.onPressed: event => focusFollower.scrollByKey(event)
+    // Set by Stop: a stopped scan is not reported.
+    property bool scanStopped: false
+
+    // The keys that no control takes scroll the list.
+    Keys.onPressed: event => {
+        const section = contentLoader.item;
+        if (section && section.follower)
+            section.follower.scrollByKey(event);
+    }
+
+    function stopScan() {
+        view.scanStopped = true;
+        view.vm.cancelScan();
+    }
+
+    // Moves the selection to the Trash and says what went and what stayed.
+    function moveSelected() {
+        const asked = view.vm.selectedCount;
+        const before = view.vm.itemCount;
+        view.vm.deleteSelected();
+        const moved = before - view.vm.itemCount;
+        const failed = asked - moved;
+        announcement.say(failed > 0 ? L10n.plural("largeFiles.announce.partial", [failed, moved]) : L10n.plural("largeFiles.announce.moved", [moved]));
+    }
+
+    Connections {
+        target: view.vm
+
+        function onIsScanningChanged() {
+            if (view.vm.isScanning) {
+                view.scanStopped = false;
+                return;
+            }
+            if (!view.scanStopped)
+                announcement.say(L10n.plural("largeFiles.announce.scanned", [view.vm.itemCount, view.vm.formattedMinSize, view.vm.formattedTotalBytes]));
+            view.scanStopped = false;
+        }
+    }
+
+    Announcement {
+        id: announcement
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -122,7 +162,9 @@ Item {
                             [Qt.Key_Home]: from,
                             [Qt.Key_End]: to,
                             [Qt.Key_PageUp]: value + pageStep,
-                            [Qt.Key_PageDown]: value - pageStep
+                            [Qt.Key_PageDown]: value - pageStep,
+                            [Qt.Key_Up]: value + stepSize,
+                            [Qt.Key_Down]: value - stepSize
                         }[event.key];
                         if (wanted === undefined)
                             return;
@@ -135,6 +177,9 @@ Item {
 
                         function onMinSizeMBChanged() {
                             slider.value = view.vm.minSizeMB;
+                            // A screen reader says a new value as a bare number.
+                            if (slider.activeFocus)
+                                announcement.say(view.vm.formattedMinSize);
                         }
                     }
 
@@ -211,7 +256,7 @@ Item {
                     bottomPadding: 11
                     radius: 11
                     helpText: view.vm.isScanning ? qsTrId("largeFiles.help.stop") : qsTrId("largeFiles.help.scan")
-                    onClicked: view.vm.isScanning ? view.vm.cancelScan() : view.vm.scan()
+                    onClicked: view.vm.isScanning ? view.stopScan() : view.vm.scan()
                 }
             }
 
@@ -322,6 +367,8 @@ Item {
         }
 
         Loader {
+            id: contentLoader
+
             objectName: "contentLoader"
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -351,7 +398,7 @@ Item {
             subtitle: qsTrId("largeFiles.scanning.subtitle")
             iconColor: SystemColors.purple
             showsCancel: true
-            cancelAction: () => view.vm.cancelScan()
+            cancelAction: () => view.stopScan()
         }
     }
 
@@ -359,6 +406,9 @@ Item {
         id: listSection
 
         ColumnLayout {
+            // The screen scrolls the list with the keys that no control takes.
+            readonly property KeepFocusVisible follower: focusFollower
+
             objectName: "listSection"
             spacing: 0
 
@@ -396,7 +446,8 @@ Item {
                     radius: 10
                     helpText: qsTrId("common.delete")
                     // The hover help's one word would contradict the name; the name says it.
-                    Accessible.description: ""
+                    // Qt does not tell a screen reader that it is disabled: this does.
+                    Accessible.description: view.hasSelection ? "" : qsTrId("largeFiles.moveToTrash.unavailable")
                     onClicked: view.showDeleteAlert = true
                 }
             }
@@ -420,6 +471,21 @@ Item {
                         anchors.fill: parent
                         clip: true
                         boundsBehavior: Flickable.StopAtBounds
+                        // Up and Down move between the rows' checkboxes instead.
+                        keyNavigationEnabled: false
+
+                        // Up or Down from a row's control to the checkbox of the row
+                        // above or below it; the first and the last row keep it.
+                        function moveFocus(from, step) {
+                            const next = from + step;
+                            if (next < 0 || next >= list.count)
+                                return;
+                            list.positionViewAtIndex(next, ListView.Contain);
+                            const entry = list.itemAtIndex(next);
+                            const row = entry ? entry.children[0] as LargeFileItemRow : null;
+                            if (row)
+                                row.takeFocus(Qt.TabFocusReason);
+                        }
 
                         KeepFocusVisible {
                             id: focusFollower
@@ -443,7 +509,14 @@ Item {
                             required property bool selected
 
                             width: ListView.view.width
+                            Keys.onPressed: event => {
+                                if (event.modifiers !== Qt.NoModifier || (event.key !== Qt.Key_Down && event.key !== Qt.Key_Up))
+                                    return;
+                                list.moveFocus(entry.index, event.key === Qt.Key_Down ? 1 : -1);
+                                event.accepted = true;
+                            }
 
+                            // The delegate's first child: Up and Down find it there.
                             LargeFileItemRow {
                                 objectName: "fileRow"
                                 width: parent.width
@@ -485,7 +558,7 @@ Item {
         message: L10n.format("largeFiles.alert.message", [view.vm.selectedCount, view.vm.formattedSelectedBytes])
         confirmText: qsTrId("common.delete")
         destructive: true
-        onConfirmed: view.vm.deleteSelected()
+        onConfirmed: view.moveSelected()
         onClosed: view.showDeleteAlert = false
     }
 

@@ -6,6 +6,13 @@ import Brimvale.UI
 Menu {
     topPadding: 4
     bottomPadding: 4
+    // Opens on its first item, so that a screen reader reads it and Return chooses it.
+    onOpened: {
+        currentIndex = 0;
+        const first = itemAt(0);
+        if (first)
+            first.forceActiveFocus(Qt.TabFocusReason);
+    }
 
     delegate: AppMenuItem {}
 

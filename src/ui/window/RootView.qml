@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Brimvale.UI
 
 // The window's content: the section bar, a divider, and the selected section's screen.
@@ -22,9 +23,37 @@ Item {
             admin: ["../admin/AdminView.qml", controller.adminVM]
         };
         const screen = screens[controller.selection] || screens.clean;
+        // A control of the old screen that had the focus goes with it ("Open Clean").
+        const focused = root.Window.activeFocusItem;
+        root.focusInScreen = focused !== null && screenLoader.item !== null && encloses(screenLoader.item, focused);
+        const control = focused as T.Control;
+        root.focusReason = control ? control.focusReason : Qt.OtherFocusReason;
         screenLoader.setSource(Qt.resolvedUrl(screen[0]), {
             vm: screen[1]
         });
+    }
+
+    // Whether the focus was inside the screen that is being replaced, and how it got there.
+    property bool focusInScreen: false
+    property int focusReason: Qt.OtherFocusReason
+
+    function encloses(outer, inner) {
+        for (let at = inner; at; at = at.parent) {
+            if (at === outer)
+                return true;
+        }
+        return false;
+    }
+
+    // The new screen's first control takes over a focus that went with the old screen.
+    function focusNewScreen() {
+        const screen = screenLoader.item as Item;
+        if (!root.focusInScreen || !screen)
+            return;
+        root.focusInScreen = false;
+        const first = screen.nextItemInFocusChain(true);
+        if (first && encloses(screen, first))
+            first.forceActiveFocus(root.focusReason);
     }
 
     onShowSafetyInfoChanged: showSafetyInfo ? safetyPopover.open() : safetyPopover.close()
@@ -71,14 +100,32 @@ Item {
                     radius: 12
                     color: DS.tabGroupBg
 
+                    // A tab list: Left and Right select the section beside the current one.
                     Row {
                         id: pills
+
+                        // Selects the section beside the tab at `from` (`step` places away) and
+                        // gives its tab the focus; the first and the last stay where they are.
+                        function moveSelection(from, step) {
+                            const sections = root.controller.visibleSections;
+                            const next = from + step;
+                            if (next < 0 || next >= sections.length)
+                                return;
+                            root.controller.select(sections[next].section);
+                            const pill = pillRepeater.itemAt(next);
+                            if (pill)
+                                pill.forceActiveFocus(Qt.TabFocusReason);
+                        }
 
                         x: 4
                         y: 4
                         spacing: 2
+                        Accessible.role: Accessible.PageTabList
+                        Accessible.name: qsTrId("nav.sections")
 
                         Repeater {
+                            id: pillRepeater
+
                             objectName: "pills"
                             model: root.controller.visibleSections
 
@@ -86,6 +133,7 @@ Item {
                                 id: tabPill
 
                                 required property var modelData
+                                required property int index
 
                                 section: tabPill.modelData.section
                                 titleKey: tabPill.modelData.titleKey
@@ -93,6 +141,8 @@ Item {
                                 iconName: tabPill.modelData.icon
                                 isSelected: root.controller.selection === tabPill.modelData.section
                                 onClicked: root.controller.select(tabPill.modelData.section)
+                                Keys.onLeftPressed: pills.moveSelection(tabPill.index, -1)
+                                Keys.onRightPressed: pills.moveSelection(tabPill.index, 1)
                             }
                         }
                     }
@@ -136,12 +186,15 @@ Item {
                 onLoaded: {
                     if (root.controller.selection === "developer")
                         (item as DeveloperView).openClean.connect(root.controller.openClean);
+                    root.focusNewScreen();
                 }
             }
         }
     }
 
-    Popup {
+    // A dialog named by its title, so that a screen reader announces it; its parts take the
+    // focus in turn.
+    Dialog {
         id: safetyPopover
 
         readonly property int arrowHeight: 8
@@ -160,6 +213,9 @@ Item {
         }
 
         objectName: "safetyPopover"
+        title: qsTrId("safety.popover.title")
+        header: null
+        footer: null
         parent: badge
         y: badge.height + arrowHeight
         padding: 0
@@ -169,7 +225,12 @@ Item {
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
 
         onAboutToShow: place()
+        onOpened: (contentItem as SafetyInfoPopover).takeFocus()
         onClosed: root.showSafetyInfo = false
+
+        ReturnFocus {
+            popup: safetyPopover
+        }
 
         contentItem: SafetyInfoPopover {
             backgroundRadius: 10

@@ -99,7 +99,9 @@ TestCase {
         verify(!findChild(view, "scanButton").enabled);
         verify(!findChild(view, "emptyState").visible);
         verify(!findChild(view, "cachesSection").visible);
-        verify(!findChild(view, "maintenance_flushDNS").enabled);
+        // A command's card keeps the focus while a run goes on, but starts nothing.
+        mouseClick(findChild(view, "maintenance_flushDNS"));
+        verify(!findChild(view, "maintenanceAlert").opened);
         fixture.releaseRuns();
         tryVerify(() => findChild(view, "cachesSection").visible, 5000);
         // Clicks go where the rows are drawn.

@@ -201,7 +201,7 @@ TestCase {
 
         mouseClick(findChild(sheet, "doneButton"));
         tryVerify(() => !popup.visible);
-        compare(view.detailCategory, "");
+        tryCompare(view, "detailCategory", "");
         compare(findChild(rowOf(view, "cache"), "rowStatus").text, L10n.format("clean.row.partial", [0, 3]));
     }
 
