@@ -241,6 +241,10 @@ TEST_F(CleanCommandTest, MountsInsideTheCleanedFoldersAreLeftIntact)
     home.writeFile("media/usb/.DS_Store", 4096);
     const std::set<std::string> documentsBefore = tree(home.home() + "/Documents");
 
+    // The dry run tells the same lines, from what its walk met.
+    const CommandRun dry = runClean(home.home(), {"--dry-run"});
+    EXPECT_EQ(dry.exitCode, 1);
+    EXPECT_EQ(dry.err, "Error: app/mnt: is a mount point\nError: olddir/mnt: is a mount point\n");
     const CommandRun run = runClean(home.home(), {});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "Error: app/mnt: is a mount point\nError: olddir/mnt: is a mount point\n");

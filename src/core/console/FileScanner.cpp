@@ -148,6 +148,22 @@ void folderItems(const Location &folder, const Location &home, const FileManager
 
 } // namespace
 
+std::optional<Location> walkedFolder(CleanTarget target, const Location &homeURL,
+                                     const FileManager &fileManager)
+{
+    switch (target) {
+    case CleanTarget::cache:
+        return homeURL.appending("Library/Caches", true);
+    case CleanTarget::logs:
+        return homeURL.appending("Library/Logs", true);
+    case CleanTarget::trash:
+        return fileManager.trashDirectory().value_or(homeURL.appending(".Trash", true));
+    case CleanTarget::dsstore:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 void forEachItem(CleanTarget target, const Location &homeURL, const FileManager &fileManager,
                  const WarningHandler &onWarning, const ItemHandler &onItem)
 {
@@ -155,19 +171,11 @@ void forEachItem(CleanTarget target, const Location &homeURL, const FileManager 
         return;
     switch (target) {
     case CleanTarget::cache:
-        folderItems(homeURL.appending("Library/Caches", true), homeURL, fileManager, onWarning,
-                    onItem);
-        return;
     case CleanTarget::logs:
-        folderItems(homeURL.appending("Library/Logs", true), homeURL, fileManager, onWarning,
+    case CleanTarget::trash:
+        folderItems(*walkedFolder(target, homeURL, fileManager), homeURL, fileManager, onWarning,
                     onItem);
         return;
-    case CleanTarget::trash: {
-        const Location trash =
-            fileManager.trashDirectory().value_or(homeURL.appending(".Trash", true));
-        folderItems(trash, homeURL, fileManager, onWarning, onItem);
-        return;
-    }
     case CleanTarget::dsstore: {
         const auto visit = [&](const WalkEntry &entry) {
             if (entry.type != FileType::directory && entry.name() == ".DS_Store") {

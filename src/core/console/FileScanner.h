@@ -28,6 +28,11 @@ using WarningHandler = std::function<void(const std::string &text)>;
 std::vector<Location> scan(CleanTarget target, const Location &homeURL,
                            const FileManager &fileManager, const WarningHandler &onWarning = {});
 
+// The folder whose walk lists the target's items: Library/Caches, Library/Logs or the Trash
+// folder; nothing for dsstore, which searches the whole home folder.
+std::optional<Location> walkedFolder(CleanTarget target, const Location &homeURL,
+                                     const FileManager &fileManager);
+
 // `file`: the walk's entry of an item that is not a folder; nothing for a folder.
 // `listed`: which file or folder the walk met at the path, when it looked at it.
 using ItemHandler = std::function<void(const Location &item, const WalkEntry *file,

@@ -2,6 +2,7 @@
 
 #include "core/model/CategoryID.h"
 #include "core/model/Finding.h"
+#include "core/model/Footprint.h"
 
 #include <cstdint>
 #include <optional>
@@ -22,7 +23,11 @@ struct CategoryResult
                             std::vector<std::string> warnings = {},
                             std::optional<std::string> unavailableReason = std::nullopt);
 
+    // What removing every finding frees: a file of several links counts once, when all of
+    // its links lie in the findings.
     std::int64_t totalBytes() const;
+    // The same, with the files whose other links lie outside the findings.
+    Footprint footprint() const;
     // No findings, whatever the warnings and the reason.
     bool isEmpty() const { return findings.empty(); }
 };

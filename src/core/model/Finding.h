@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/CategoryID.h"
+#include "core/model/LinkedFile.h"
 #include "core/model/RiskLevel.h"
 #include "core/model/Uuid.h"
 #include "core/text/Location.h"
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace brimvale {
 
@@ -23,6 +25,9 @@ struct Finding
     RiskLevel risk = RiskLevel::safeAuto;
     std::optional<std::string> detail;
     std::optional<std::string> vendorID;
+    // Files of several links that lie only partly in the item: `bytes` leaves them out, as
+    // they go only with the items that hold their other links (a selection's tally adds them).
+    std::vector<LinkedFile> linkedFiles;
 
     Finding(CategoryID categoryID, Location url, std::string displayName, std::int64_t bytes,
             RiskLevel risk, std::optional<std::string> detail, std::optional<std::string> vendorID);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/CategoryID.h"
+#include "core/model/LinkedFile.h"
 #include "core/model/RemovalStrategy.h"
 #include "core/text/Location.h"
 
@@ -28,6 +29,9 @@ struct RemovalPlan
     std::vector<Location> urls;
     std::vector<VendorItem> vendorItems;
     std::int64_t estimatedBytes = 0;
+    // The planned items' files of several links not all of whose links are planned: they
+    // count when plans of other categories hold the rest.
+    std::vector<LinkedFile> linkedFiles = {};
 
     std::vector<std::string> vendorIDs() const;
     bool isEmpty() const { return urls.empty() && vendorItems.empty(); }

@@ -1,5 +1,7 @@
 #include "core/model/RemovalPlanner.h"
 
+#include "core/model/LinkTally.h"
+
 #include <algorithm>
 
 namespace brimvale::RemovalPlanner {
@@ -23,6 +25,8 @@ RemovalPlan plan(const CleanCategory &category, const std::vector<Finding> &find
 {
     RemovalPlan result{category.id, category.removal, {}, {}, 0};
     const bool vendor = category.removal.requiresProcess();
+    // A file of several links counts once all of its links are planned.
+    LinkTally links;
 
     for (const Finding &finding : findings) {
         const std::string &key = finding.stableKey();
@@ -45,7 +49,7 @@ RemovalPlan plan(const CleanCategory &category, const std::vector<Finding> &find
             entry = expansions.find(key);
         if (entry == expansions.end() || !belongsTo(entry->second, finding)) {
             result.urls.push_back(finding.url);
-            result.estimatedBytes += finding.bytes;
+            result.estimatedBytes += links.add(finding.bytes, finding.linkedFiles);
             continue;
         }
 
@@ -56,14 +60,15 @@ RemovalPlan plan(const CleanCategory &category, const std::vector<Finding> &find
         }
         if (kept.size() == entry->second.size()) {
             result.urls.push_back(finding.url);
-            result.estimatedBytes += finding.bytes;
+            result.estimatedBytes += links.add(finding.bytes, finding.linkedFiles);
             continue;
         }
         for (const ExpandedChild *child : kept) {
             result.urls.push_back(child->url);
-            result.estimatedBytes += child->bytes;
+            result.estimatedBytes += links.add(child->bytes, child->linkedFiles);
         }
     }
+    result.linkedFiles = links.unmet();
     return result;
 }
 

@@ -23,7 +23,8 @@ using Expansions = std::map<std::string, std::vector<ExpandedChild>>;
 RemovalPlan plan(const CleanCategory &category, const std::vector<Finding> &findings,
                  const ExcludedKeys &excludedKeys, const Expansions &expansions);
 
-// The estimate of the plan built from the same arguments.
+// The estimate of the plan built from the same arguments: what removing the planned items
+// frees together (a file of several links counts once, when all of its links are planned).
 std::int64_t selectedBytes(const CleanCategory &category, const std::vector<Finding> &findings,
                            const ExcludedKeys &excludedKeys, const Expansions &expansions);
 

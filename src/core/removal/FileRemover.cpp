@@ -1,6 +1,6 @@
 #include "core/removal/FileRemover.h"
 
-#include "core/removal/LinkTally.h"
+#include "core/model/LinkTally.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -49,6 +49,8 @@ struct Measured
     // The first mount point found at or below the path, relative to it ("" for the path
     // itself).
     std::optional<std::string> mountPoint;
+    // Measured with a tally of its own: the files whose other links lie outside the path.
+    std::vector<LinkedFile> linkedFiles = {};
 };
 
 // The paths of a run already measured, with what was counted for each: a walk that meets
@@ -105,6 +107,11 @@ Measured measure(const Location &of, const FileManager &fileManager,
     LinkTally own;
     LinkTally &tally = links != nullptr ? *links : own;
     Measured out;
+    const auto unmet = [&] {
+        if (links == nullptr)
+            out.linkedFiles = own.unmet();
+        return out;
+    };
     FileAttributes attributes;
     if (known != nullptr) {
         attributes = *known;
@@ -122,14 +129,9 @@ Measured measure(const Location &of, const FileManager &fileManager,
         out.mountPoint = std::string();
         return out;
     }
-    if (attributes.type == FileType::regular) {
-        out.bytes = tally.add(attributes);
-        return out;
-    }
-    // A link counts its own blocks.
     if (attributes.type != FileType::directory) {
-        out.bytes = std::max<std::int64_t>(attributes.allocatedSize, 0);
-        return out;
+        out.bytes = tally.addItem(attributes);
+        return unmet();
     }
     out.isFolder = true;
 
@@ -162,7 +164,7 @@ Measured measure(const Location &of, const FileManager &fileManager,
     if (!walked && onError)
         onError(of, walked.error());
     out.bytes = walked ? total : 0;
-    return out;
+    return walked ? unmet() : out;
 }
 
 // The order of removal: most components first, equal depths in the order given.
@@ -210,6 +212,15 @@ std::int64_t allocatedSize(const Location &of, const FileManager &fileManager,
         .bytes;
 }
 
+Footprint footprint(const Location &of, const FileManager &fileManager,
+                    const std::optional<Location> &anchor, std::stop_token stop,
+                    const WalkErrorHandler &onError)
+{
+    Measured measured =
+        measure(of, fileManager, anchor, std::move(stop), nullptr, nullptr, nullptr, onError);
+    return Footprint{measured.bytes, std::move(measured.linkedFiles)};
+}
+
 std::int64_t totalBytes(const std::vector<Location> &of, const FileManager &fileManager)
 {
     std::int64_t total = 0;
@@ -240,7 +251,7 @@ struct RemovalRun::State
     FileManager &files;
     std::function<void(const std::string &)> onError;
     // A dry run removes nothing, so a folder measured on its own holds the paths below it
-    // that were measured already.
+    // that were counted already, which it leaves out.
     Counted measuredFolders;
     // Nor does it take any link away, so a file of several links counts with the last of
     // them that the run meets, as a real run frees it with the last one it removes.
@@ -371,6 +382,12 @@ std::optional<RemovalOutcome> RemovalRun::process(const Location &url,
             return handled;
     }
 
+    // A path listed again is gone by the time a real run reaches it.
+    if (dryRun && run.measuredFolders.holds(url.path(), found.value())) {
+        ++result.skippedCount;
+        return RemovalOutcome{url, RemovedKind::skippedChanged(), std::nullopt, 0};
+    }
+
     // A folder whose contents went before it holds nothing to measure: one step removes
     // it (a folder that is not empty, or a mount point, takes the usual way).
     if (!dryRun && !strategy.isMoveToTrash() && found.value().type == FileType::directory
@@ -393,8 +410,9 @@ std::optional<RemovalOutcome> RemovalRun::process(const Location &url,
     } else if (dryRun) {
         ++result.removedCount;
         result.freedBytes += bytes;
-        if (measured.isFolder)
-            run.measuredFolders.add(url.path(), found.value(), CountedPath{bytes});
+        // Files too: a real run has removed the path by the time it reaches a folder that
+        // holds it, so the folder counts it no more.
+        run.measuredFolders.add(url.path(), found.value(), CountedPath{0});
         return std::nullopt;
     } else if (strategy.isMoveToTrash()) {
         Result<std::optional<Location>, FileError> trashed = files.trashItem(url, anchor);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/model/Footprint.h"
 #include "core/model/RemovalStrategy.h"
 #include "core/model/SafetyPolicy.h"
 #include "core/platform/FileManager.h"
@@ -100,10 +101,10 @@ inline constexpr const char *outsidePermittedRoots = "outside permitted roots";
 // admission checks and be reachable from its allowed root without passing a link or a mount
 // point (one on the way is a policy skip with the error line "NAME: lies beyond a mount
 // point", the only skip with a line); it is measured right before it is touched (in a dry
-// run, a folder is measured with what was measured below it already, so each file is walked
-// once). A path that is a mount point or holds
-// one is left whole, with the error line "NAME/BELOW: is a mount point" (also in a dry run). Never
-// fails: failures are error lines, also handed to `onError`.
+// run, a folder is measured without what was counted below it already, so each file is
+// walked and counted once, as the real run frees it). A path that is a mount point or holds
+// one is left whole, with the error line "NAME/BELOW: is a mount point" (also in a dry run).
+// Never fails: failures are error lines, also handed to `onError`.
 RemovalResult remove(const std::vector<Location> &urls, bool dryRun,
                      const RemovalStrategy &strategy, const std::optional<SafetyPolicy> &policy,
                      bool explicitSelection, FileManager &fileManager,
@@ -156,6 +157,12 @@ private:
 std::int64_t allocatedSize(const Location &of, const FileManager &fileManager,
                            const std::optional<Location> &anchor = std::nullopt,
                            std::stop_token stop = {}, const WalkErrorHandler &onError = {});
+
+// allocatedSize(), with the files of several links whose other links lie outside the item:
+// what removing it frees together with whatever holds those.
+Footprint footprint(const Location &of, const FileManager &fileManager,
+                    const std::optional<Location> &anchor = std::nullopt, std::stop_token stop = {},
+                    const WalkErrorHandler &onError = {});
 
 // What a real run of remove(urls, ...) would free, told without touching anything (the
 // console cleaner's dry run): the paths deepest first, each counting what lies below it

@@ -40,11 +40,14 @@ std::optional<std::vector<ExpandedChild>> children(const Finding &of,
     for (const DirectoryEntry &entry : listing.value()) {
         if (!policy.canDelete(entry.url, false))
             continue;
-        const std::int64_t bytes = FileRemover::allocatedSize(entry.url, files, anchor);
-        if (bytes < 1)
+        Footprint bytes = FileRemover::footprint(entry.url, files, anchor);
+        // A child that frees space only with the items holding its files' other links is
+        // listed too.
+        if (bytes.atMost() < 1)
             continue;
-        out.push_back(ExpandedChild{entry.url, entry.url.lastPathComponent(), bytes,
-                                    entry.type == FileType::directory});
+        out.push_back(ExpandedChild{entry.url, entry.url.lastPathComponent(), bytes.bytes,
+                                    entry.type == FileType::directory,
+                                    std::move(bytes.linkedFiles)});
     }
     std::stable_sort(out.begin(), out.end(), [](const ExpandedChild &a, const ExpandedChild &b) {
         return a.bytes > b.bytes;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/model/Footprint.h"
 #include "core/model/Uuid.h"
 #include "core/scan/ProjectKind.h"
 #include "core/text/Location.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace brimvale {
 
@@ -19,8 +21,10 @@ struct BuildArtifact
     // The last component of projectURL.
     std::string projectName;
     ProjectKind kind = ProjectKind::unknown;
-    // The folder's allocated size; at least 1.
+    // The folder's allocated size; at least 1 unless it holds links of files that lie
+    // partly elsewhere.
     std::int64_t bytes = 0;
+    std::vector<LinkedFile> linkedFiles = {};
 
     BuildArtifact(Location url, Location projectURL, ProjectKind kind, std::int64_t bytes);
 };

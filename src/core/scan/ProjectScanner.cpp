@@ -79,14 +79,15 @@ findBuildFolders(const std::vector<Location> &roots, const std::set<std::string>
             if (names.count(name) != 0) {
                 if (policy && !policy->canDelete(child.url, false))
                     continue;
-                const std::int64_t bytes = measure
+                Footprint bytes = measure
                     ? measure(child.url, *pending.anchor)
-                    : FileRemover::allocatedSize(child.url, files, *pending.anchor);
-                if (bytes < 1)
+                    : FileRemover::footprint(child.url, files, *pending.anchor);
+                if (bytes.atMost() < 1)
                     continue;
                 Location project = projectDirectory(child.url, roots);
                 const ProjectKind kind = detectKind(project, files);
-                found.emplace_back(child.url, std::move(project), kind, bytes);
+                found.emplace_back(child.url, std::move(project), kind, bytes.bytes);
+                found.back().linkedFiles = std::move(bytes.linkedFiles);
                 continue;
             }
             if (name.front() == '.')

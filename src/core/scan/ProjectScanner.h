@@ -30,7 +30,7 @@ namespace brimvale::ProjectScanner {
 // folder below which no link is followed), else with FileRemover::allocatedSize. A folder
 // that cannot be listed counts as empty and goes to `onError` too.
 using FolderMeasure =
-    std::function<std::int64_t(const Location &folder, const std::optional<Location> &anchor)>;
+    std::function<Footprint(const Location &folder, const std::optional<Location> &anchor)>;
 std::vector<BuildArtifact>
 findBuildFolders(const std::vector<Location> &roots, const std::set<std::string> &names,
                  std::int64_t maxDepth, const std::optional<SafetyPolicy> &policy,

@@ -4,7 +4,7 @@
 #include "core/walk/DescriptorBudget.h"
 #include "core/removal/ContentClassifier.h"
 #include "core/removal/FileRemover.h"
-#include "core/removal/LinkTally.h"
+#include "core/model/LinkTally.h"
 #include "core/scan/ProjectScanner.h"
 #include "core/scan/VersionUsageDetector.h"
 #include "core/scan/VersionedName.h"
@@ -302,29 +302,28 @@ std::optional<Location> ScanEngine::walkAnchor(const Location &root) const
     return anchor;
 }
 
-std::optional<std::int64_t> ScanEngine::unclaimedSize(const Location &entry,
-                                                      const std::optional<Location> &anchor,
-                                                      CategoryResult &result,
-                                                      std::stop_token stop) const
+std::optional<Footprint> ScanEngine::unclaimedSize(const Location &entry,
+                                                   const std::optional<Location> &anchor,
+                                                   CategoryResult &result,
+                                                   std::stop_token stop) const
 {
     if (!m_policy.canDelete(entry, false) || m_claimedRoots.count(entry.path()) != 0)
         return std::nullopt;
     return measure(entry, anchor, result, std::move(stop));
 }
 
-std::int64_t ScanEngine::measure(const Location &item, const std::optional<Location> &anchor,
-                                 CategoryResult &result, std::stop_token stop) const
+Footprint ScanEngine::measure(const Location &item, const std::optional<Location> &anchor,
+                              CategoryResult &result, std::stop_token stop) const
 {
     const auto unreadable = [&result](const Location &entry, const FileError &error) {
         if (madeShortByTheProcess(error))
             result.warnings.push_back(skipLine(entry, error));
     };
     if (m_shared) {
-        if (const std::optional<std::int64_t> shared =
-                m_shared->allocatedSize(item, stop, unreadable))
-            return *shared;
+        if (std::optional<Footprint> shared = m_shared->footprint(item, stop, unreadable))
+            return std::move(*shared);
     }
-    return FileRemover::allocatedSize(item, *m_fileManager, anchor, std::move(stop), unreadable);
+    return FileRemover::footprint(item, *m_fileManager, anchor, std::move(stop), unreadable);
 }
 
 ScanEngine ScanEngine::sharingWalks(const std::vector<CleanCategory> &categories) const
@@ -429,12 +428,12 @@ std::vector<Finding> ScanEngine::directoryContents(const CleanCategory &category
         for (const DirectoryEntry &entry : listed.value()) {
             if (stop.stop_requested())
                 break;
-            const std::optional<std::int64_t> bytes =
-                unclaimedSize(entry.url, anchor, result, stop);
-            if (!bytes || *bytes <= 0)
+            std::optional<Footprint> bytes = unclaimedSize(entry.url, anchor, result, stop);
+            if (!bytes || bytes->atMost() <= 0)
                 continue;
-            findings.emplace_back(category.id, entry.url, entry.url.lastPathComponent(), *bytes,
-                                  category.risk, std::nullopt, std::nullopt);
+            findings.emplace_back(category.id, entry.url, entry.url.lastPathComponent(),
+                                  bytes->bytes, category.risk, std::nullopt, std::nullopt);
+            findings.back().linkedFiles = std::move(bytes->linkedFiles);
         }
     }
     sortLargestFirst(findings);
@@ -460,11 +459,12 @@ std::vector<Finding> ScanEngine::wholeDirectories(const CleanCategory &category,
         const Result<FileAttributes, FileError> reached = m_fileManager->attributes(root, anchor);
         if (!reached || reached.value().type == FileType::symbolicLink)
             continue;
-        const std::int64_t bytes = measure(root, anchor, result, stop);
-        if (bytes <= 0)
+        Footprint bytes = measure(root, anchor, result, stop);
+        if (bytes.atMost() <= 0)
             continue;
-        findings.emplace_back(category.id, root, root.lastPathComponent(), bytes, category.risk,
-                              std::nullopt, std::nullopt);
+        findings.emplace_back(category.id, root, root.lastPathComponent(), bytes.bytes,
+                              category.risk, std::nullopt, std::nullopt);
+        findings.back().linkedFiles = std::move(bytes.linkedFiles);
     }
     sortLargestFirst(findings);
     return findings;
@@ -500,9 +500,11 @@ std::vector<Finding> ScanEngine::fileNameMatch(const CleanCategory &category,
         if (!m_policy.canDelete(match, false))
             return WalkAction::proceed;
         std::string displayName = std::string(parentName(entry.path)) + "/" + name;
-        // A link whose file has other links frees nothing when it goes.
+        // A link whose file has other links frees it only with them.
+        LinkTally links;
         findings.emplace_back(category.id, std::move(match), std::move(displayName),
-                              LinkTally().add(entry), category.risk, std::nullopt, std::nullopt);
+                              links.add(entry), category.risk, std::nullopt, std::nullopt);
+        findings.back().linkedFiles = links.unmet();
         return WalkAction::proceed;
     };
     const auto report = [&onWarning, &result](const Location &entry, const FileError &error) {
@@ -519,10 +521,13 @@ std::vector<Finding> ScanEngine::fileNameMatch(const CleanCategory &category,
         if (search && search->name == name && search->maxDepth == maxDepth) {
             if (const std::vector<SharedHomeWalk::Match> *matched =
                     m_shared->matches(stop, report)) {
-                for (const SharedHomeWalk::Match &match : *matched)
+                for (const SharedHomeWalk::Match &match : *matched) {
                     findings.emplace_back(category.id, match.url,
                                           std::string(parentName(match.url.path())) + "/" + name,
-                                          match.bytes, category.risk, std::nullopt, std::nullopt);
+                                          match.bytes.bytes, category.risk, std::nullopt,
+                                          std::nullopt);
+                    findings.back().linkedFiles = match.bytes.linkedFiles;
+                }
                 return findings;
             }
         }
@@ -560,9 +565,8 @@ std::vector<Finding> ScanEngine::bfsSized(const CleanCategory &category,
         for (const DirectoryEntry &entry : listed->entries) {
             if (stop.stop_requested())
                 break;
-            const std::optional<std::int64_t> bytes =
-                unclaimedSize(entry.url, anchor, result, stop);
-            if (!bytes || *bytes < threshold)
+            std::optional<Footprint> bytes = unclaimedSize(entry.url, anchor, result, stop);
+            if (!bytes || bytes->atMost() < threshold)
                 continue;
             const ContentClassifier::Classification classified =
                 ContentClassifier::classify(entry.url, category.risk, false, false, *m_fileManager);
@@ -577,8 +581,9 @@ std::vector<Finding> ScanEngine::bfsSized(const CleanCategory &category,
                     joined += (joined.empty() ? "" : ", ") + value;
                 detail = std::move(joined);
             }
-            findings.emplace_back(category.id, entry.url, containerDisplayName(entry.url), *bytes,
-                                  classified.risk, std::move(detail), std::nullopt);
+            findings.emplace_back(category.id, entry.url, containerDisplayName(entry.url),
+                                  bytes->bytes, classified.risk, std::move(detail), std::nullopt);
+            findings.back().linkedFiles = std::move(bytes->linkedFiles);
         }
     }
     sortLargestFirst(findings);
@@ -669,12 +674,13 @@ std::vector<Finding> ScanEngine::versionedTail(const CleanCategory &category,
             const Location &url = candidate.entry->url;
             if (!m_policy.canDelete(url, false))
                 continue;
-            const std::int64_t bytes = measure(url, anchor, result, stop);
-            if (bytes <= 0)
+            Footprint bytes = measure(url, anchor, result, stop);
+            if (bytes.atMost() <= 0)
                 continue;
-            findings.emplace_back(category.id, url, url.lastPathComponent(), bytes, category.risk,
-                                  "version " + candidate.version.raw + " \u2014 not in use",
-                                  std::nullopt);
+            findings.emplace_back(
+                category.id, url, url.lastPathComponent(), bytes.bytes, category.risk,
+                "version " + candidate.version.raw + " \u2014 not in use", std::nullopt);
+            findings.back().linkedFiles = std::move(bytes.linkedFiles);
         }
     }
     sortLargestFirst(findings);
@@ -720,6 +726,7 @@ void ScanEngine::buildFolders(const CleanCategory &category, const std::set<std:
                                      artifact.projectName + "/" + artifact.url.lastPathComponent(),
                                      artifact.bytes, category.risk, std::move(detail),
                                      artifact.projectURL.path());
+        result.findings.back().linkedFiles = artifact.linkedFiles;
     }
 }
 

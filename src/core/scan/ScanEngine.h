@@ -129,13 +129,13 @@ private:
     std::optional<ListedRoot> listedRoot(const Location &root) const;
     // The size of a listed entry that passes the full test and is no category's root; it is
     // measured only then.
-    std::optional<std::int64_t> unclaimedSize(const Location &entry,
-                                              const std::optional<Location> &anchor,
-                                              CategoryResult &result, std::stop_token stop) const;
+    std::optional<Footprint> unclaimedSize(const Location &entry,
+                                           const std::optional<Location> &anchor,
+                                           CategoryResult &result, std::stop_token stop) const;
     // FileRemover::allocatedSize, taken from the shared walk when it measured the item; what
     // could not be read for it goes to the result's warnings.
-    std::int64_t measure(const Location &item, const std::optional<Location> &anchor,
-                         CategoryResult &result, std::stop_token stop) const;
+    Footprint measure(const Location &item, const std::optional<Location> &anchor,
+                      CategoryResult &result, std::stop_token stop) const;
 
     SafetyPolicy m_policy;
     PathContext m_context;

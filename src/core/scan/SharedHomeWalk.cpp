@@ -1,6 +1,6 @@
 #include "core/scan/SharedHomeWalk.h"
 
-#include "core/removal/LinkTally.h"
+#include "core/model/LinkTally.h"
 
 #include <algorithm>
 
@@ -54,9 +54,8 @@ SharedHomeWalk::SharedHomeWalk(Plan plan, SafetyPolicy policy, Location home,
     }
 }
 
-std::optional<std::int64_t>
-SharedHomeWalk::allocatedSize(const Location &item, std::stop_token stop,
-                              const WalkErrorHandler &onUnreadable) const
+std::optional<Footprint> SharedHomeWalk::footprint(const Location &item, std::stop_token stop,
+                                                   const WalkErrorHandler &onUnreadable) const
 {
     const Outcome &done = outcome(std::move(stop));
     if (!done.complete)
@@ -212,7 +211,9 @@ void SharedHomeWalk::walk(std::stop_token stop) const
         int level;
         std::int64_t bytes;
         // Each item is a measure of its own: a link whose twin lies in another item, or
-        // outside every item, frees nothing when this one goes.
+        // outside every item, frees nothing when this one goes. Only the innermost item
+        // tallies what the walk meets; an item hands its figure to the one that holds it
+        // when it closes, so a file is held by one tally at a time.
         LinkTally links = {};
     };
     std::vector<Open> open;
@@ -226,7 +227,13 @@ void SharedHomeWalk::walk(std::stop_token stop) const
 
     const auto close = [&](int level) {
         while (!open.empty() && open.back().level >= level) {
-            done.sizes.insert_or_assign(std::move(open.back().path), open.back().bytes);
+            Open &item = open.back();
+            Footprint measuredItem = item.links.footprint(item.bytes);
+            if (open.size() > 1) {
+                Open &holder = open[open.size() - 2];
+                holder.bytes += holder.links.add(measuredItem);
+            }
+            done.sizes.insert_or_assign(std::move(item.path), std::move(measuredItem));
             open.pop_back();
         }
     };
@@ -237,10 +244,8 @@ void SharedHomeWalk::walk(std::stop_token stop) const
         const bool isItem = !itemLevels.empty() && itemLevels.back() == entry.level;
         if (unsearchedBelow != 0 && entry.level <= unsearchedBelow)
             unsearchedBelow = 0;
-        if (entry.type == FileType::regular && entry.allocatedSize > 0) {
-            for (Open &item : open)
-                item.bytes += item.links.add(entry);
-        }
+        if (entry.type == FileType::regular && entry.allocatedSize > 0 && !open.empty())
+            open.back().bytes += open.back().links.add(entry);
         const bool searchable = name != nullptr && unsearchedBelow == 0;
         if (entry.type == FileType::directory) {
             if (searchable && (entry.admission & searched) == 0)
@@ -254,14 +259,17 @@ void SharedHomeWalk::walk(std::stop_token stop) const
         if (searchable && entry.level <= maxDepth && entry.type == FileType::regular
             && entry.name() == *name) {
             Location match = entry.location();
-            if (m_policy.canDelete(match, false))
-                done.matches.push_back(Match{std::move(match), LinkTally().add(entry)});
+            if (m_policy.canDelete(match, false)) {
+                LinkTally links;
+                const std::int64_t bytes = links.add(entry);
+                done.matches.push_back(Match{std::move(match), links.footprint(bytes)});
+            }
         }
-        if (isItem && m_policy.canDelete(entry.location(), false))
-            done.sizes.insert_or_assign(entry.path,
-                                        entry.type == FileType::regular
-                                            ? LinkTally().add(entry)
-                                            : std::max<std::int64_t>(entry.allocatedSize, 0));
+        if (isItem && m_policy.canDelete(entry.location(), false)) {
+            LinkTally links;
+            const std::int64_t bytes = links.addItem(entry);
+            done.sizes.insert_or_assign(entry.path, links.footprint(bytes));
+        }
         return WalkAction::proceed;
     };
 

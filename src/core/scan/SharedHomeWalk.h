@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/model/Footprint.h"
 #include "core/model/SafetyPolicy.h"
 #include "core/platform/FileManager.h"
 #include "core/text/Location.h"
@@ -52,7 +53,7 @@ public:
     struct Match
     {
         Location url;
-        std::int64_t bytes = 0;
+        Footprint bytes;
     };
 
     // Walks `home` below `anchor` (as the name search would), judging by `policy`.
@@ -61,11 +62,11 @@ public:
 
     const Plan &plan() const { return m_plan; }
 
-    // The allocated size the walk measured for `item`; nothing when it did not measure it.
-    // What the walk could not read at or below the item, so that the size falls short, goes
-    // to `onUnreadable` with the size.
-    std::optional<std::int64_t> allocatedSize(const Location &item, std::stop_token stop,
-                                              const WalkErrorHandler &onUnreadable = {}) const;
+    // The allocated size the walk measured for `item`, as FileRemover::footprint tells it;
+    // nothing when it did not measure it. What the walk could not read at or below the item,
+    // so that the size falls short, goes to `onUnreadable` with the size.
+    std::optional<Footprint> footprint(const Location &item, std::stop_token stop,
+                                       const WalkErrorHandler &onUnreadable = {}) const;
     // The name search's matches in walk order; nothing when the plan has no name search or
     // the walk did not finish. What the walk could not read where the search looks goes to
     // `onUnreadable` with the matches.
@@ -81,7 +82,7 @@ private:
     struct Outcome
     {
         bool complete = false;
-        std::unordered_map<std::string, std::int64_t> sizes;
+        std::unordered_map<std::string, Footprint> sizes;
         std::vector<Match> matches;
         // In walk order; few, as a rule.
         std::vector<Unreadable> unreadable;

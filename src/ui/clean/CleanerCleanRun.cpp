@@ -24,6 +24,9 @@ struct CleanerViewModel::CleanRun
     std::optional<VolumeSpace> secondReading;
     qint64 freed = 0;
     qint64 trashed = 0;
+    // Where the trashed items went: what emptying them from the Trash frees is told once
+    // every plan is done, as a file of several links goes only with its last link.
+    std::vector<Location> inTrash;
     QStringList errors;
 };
 
@@ -57,6 +60,7 @@ void CleanerViewModel::clean()
                  std::nullopt,
                  0,
                  0,
+                 {},
                  {}});
     // The finished scan's slot is replaced, not stopped.
     m_slot = std::stop_source();
@@ -88,7 +92,18 @@ void CleanerViewModel::runNextPlan(const std::shared_ptr<CleanRun> &run)
     if (run->token.stop_requested())
         return;
     if (run->next == run->plans.size()) {
-        afterRemovals(run);
+        if (run->inTrash.empty()) {
+            afterRemovals(run);
+            return;
+        }
+        const std::shared_ptr<FileManager> files = m_files;
+        inBackground(
+            [files, where = run->inTrash] { return FileRemover::freedByRemoving(where, *files); },
+            [this, run](std::int64_t trashed) {
+                run->trashed = trashed;
+                run->session->trashPendingBytes = trashed;
+                afterRemovals(run);
+            });
         return;
     }
     const auto &[category, removal] = run->plans.at(run->next++);
@@ -98,6 +113,7 @@ void CleanerViewModel::runNextPlan(const std::shared_ptr<CleanRun> &run)
         qint64 freed = 0;
         qint64 trashed = 0;
         QStringList errors;
+        std::vector<Location> inTrash = {};
     };
     const auto apply = [this, run](Outcome outcome) {
         run->freed += outcome.freed;
@@ -105,6 +121,7 @@ void CleanerViewModel::runNextPlan(const std::shared_ptr<CleanRun> &run)
         run->trashed += outcome.trashed;
         run->session->trashPendingBytes = run->trashed;
         run->errors.append(outcome.errors);
+        run->inTrash.insert(run->inTrash.end(), outcome.inTrash.begin(), outcome.inTrash.end());
         runNextPlan(run);
     };
 
@@ -164,6 +181,12 @@ void CleanerViewModel::runNextPlan(const std::shared_ptr<CleanRun> &run)
             Outcome outcome{result.freedBytes, result.trashedBytes, {}};
             for (const std::string &line : result.errors)
                 outcome.errors.append(QString::fromStdString(line));
+            for (const RemovalOutcome &item : result.outcomes) {
+                if (item.kind) {
+                    if (const auto *trashed = std::get_if<RemovedKind::Trashed>(&item.kind->value))
+                        outcome.inTrash.push_back(trashed->url);
+                }
+            }
             return outcome;
         },
         apply);

@@ -1,6 +1,7 @@
 #include "ui/clean/CleanerViewModel.h"
 
 #include "core/model/CategoryCatalog.h"
+#include "core/model/LinkTally.h"
 #include "core/files/LocalFileManager.h"
 #include "core/process/ProcessCapability.h"
 #include "core/process/ProcessRunner.h"
@@ -349,18 +350,53 @@ qint64 CleanerViewModel::selectedBytes(const CategoryID &id) const
 
 qint64 CleanerViewModel::selectedBytes() const
 {
+    // A file of several links whose links lie in plans of different categories counts once
+    // all of them are selected.
+    LinkTally links;
     qint64 sum = 0;
-    for (const CleanCategory &category : selectedCategories())
-        sum += plan(category).estimatedBytes;
+    for (const CleanCategory &category : selectedCategories()) {
+        const RemovalPlan planned = plan(category);
+        sum += links.add(planned.estimatedBytes, planned.linkedFiles);
+    }
     return sum;
 }
 
 qint64 CleanerViewModel::totalBytes() const
 {
+    LinkTally links;
     qint64 sum = 0;
     for (const auto &[id, result] : m_results) {
         if (m_enabled.count(id) != 0)
-            sum += result.totalBytes();
+            sum += links.add(result.footprint());
+    }
+    return sum;
+}
+
+qint64 CleanerViewModel::withRestOfScan(std::int64_t bytes, const std::vector<LinkedFile> &linked,
+                                        const Finding *holder) const
+{
+    if (linked.empty())
+        return bytes;
+    if (m_scanLinksRevision != m_resultsRevision) {
+        m_scanLinks.clear();
+        for (const auto &[id, result] : m_results) {
+            for (const Finding &finding : result.findings) {
+                for (const LinkedFile &file : finding.linkedFiles)
+                    m_scanLinks[file.identity] += file.linksInside;
+            }
+        }
+        m_scanLinksRevision = m_resultsRevision;
+    }
+    qint64 sum = bytes;
+    for (const LinkedFile &file : linked) {
+        // A file the holder does not list has all of its links in the holder (its list is
+        // ordered by identity).
+        const bool heldWhole = holder != nullptr
+            && !std::binary_search(holder->linkedFiles.begin(), holder->linkedFiles.end(), file,
+                                   LinkedFile::byIdentity);
+        const auto found = m_scanLinks.find(file.identity);
+        if (heldWhole || (found != m_scanLinks.end() && found->second >= file.linkCount))
+            sum += file.bytes;
     }
     return sum;
 }

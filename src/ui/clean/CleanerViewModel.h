@@ -35,6 +35,7 @@
 #include <set>
 #include <stop_token>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -339,6 +340,11 @@ private:
     void inBackground(Work work, Apply apply);
 
     const Finding *findingAtIndex(const CategoryID &category, int index) const;
+    // What a row frees with the rest of the scan: its own bytes, and its files of several
+    // links whose other links all lie in the scan's findings. `holder`: the finding a child
+    // lies in.
+    qint64 withRestOfScan(std::int64_t bytes, const std::vector<LinkedFile> &linked,
+                          const Finding *holder = nullptr) const;
 
     SecurityScopedFolder m_scopedFolder;
     AppCapabilities m_capabilities;
@@ -366,6 +372,10 @@ private:
     int m_processorCount;
     int m_revision = 0;
     int m_resultsRevision = 0;
+    // The links of files of several links in all the results, for the rows' figures; built
+    // again when the results change.
+    mutable std::unordered_map<FileIdentity, std::uint32_t, FileIdentityHash> m_scanLinks;
+    mutable int m_scanLinksRevision = -1;
     // A pool of its own is drained before the model goes; every task posts through the
     // application object and checks that the model is still there.
     QThreadPool *m_pool;

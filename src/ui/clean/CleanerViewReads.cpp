@@ -1,3 +1,4 @@
+#include "core/model/LinkTally.h"
 #include "core/text/ByteCountFormatter.h"
 #include "ui/clean/CleanerViewModel.h"
 #include "ui/desktop/FileRevealer.h"
@@ -184,13 +185,14 @@ void CleanerViewModel::setEnabledId(const QString &categoryId, bool on)
 
 double CleanerViewModel::groupBytes(int group) const
 {
+    LinkTally links;
     qint64 sum = 0;
     for (const CleanCategory &category : m_categories) {
         if (rawValue(category.group) != group)
             continue;
         const auto result = m_results.find(category.id);
         if (result != m_results.end())
-            sum += result->second.totalBytes();
+            sum += links.add(result->second.footprint());
     }
     return static_cast<double>(sum);
 }
@@ -254,6 +256,7 @@ QVariantMap CleanerViewModel::findingAt(const QString &categoryId, int index) co
     const Finding *finding = findingAtIndex(idOf(categoryId), index);
     if (finding == nullptr)
         return {};
+    const qint64 rowBytes = withRestOfScan(finding->bytes, finding->linkedFiles);
     return QVariantMap{
         {QStringLiteral("key"), ItemKey::of(finding->stableKey())},
         {QStringLiteral("pathKey"), ItemKey::of(finding->url.path())},
@@ -266,8 +269,8 @@ QVariantMap CleanerViewModel::findingAt(const QString &categoryId, int index) co
         {QStringLiteral("detailColor"),
          finding->risk == RiskLevel::userData ? SystemColors::destructiveRed()
                                               : DS::darkSecondary()},
-        {QStringLiteral("sizeText"), bytesText(finding->bytes)},
-        {QStringLiteral("sizeColor"), SizeColorScale::color(finding->bytes)},
+        {QStringLiteral("sizeText"), bytesText(rowBytes)},
+        {QStringLiteral("sizeColor"), SizeColorScale::color(rowBytes)},
     };
 }
 
@@ -326,11 +329,19 @@ QVariantList CleanerViewModel::childrenOf(const QString &findingPathKey) const
     const auto children = path ? m_expansions.find(*path) : m_expansions.end();
     if (children == m_expansions.end())
         return out;
+    const Finding *holder = nullptr;
+    for (const auto &[id, result] : m_results) {
+        for (const Finding &finding : result.findings) {
+            if (holder == nullptr && finding.url.path() == children->first)
+                holder = &finding;
+        }
+    }
     for (const ExpandedChild &child : children->second) {
         out.append(QVariantMap{
             {QStringLiteral("key"), ItemKey::of(child.id())},
             {QStringLiteral("name"), QString::fromStdString(child.displayName)},
-            {QStringLiteral("sizeText"), bytesText(child.bytes)},
+            {QStringLiteral("sizeText"),
+             bytesText(withRestOfScan(child.bytes, child.linkedFiles, holder))},
             {QStringLiteral("isDirectory"), child.isDirectory},
         });
     }

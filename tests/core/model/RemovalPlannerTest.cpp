@@ -1,6 +1,8 @@
 #include "core/model/RemovalPlanner.h"
 
 #include "core/model/CategoryCatalog.h"
+#include "core/model/CategoryResult.h"
+#include "core/model/LinkTally.h"
 
 #include <gtest/gtest.h>
 
@@ -187,4 +189,78 @@ TEST(RemovalPlannerTest, EqualityIgnoresStrategy)
     EXPECT_NE(b, c);
     EXPECT_NE(b, d);
     EXPECT_NE(a, e);
+}
+
+namespace {
+
+// A file of `links` links, `inside` of them in the item.
+LinkedFile shared(std::uint64_t inode, std::int64_t bytes, std::uint32_t links,
+                  std::uint32_t inside)
+{
+    return LinkedFile{FileIdentity{1, inode}, bytes, links, inside};
+}
+
+} // namespace
+
+// A file of several links counts in an estimate once every one of its links is planned; what
+// is left unmet goes with the plan, for a sum across categories.
+TEST(RemovalPlannerLinks, AFileOfSeveralLinksCountsOnceAllOfItsLinksArePlanned)
+{
+    struct Case
+    {
+        const char *name;
+        ExcludedKeys excluded;
+        std::int64_t estimate;
+        std::vector<LinkedFile> unmet;
+    };
+    // a and b each hold one link of a 1,000-byte file (and 10 and 20 bytes of their own); c
+    // holds one link of a file of three links, of which b holds another; d's children split
+    // a file of two links, d/x holding one link and d/y the other.
+    const auto findings = [] {
+        std::vector<Finding> out{
+            folder("/h/Library/Caches/a", 10), folder("/h/Library/Caches/b", 20),
+            folder("/h/Library/Caches/c", 0), folder("/h/Library/Caches/d", 300)};
+        out[0].linkedFiles = {shared(1, 1000, 2, 1)};
+        out[1].linkedFiles = {shared(1, 1000, 2, 1), shared(2, 500, 3, 1)};
+        out[2].linkedFiles = {shared(2, 500, 3, 1)};
+        return out;
+    }();
+    Expansions expansions;
+    expansions["/h/Library/Caches/d"] = {child("/h/Library/Caches/d/x", 100),
+                                         child("/h/Library/Caches/d/y", 0),
+                                         child("/h/Library/Caches/d/z", 5)};
+    expansions["/h/Library/Caches/d"][0].linkedFiles = {shared(3, 200, 2, 1)};
+    expansions["/h/Library/Caches/d"][1].linkedFiles = {shared(3, 200, 2, 1)};
+    const std::vector<Case> cases{
+        {"everything", {}, 10 + 20 + 1000 + 300, {shared(2, 500, 3, 2)}},
+        {"one of the twins",
+         {"/h/Library/Caches/b"},
+         10 + 0 + 300,
+         {shared(1, 1000, 2, 1), shared(2, 500, 3, 1)}},
+        {"both children of the split file",
+         {"/h/Library/Caches/d/z"},
+         10 + 20 + 1000 + 100 + 200,
+         {shared(2, 500, 3, 2)}},
+        {"one child of the split file",
+         {"/h/Library/Caches/d/y"},
+         10 + 20 + 1000 + 100 + 5,
+         {shared(2, 500, 3, 2), shared(3, 200, 2, 1)}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RemovalPlan plan = RemovalPlanner::plan(caches(), findings, c.excluded, expansions);
+        EXPECT_EQ(plan.estimatedBytes, c.estimate);
+        EXPECT_EQ(plan.linkedFiles, c.unmet);
+        EXPECT_EQ(RemovalPlanner::selectedBytes(caches(), findings, c.excluded, expansions),
+                  c.estimate);
+    }
+    CategoryResult result(CategoryID::cache(), findings);
+    EXPECT_EQ(result.totalBytes(), 10 + 20 + 1000 + 300);
+    // The third link of file 2 lies outside the category: a plan of another category that
+    // holds it completes the file.
+    const RemovalPlan all = RemovalPlanner::plan(caches(), findings, {}, {});
+    LinkTally across;
+    EXPECT_EQ(across.add(all.estimatedBytes, all.linkedFiles), 1330);
+    EXPECT_EQ(across.add(0, {shared(2, 500, 3, 1)}), 500);
+    EXPECT_TRUE(across.holdsNothing());
 }

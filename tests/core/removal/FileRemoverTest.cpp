@@ -184,7 +184,8 @@ TEST_F(FileRemoverTest, DryRunCountsWithoutTouching)
         remove({at("Library/Caches/app", true), at("Library/Caches/app/inner.bin"), at("gone")},
                policy(), RemovalStrategy::moveToTrash(), false, true);
     EXPECT_EQ(result.removedCount, 2);
-    EXPECT_EQ(result.freedBytes, 2 * inner);
+    // The file counts once, as the real run frees it once.
+    EXPECT_EQ(result.freedBytes, inner);
     EXPECT_EQ(result.trashedBytes, 0);
     EXPECT_EQ(result.skippedCount, 1);
     EXPECT_EQ(describe(result, home.home()), Lines{"gone skippedChanged 0"});
@@ -616,8 +617,8 @@ TEST_F(FileRemoverTest, DeepChainsGoWithFewDescriptors)
     const RemovalResult dry =
         remove(items, policy(), RemovalStrategy::deleteImmediately(), false, true);
     EXPECT_EQ(dry.removedCount, depth + 1);
-    // Each path measured on its own holds the leaf.
-    EXPECT_EQ(dry.freedBytes, leaf * (depth + 1));
+    // The leaf counts once, however many listed folders hold it.
+    EXPECT_EQ(dry.freedBytes, leaf);
     EXPECT_EQ(FileRemover::freedByRemoving(items, files), leaf);
     EXPECT_TRUE(files.exists(items.back(), homeLocation()));
 

@@ -6,8 +6,10 @@
 #include "support/ScanEngineFixture.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -137,12 +139,15 @@ TEST_F(HardLinkMeasureTest, FindingsAndTheirRemovalTogetherAgreeWithTheVolume)
     const ScanEngine sharing = plain.sharingWalks(CategoryCatalog::all());
     for (const ScanEngine *scanning : {&plain, &sharing}) {
         std::map<std::string, std::int64_t> found;
-        for (const Finding &finding : scanning->scan(cache).findings)
+        const CategoryResult result = scanning->scan(cache);
+        for (const Finding &finding : result.findings)
             found[finding.url.lastPathComponent()] = finding.bytes;
-        // The twins free nothing one at a time, so neither is offered.
-        const std::map<std::string, std::int64_t> expected{{"outside", own + pair},
-                                                           {"single", alone}};
+        // The twins free nothing one at a time, but both together: both are offered, and
+        // the category's total counts their file once.
+        const std::map<std::string, std::int64_t> expected{
+            {"outside", own + pair}, {"single", alone}, {"twinA", 0}, {"twinB", 0}};
         EXPECT_EQ(found, expected) << (scanning == &plain ? "own walks" : "shared walk");
+        EXPECT_EQ(result.totalBytes(), own + pair + twin + alone);
     }
 
     // Removed in one run, the second twin goes with its last link and frees its file.
@@ -185,6 +190,85 @@ TEST_F(HardLinkMeasureTest, TheConsoleCleanerReportsWhatItFrees)
     expectGained(before, freed);
 }
 
+// The console cleaner's dry run says, target by target and in total, what its real run
+// removes and frees: one tally over the run, and what an earlier target removed is not
+// counted again by a later one.
+TEST_F(HardLinkMeasureTest, TheConsoleDryRunTellsWhatTheRealRunDoes)
+{
+    if (!volume.mounted())
+        GTEST_SKIP() << "mounting a tmpfs is not permitted here, so the volume cannot tell";
+    struct Case
+    {
+        const char *name;
+        std::set<CleanTarget> targets;
+        std::function<void()> build;
+    };
+    const std::vector<Case> cases{
+        {"a cache file linked into the logs",
+         {CleanTarget::cache, CleanTarget::logs},
+         [&] {
+             home.writeFile("Library/Caches/app/blob", 100 * 1000);
+             link("Library/Caches/app/blob", "Library/Logs/app/blob.log");
+             home.writeFile("Library/Logs/app/own.log", 50 * 1000);
+         }},
+        {"a .DS_Store inside the caches",
+         {CleanTarget::cache, CleanTarget::dsstore},
+         [&] {
+             home.writeFile("Library/Caches/app/.DS_Store", 100 * 1000);
+             home.writeFile("Library/Caches/app/data", 20 * 1000);
+             home.writeFile("Projects/.DS_Store", 4 * 1000);
+         }},
+        {"a .DS_Store inside the Trash",
+         {CleanTarget::trash, CleanTarget::dsstore},
+         [&] {
+             home.writeFile(".local/share/Trash/files/old/.DS_Store", 100 * 1000);
+             home.writeFile(".local/share/Trash/files/old/draft.txt", 30 * 1000);
+         }},
+        {"links in every target",
+         {CleanTarget::cache, CleanTarget::logs, CleanTarget::trash, CleanTarget::dsstore},
+         [&] {
+             home.writeFile("Library/Caches/a/x/one", 200 * 1000);
+             link("Library/Caches/a/x/one", "Library/Caches/b/one");
+             link("Library/Caches/a/x/one", ".local/share/Trash/files/t/one");
+             home.writeFile("Library/Logs/l/.DS_Store", 8 * 1000);
+             link("Library/Logs/l/.DS_Store", "Documents/.DS_Store");
+             home.writeFile("Documents/kept", 40 * 1000);
+             link("Documents/kept", "Library/Caches/b/kept");
+         }},
+    };
+    const auto run = [&](const std::set<CleanTarget> &targets, bool dryRun) {
+        std::ostringstream out;
+        std::ostringstream err;
+        const CleanRunSummary summary = Cleaner(targets, dryRun, files).run(out, err);
+        EXPECT_EQ(err.str(), "");
+        std::string report = out.str();
+        // The dry run's words for what the real run says.
+        if (dryRun) {
+            report.erase(0, report.find("---\n") + 4);
+            for (const auto &[said, done] :
+                 {std::pair<std::string, std::string>{"Would remove", "Removed"},
+                  {"Would free total", "Freed total"}}) {
+                for (std::size_t at = report.find(said); at != std::string::npos;
+                     at = report.find(said, at))
+                    report.replace(at, said.size(), done);
+            }
+        }
+        return std::pair(report, summary.totalBytes);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *folder : {"Library", "Documents", "Projects", ".local"})
+            std::filesystem::remove_all(path(folder));
+        c.build();
+        const auto [said, wouldFree] = run(c.targets, true);
+        const std::int64_t before = available();
+        const auto [done, freed] = run(c.targets, false);
+        EXPECT_EQ(said, done);
+        EXPECT_EQ(wouldFree, freed);
+        expectGained(before, freed);
+    }
+}
+
 // A dry run tells what a real run of the same list frees, however the links of one file are
 // spread over the listed paths: the file goes with the last of its links that the run removes.
 TEST_F(HardLinkMeasureTest, ADryRunOfAListFreesWhatTheRealRunFrees)
@@ -203,6 +287,7 @@ TEST_F(HardLinkMeasureTest, ADryRunOfAListFreesWhatTheRealRunFrees)
         {"the folder alone", {"p"}, true},
         {"one link listed twice", {"p/one", "p/one"}, false},
         {"one link and a folder beside", {"p/one", "q"}, false},
+        {"a file listed with its folder", {"q/own", "q"}, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,6 +307,10 @@ TEST_F(HardLinkMeasureTest, ADryRunOfAListFreesWhatTheRealRunFrees)
                 expected += own;
         }
         EXPECT_EQ(FileRemover::freedByRemoving(urls, files), expected);
+        EXPECT_EQ(FileRemover::remove(urls, true, RemovalStrategy::deleteImmediately(), policy(),
+                                      false, files)
+                      .freedBytes,
+                  expected);
         const std::int64_t before = available();
         const RemovalResult real = FileRemover::remove(
             urls, false, RemovalStrategy::deleteImmediately(), policy(), false, files);

@@ -514,14 +514,14 @@ TEST_F(SharedHomeWalkTest, EachCallerStopsWaitingForTheWalkOnItsOwnToken)
                                 homeLocation(), held);
     const Location item = at("Library/Caches/app", true);
 
-    std::optional<std::int64_t> first;
-    std::jthread walker([&] { first = shared.allocatedSize(item, {}); });
+    std::optional<Footprint> first;
+    std::jthread walker([&] { first = shared.footprint(item, {}); });
     while (!held->walking.load())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::stop_source second;
     std::atomic<bool> secondReturned{false};
     std::jthread waiter([&] {
-        EXPECT_EQ(shared.allocatedSize(item, second.get_token()), std::nullopt);
+        EXPECT_EQ(shared.footprint(item, second.get_token()), std::nullopt);
         secondReturned = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -532,9 +532,10 @@ TEST_F(SharedHomeWalkTest, EachCallerStopsWaitingForTheWalkOnItsOwnToken)
     held->goOn = true;
     walker.join();
     waiter.join();
-    EXPECT_EQ(first, brimvale::testing::allocatedBytes(path("Library/Caches/app/blob")));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->bytes, brimvale::testing::allocatedBytes(path("Library/Caches/app/blob")));
     // Once walked, a stopped caller still gets what was measured.
     std::stop_source stopped;
     stopped.request_stop();
-    EXPECT_EQ(shared.allocatedSize(item, stopped.get_token()), first);
+    EXPECT_EQ(shared.footprint(item, stopped.get_token()), first);
 }
