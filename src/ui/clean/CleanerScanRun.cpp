@@ -164,9 +164,41 @@ void CleanerViewModel::applyCategoryResult(const std::shared_ptr<ScanRun> &run,
     if (run->next < run->categories.size())
         launchNextCategory(run);
     if (run->completed == total) {
+        settleLinkedFindings();
         pruneStaleSelections();
         assignPhase(Phase::scanDone());
     }
+}
+
+// A category keeps a finding that frees nothing alone while its files' other links may lie
+// in another category's findings. Once every category is in, one that frees nothing even
+// with the rest of the scan (its other links lie outside, in Documents say) is not offered,
+// and a list sorted by size is sorted again by what its rows show.
+void CleanerViewModel::settleLinkedFindings()
+{
+    std::map<CategoryID, CategoryResult> results = m_results;
+    bool changed = false;
+    for (auto &[id, result] : results) {
+        std::vector<Finding> &findings = result.findings;
+        if (std::none_of(findings.begin(), findings.end(),
+                         [](const Finding &finding) { return !finding.linkedFiles.empty(); }))
+            continue;
+        const auto shown = [this](const Finding &finding) {
+            return withRestOfScan(finding.bytes, finding.linkedFiles);
+        };
+        const auto kept = std::remove_if(findings.begin(), findings.end(), [&](const Finding &f) {
+            return f.bytes <= 0 && !f.linkedFiles.empty() && shown(f) <= 0;
+        });
+        findings.erase(kept, findings.end());
+        const CleanCategory *found = category(id);
+        if (found != nullptr
+            && !std::holds_alternative<DiscoveryStrategy::FileNameMatch>(found->discovery.value))
+            std::stable_sort(findings.begin(), findings.end(),
+                             [&](const Finding &a, const Finding &b) { return shown(a) > shown(b); });
+        changed = true;
+    }
+    if (changed)
+        assignResults(std::move(results));
 }
 
 void CleanerViewModel::pruneStaleSelections()

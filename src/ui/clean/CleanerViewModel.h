@@ -320,6 +320,7 @@ private:
     // The picked folder when there is one, else the home folder.
     Location runRoot() const;
     std::shared_ptr<const CommandExecuting> makeRunner() const;
+    void settleLinkedFindings();
     void pruneStaleSelections();
 
     void startScan(const Location &root, std::vector<CleanCategory> categories);

@@ -209,7 +209,9 @@ private slots:
         checkRow(rows().at(static_cast<std::size_t>(row)));
     }
 
-    // Each of two caches holding one link of a file reads what it frees with the other.
+    // Each of two caches holding one link of a file reads what it frees with the other, and
+    // the rows are in the order of what they show; a cache whose file keeps a link in
+    // Documents frees nothing and is not offered.
     void aRowShowsWhatItFreesWithTheRestOfTheScan()
     {
         CleanFixture fixture;
@@ -223,16 +225,25 @@ private slots:
         tree.file("Library/Caches/D/x/split", 200 * KB);
         tree.hardLink("Library/Caches/D/x/split", "Library/Caches/D/y/split");
         tree.hardLink("Library/Caches/A/blob", "Library/Caches/D/y/blob");
+        tree.file("Documents/kept.bin", 300 * KB);
+        tree.hardLink("Documents/kept.bin", "Library/Caches/K/kept.bin");
         fixture.build();
         CleanerViewModel &vm = *fixture.vm();
         fixture.enableOnly({QString::fromStdString(caches)});
         QVERIFY(reaches(vm, Phase::Kind::scanDone, [&] { vm.scan(); }));
         const QString id = QString::fromStdString(caches);
         std::map<QString, QString> shown;
+        QStringList order;
         for (int i = 0; i < vm.findingCount(id); ++i) {
             const QVariantMap row = vm.findingAt(id, i);
             shown[row.value("name").toString()] = row.value("sizeText").toString();
+            order << row.value("name").toString();
         }
+        // Largest first by what the rows show, not by what each frees alone.
+        // (A and B show the same, in the order found.)
+        QCOMPARE(order.size(), 4);
+        QCOMPARE(order.front(), QString("D"));
+        QCOMPARE(order.back(), QString("C"));
         struct stat st
         {
         };
@@ -337,6 +348,17 @@ private:
         const RemovalResult dry = FileRemover::remove(
             urls, true, RemovalStrategy::deleteImmediately(), std::nullopt, false, files);
         QCOMPARE(dry.freedBytes, freed + trashed);
+        const auto outsideIsWhole = [&] {
+            if (std::filesystem::exists(tree.path("Documents/kept.bin")))
+                QVERIFY(blocksOf({"Documents/kept.bin"}) >= static_cast<qint64>(500 * KB));
+        };
+        // A scan whose findings free nothing, even together, offers none: nothing to clean.
+        if (urls.empty()) {
+            QCOMPARE(freed + trashed, qint64(0));
+            QVERIFY(!vm.hasScanResults());
+            outsideIsWhole();
+            return;
+        }
 
         // A failed first reading: the freed figure is what the run removed.
         fixture.queueReadings({std::nullopt});
@@ -355,8 +377,7 @@ private:
             std::abs(emptied - trashed) <= slack,
             qPrintable(QStringLiteral("emptying gained %1, trashed %2").arg(emptied).arg(trashed)));
         // What lies outside every finding is still whole.
-        if (std::filesystem::exists(tree.path("Documents/kept.bin")))
-            QVERIFY(blocksOf({"Documents/kept.bin"}) >= static_cast<qint64>(500 * KB));
+        outsideIsWhole();
     }
 };
 
