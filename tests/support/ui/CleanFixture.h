@@ -11,6 +11,8 @@
 #include "support/ui/ScriptedFileManager.h"
 #include "ui/clean/CleanerViewModel.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QStringList>
@@ -127,5 +129,24 @@ private:
     // Last, so it goes first and its tasks end before what they use.
     std::unique_ptr<CleanerViewModel> m_vm;
 };
+
+// Runs `trigger` and waits until the model next enters `kind`, not counting where it is now.
+inline bool reaches(CleanerViewModel &vm, CleanerViewModel::Phase::Kind kind,
+                    const std::function<void()> &trigger, int timeoutMs = 10000)
+{
+    bool reached = false;
+    const QMetaObject::Connection watch =
+        QObject::connect(&vm, &CleanerViewModel::phaseChanged, &vm, [&] {
+            if (vm.phase().kind == kind)
+                reached = true;
+        });
+    trigger();
+    QElapsedTimer timer;
+    timer.start();
+    while (!reached && timer.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QObject::disconnect(watch);
+    return reached;
+}
 
 } // namespace brimvale::test

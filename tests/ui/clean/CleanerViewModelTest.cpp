@@ -21,6 +21,7 @@
 using namespace brimvale;
 using Phase = CleanerViewModel::Phase;
 using test::CleanFixture;
+using test::reaches;
 
 Q_DECLARE_METATYPE(std::vector<std::optional<qint64>>)
 
@@ -113,25 +114,6 @@ void settle(int ms = 300)
     timer.start();
     while (timer.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-// Runs `trigger` and waits until the model next enters `kind`, not counting where it is now.
-bool reaches(CleanerViewModel &vm, Phase::Kind kind, const std::function<void()> &trigger,
-             int timeoutMs = 10000)
-{
-    bool reached = false;
-    const QMetaObject::Connection watch =
-        QObject::connect(&vm, &CleanerViewModel::phaseChanged, &vm, [&] {
-            if (vm.phase().kind == kind)
-                reached = true;
-        });
-    trigger();
-    QElapsedTimer timer;
-    timer.start();
-    while (!reached && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QObject::disconnect(watch);
-    return reached;
 }
 
 bool rescanned(CleanerViewModel &vm)

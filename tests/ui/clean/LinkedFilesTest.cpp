@@ -17,6 +17,7 @@
 using namespace brimvale;
 using Phase = CleanerViewModel::Phase;
 using test::CleanFixture;
+using test::reaches;
 
 namespace {
 
@@ -27,23 +28,6 @@ constexpr qint64 slack = 16 * 4096;
 const std::string caches = CategoryID::cache().rawValue;
 const std::string builds = CategoryID::buildFolders().rawValue;
 const std::string trash = CategoryID::trash().rawValue;
-
-bool reaches(CleanerViewModel &vm, Phase::Kind kind, const std::function<void()> &trigger)
-{
-    bool reached = false;
-    const QMetaObject::Connection watch =
-        QObject::connect(&vm, &CleanerViewModel::phaseChanged, &vm, [&] {
-            if (vm.phase().kind == kind)
-                reached = true;
-        });
-    trigger();
-    QElapsedTimer timer;
-    timer.start();
-    while (!reached && timer.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QObject::disconnect(watch);
-    return reached;
-}
 
 // A tree below the home folder, with files, hard links and links.
 class Tree
