@@ -193,8 +193,9 @@ void CleanerViewModel::settleLinkedFindings()
         const CleanCategory *found = category(id);
         if (found != nullptr
             && !std::holds_alternative<DiscoveryStrategy::FileNameMatch>(found->discovery.value))
-            std::stable_sort(findings.begin(), findings.end(),
-                             [&](const Finding &a, const Finding &b) { return shown(a) > shown(b); });
+            std::stable_sort(
+                findings.begin(), findings.end(),
+                [&](const Finding &a, const Finding &b) { return shown(a) > shown(b); });
         changed = true;
     }
     if (changed)
