@@ -96,6 +96,25 @@ private:
     bool m_mounted = false;
 };
 
+// A small ext4 file system, made in the image file `image` and mounted on `folder` through a
+// loop device while it lives: ext4 hands a freed inode out again at once, which a tmpfs does
+// not. mounted() is false where the tools or loop devices are not to be had.
+class Ext4ImageMount
+{
+public:
+    Ext4ImageMount(std::string image, std::string folder);
+    ~Ext4ImageMount();
+    Ext4ImageMount(const Ext4ImageMount &) = delete;
+    Ext4ImageMount &operator=(const Ext4ImageMount &) = delete;
+
+    bool mounted() const { return m_mounted; }
+
+private:
+    std::string m_image;
+    std::string m_folder;
+    bool m_mounted = false;
+};
+
 // A bind mount of an existing folder or file onto another while it lives: the same file
 // system seen a second time, with the same device number. mounted() is false where mounting
 // is not permitted.

@@ -18,9 +18,9 @@
 #include <mutex>
 #include <random>
 #include <set>
-#include <system_error>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -797,12 +797,12 @@ TEST_F(ParallelWalkTest, AWalkThatUnwindsLeavesNothingRunningAndGivesEverythingB
     const auto refusing = [](std::function<void()>) {
         throw std::system_error(EAGAIN, std::generic_category(), "no thread");
     };
-    const auto fewThreads = [started = std::make_shared<std::atomic<int>>(0)](
-                                std::function<void()> body) {
-        if (started->fetch_add(1) >= 2)
-            throw std::system_error(EAGAIN, std::generic_category(), "no thread");
-        std::thread(std::move(body)).detach();
-    };
+    const auto fewThreads =
+        [started = std::make_shared<std::atomic<int>>(0)](std::function<void()> body) {
+            if (started->fetch_add(1) >= 2)
+                throw std::system_error(EAGAIN, std::generic_category(), "no thread");
+            std::thread(std::move(body)).detach();
+        };
     struct Case
     {
         const char *name;
@@ -830,7 +830,9 @@ TEST_F(ParallelWalkTest, AWalkThatUnwindsLeavesNothingRunningAndGivesEverythingB
         {
             // Gone once the walk returns, as a caller's options are.
             WalkOptions options;
-            options.lookAt = [](std::string_view name) { return name != "never"; };
+            options.lookAt = [](std::string_view name) {
+                return name != "never";
+            };
             int visits = 0;
             const WalkVisitor visit = [&](const WalkEntry &entry) {
                 if (each.visitorThrows && ++visits == 40)
@@ -844,8 +846,8 @@ TEST_F(ParallelWalkTest, AWalkThatUnwindsLeavesNothingRunningAndGivesEverythingB
             };
             UniqueFd fd(::open(path("tree").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
             try {
-                const auto result = platform::walkInParallel(
-                    std::move(fd), path("tree"), options, visit, onError, {}, each.pool, access);
+                const auto result = platform::walkInParallel(std::move(fd), path("tree"), options,
+                                                             visit, onError, {}, each.pool, access);
                 events.push_back(result ? "ok" : "failed");
             } catch (const std::bad_alloc &) {
                 threw = true;
@@ -871,70 +873,90 @@ TEST_F(ParallelWalkTest, AFolderPutInThePlaceOfOneLetGoIsNotTakenForIt)
     // `x` is let go while the walk is deep in its first subfolder (a comb holds a descriptor
     // a level). Then another folder takes its name, with a decoy where `x/<later>` was: going
     // back into `x` for `<later>` finds a folder by that name which is not the one it left.
-    // Renamed into place, it has another inode; made anew after `rm -rf x`, ext4 may give it
-    // the old inode again, and only its birth time tells it apart.
+    // Renamed into place, it has another inode; made anew after `rm -rf x`, ext4 gives it the
+    // old inode again, and only its birth time tells it apart: that case runs on an ext4 of
+    // its own, where the inode is handed out again at once.
     std::string later;
+    std::string base;
     const auto grow = [&] {
-        std::filesystem::remove_all(path("t"));
-        std::filesystem::remove_all(path("lookalike"));
-        std::string level = "t/x/first";
+        std::filesystem::remove_all(path(base + "t"));
+        std::filesystem::remove_all(path(base + "lookalike"));
+        // Of a few names, the first the listing gives becomes the deep folder and the next
+        // `later`, so that `x` waits for `later` while the walk is deep.
+        for (int i = 0; i < 8; ++i)
+            home.makeFolder(base + "t/x/n" + std::to_string(i));
+        const std::vector<std::string> order = fileSystemOrder(path(base + "t/x"));
+        ASSERT_GE(order.size(), 2u);
+        const std::string first = order[0];
+        later = order[1];
+        for (std::size_t i = 2; i < order.size(); ++i)
+            std::filesystem::remove(path(base + "t/x/" + order[i]));
+        std::string level = base + "t/x/" + first;
         for (int i = 0; i < 40; ++i) {
             for (const char *side : {"a", "b", "c", "d", "e"})
                 home.writeFile(level + "/" + side + "/leaf", 100);
             level += "/m";
         }
-        // A name the listing gives after `first`, so that `x` waits for it while the walk is
-        // deep.
-        for (int i = 0; i < 8; ++i)
-            home.makeFolder("t/x/later" + std::to_string(i));
-        later.clear();
-        for (const std::string &name : fileSystemOrder(path("t/x"))) {
-            if (name == "first")
-                later = "?";
-            else if (later == "?")
-                later = name;
-        }
-        for (int i = 0; i < 8; ++i) {
-            if ("later" + std::to_string(i) != later)
-                std::filesystem::remove(path("t/x/later" + std::to_string(i)));
-        }
-        home.writeFile("t/x/" + later + "/kept", 100);
-        home.writeFile("lookalike/" + later + "/decoy", 100);
+        home.writeFile(base + "t/x/" + later + "/kept", 100);
+        home.writeFile(base + "lookalike/" + later + "/decoy", 100);
     };
 
-    bool sameInode = false;
-    for (const bool remove : {false, true}) {
-        SCOPED_TRACE(remove ? "made anew" : "renamed into place");
+    home.makeFolder("ext4");
+    const brimvale::testing::Ext4ImageMount ext4(path("ext4.img"), path("ext4"));
+    if (!ext4.mounted())
+        std::printf("note: no ext4 image could be mounted here; the folder made anew is made "
+                    "on the temporary folder's file system only\n");
+    struct Case
+    {
+        const char *name;
+        std::string base;
+        bool remove;
+        bool afterFirst;
+    };
+    std::vector<Case> cases{{"renamed into place", "", false, false},
+                            {"made anew", "", true, false}};
+    if (ext4.mounted())
+        cases.push_back({"made anew on an ext4 of its own", "ext4/", true, true});
+    for (const Case &place : cases) {
+        SCOPED_TRACE(place.name);
+        base = place.base;
+        const bool remove = place.remove;
+        bool sameInode = false;
         grow();
-        ASSERT_TRUE(later.starts_with("later"));
+        if (::testing::Test::HasFatalFailure())
+            return;
         struct stat before
         {
         };
-        ASSERT_EQ(::stat(path("t/x").c_str(), &before), 0);
+        ASSERT_EQ(::stat(path(base + "t/x").c_str(), &before), 0);
         bool swapped = false;
         const Decide swap = [&](const WalkEntry &entry) {
-            if (swapped || entry.level != 30)
+            // On its own ext4, once the walk is back from the deep folder and holds nothing
+            // below `x`, whose inode can then be freed and handed out again.
+            const bool now =
+                place.afterFirst ? entry.level == 2 && entry.name() == later : entry.level == 30;
+            if (swapped || !now)
                 return WalkAction::proceed;
             swapped = true;
             if (remove) {
-                std::filesystem::remove_all(path("t/x"));
-                home.makeFolder("t/x");
-                home.writeFile("t/x/" + later + "/decoy", 100);
+                std::filesystem::remove_all(path(base + "t/x"));
+                home.makeFolder(base + "t/x");
+                home.writeFile(base + "t/x/" + later + "/decoy", 100);
             } else {
-                std::filesystem::rename(path("t/x"), path("t/old"));
-                std::filesystem::rename(path("lookalike"), path("t/x"));
+                std::filesystem::rename(path(base + "t/x"), path(base + "t/old"));
+                std::filesystem::rename(path(base + "lookalike"), path(base + "t/x"));
             }
             struct stat after
             {
             };
-            sameInode = ::stat(path("t/x").c_str(), &after) == 0 && after.st_ino == before.st_ino
-                && after.st_dev == before.st_dev;
+            sameInode = ::stat(path(base + "t/x").c_str(), &after) == 0
+                && after.st_ino == before.st_ino && after.st_dev == before.st_dev;
             return WalkAction::proceed;
         };
         Events events;
         {
             FileLimit limit(64);
-            events = parallel("t", nullptr, {}, swap);
+            events = parallel(base + "t", nullptr, {}, swap);
         }
         ASSERT_TRUE(swapped);
         EXPECT_EQ(std::count_if(events.begin(), events.end(),
@@ -943,11 +965,12 @@ TEST_F(ParallelWalkTest, AFolderPutInThePlaceOfOneLetGoIsNotTakenForIt)
                                 }),
                   0);
         EXPECT_NE(std::find(events.begin(), events.end(),
-                            "error t/x/" + later + "/ Stale file handle"),
+                            "error " + base + "t/x/" + later + "/ Stale file handle"),
                   events.end());
+        if (remove && !sameInode)
+            std::printf("note: %s: the file system gave the folder made anew another inode\n",
+                        place.name);
     }
-    if (!sameInode)
-        std::printf("note: the file system gave the folder made anew another inode\n");
 }
 
 TEST_F(ParallelWalkTest, EveryFolderTheWalkHasOpenIsCountedInTheBudget)
