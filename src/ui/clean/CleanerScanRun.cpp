@@ -176,30 +176,34 @@ void CleanerViewModel::applyCategoryResult(const std::shared_ptr<ScanRun> &run,
 // and a list sorted by size is sorted again by what its rows show.
 void CleanerViewModel::settleLinkedFindings()
 {
+    const auto holdsLinked = [](const CategoryResult &result) {
+        return std::any_of(result.findings.begin(), result.findings.end(),
+                           [](const Finding &finding) { return !finding.linkedFiles.empty(); });
+    };
+    if (std::none_of(m_results.begin(), m_results.end(),
+                     [&](const auto &entry) { return holdsLinked(entry.second); }))
+        return;
     std::map<CategoryID, CategoryResult> results = m_results;
-    bool changed = false;
     for (auto &[id, result] : results) {
-        std::vector<Finding> &findings = result.findings;
-        if (std::none_of(findings.begin(), findings.end(),
-                         [](const Finding &finding) { return !finding.linkedFiles.empty(); }))
+        if (!holdsLinked(result))
             continue;
-        const auto shown = [this](const Finding &finding) {
-            return withRestOfScan(finding.bytes, finding.linkedFiles);
-        };
-        const auto kept = std::remove_if(findings.begin(), findings.end(), [&](const Finding &f) {
-            return f.bytes <= 0 && !f.linkedFiles.empty() && shown(f) <= 0;
-        });
-        findings.erase(kept, findings.end());
+        // Each row's figure once, not at every comparison of the sort.
+        std::vector<std::pair<qint64, Finding>> shown;
+        for (Finding &finding : result.findings) {
+            const qint64 figure = withRestOfScan(finding.bytes, finding.linkedFiles);
+            if (finding.linkedFiles.empty() || finding.bytes > 0 || figure > 0)
+                shown.emplace_back(figure, std::move(finding));
+        }
         const CleanCategory *found = category(id);
         if (found != nullptr
             && !std::holds_alternative<DiscoveryStrategy::FileNameMatch>(found->discovery.value))
-            std::stable_sort(
-                findings.begin(), findings.end(),
-                [&](const Finding &a, const Finding &b) { return shown(a) > shown(b); });
-        changed = true;
+            std::stable_sort(shown.begin(), shown.end(),
+                             [](const auto &a, const auto &b) { return a.first > b.first; });
+        result.findings.clear();
+        for (auto &[figure, finding] : shown)
+            result.findings.push_back(std::move(finding));
     }
-    if (changed)
-        assignResults(std::move(results));
+    assignResults(std::move(results));
 }
 
 void CleanerViewModel::pruneStaleSelections()
