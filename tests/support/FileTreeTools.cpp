@@ -1,5 +1,7 @@
 #include "support/FileTreeTools.h"
 
+#include "core/platform/Subprocess.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -7,14 +9,12 @@
 #include <fcntl.h>
 #include <fstream>
 #include <linux/fs.h>
-#include <spawn.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace brimvale::testing {
@@ -108,25 +108,12 @@ bool TmpfsMount::remountReadOnly()
 
 namespace {
 
-// Runs a tool found along PATH with its output dropped; true when it exits with 0.
-bool runQuietly(std::vector<std::string> argv)
+// Runs one of the system's tools with its output dropped; true when it exits with 0.
+bool runQuietly(const std::string &tool, std::vector<std::string> arguments)
 {
-    std::vector<char *> args;
-    for (std::string &arg : argv)
-        args.push_back(arg.data());
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int started = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0)
-        return false;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const auto ran = platform::runSubprocess(
+        {tool, std::move(arguments), std::nullopt, {"PATH=/usr/sbin:/usr/bin:/sbin:/bin"}, 60, 0});
+    return ran && ran.value().exitCode == 0 && !ran.value().timedOut;
 }
 
 } // namespace
@@ -137,9 +124,10 @@ Ext4ImageMount::Ext4ImageMount(std::string image, std::string folder)
 {
     // 256-byte inodes, so that the file system keeps birth times.
     m_mounted = std::ofstream(m_image).good() && ::truncate(m_image.c_str(), 64 << 20) == 0
-        && runQuietly({"mkfs.ext4", "-q", "-F", "-I", "256", "-N", "2048", "-E",
+        && runQuietly("/sbin/mkfs.ext4",
+                      {"-q", "-F", "-I", "256", "-N", "2048", "-E",
                        "hash_seed=5b1d3e2a-7c44-4f0e-9a61-2f8e0c9d4b17", m_image})
-        && runQuietly({"mount", "-o", "loop", m_image, m_folder});
+        && runQuietly("/bin/mount", {"-o", "loop", m_image, m_folder});
 }
 
 Ext4ImageMount::~Ext4ImageMount()
