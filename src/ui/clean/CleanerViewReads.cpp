@@ -330,16 +330,21 @@ QVariantList CleanerViewModel::childrenOf(const QString &findingPathKey) const
     if (children == m_expansions.end())
         return out;
     const Finding *holder = nullptr;
-    for (const auto &[id, result] : m_results) {
-        for (const Finding &finding : result.findings) {
-            if (holder == nullptr && finding.url.path() == children->first)
-                holder = &finding;
-        }
+    for (auto result = m_results.begin(); holder == nullptr && result != m_results.end();
+         ++result) {
+        const std::vector<Finding> &findings = result->second.findings;
+        const auto found = std::find_if(findings.begin(), findings.end(), [&](const Finding &f) {
+            return f.url.path() == children->first;
+        });
+        if (found != findings.end())
+            holder = &*found;
     }
     for (const ExpandedChild &child : children->second) {
         out.append(QVariantMap{
             {QStringLiteral("key"), ItemKey::of(child.id())},
             {QStringLiteral("name"), QString::fromStdString(child.displayName)},
+            // Where it lies, for a screen reader; a display text, never a key.
+            {QStringLiteral("pathText"), QString::fromStdString(child.id())},
             {QStringLiteral("sizeText"),
              bytesText(withRestOfScan(child.bytes, child.linkedFiles, holder))},
             {QStringLiteral("isDirectory"), child.isDirectory},

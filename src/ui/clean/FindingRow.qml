@@ -217,8 +217,7 @@ ColumnLayout {
                     Layout.alignment: Qt.AlignVCenter
                     checked: !child.excluded
                     accessibleName: child.modelData.name + ", " + child.modelData.sizeText
-                    // Where it lies: inside the finding's folder.
-                    accessibleDescription: (row.finding.parentPath || "") + "/" + (row.finding.name || "") + "/" + child.modelData.name
+                    accessibleDescription: child.modelData.pathText
                     onToggled: checked => row.vm.setKeyIncluded(child.modelData.key, row.categoryId, checked)
                 }
 

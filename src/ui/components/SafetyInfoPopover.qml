@@ -133,7 +133,7 @@ Rectangle {
                         DSText {
                             objectName: "blockTitle"
                             Layout.fillWidth: true
-                            text: qsTrId(block.modelData.titleKey)
+                            text: block.heading
                             font.pointSize: Typography.pointsForPixels(12.5)
                             font.weight: Font.DemiBold
                             wrapMode: Text.Wrap
@@ -142,7 +142,7 @@ Rectangle {
                         DSText {
                             objectName: "blockBody"
                             Layout.fillWidth: true
-                            text: qsTrId(block.modelData.bodyKey)
+                            text: block.body
                             font.pixelSize: 12
                             color: DS.darkSecondary
                             wrapMode: Text.Wrap
@@ -159,12 +159,14 @@ Rectangle {
         }
 
         ReadablePart {
+            id: confirmPart
+
             Layout.fillWidth: true
             body: qsTrId("safety.confirm.body")
 
             contentItem: DSText {
                 objectName: "confirmBody"
-                text: qsTrId("safety.confirm.body")
+                text: confirmPart.body
                 font.pixelSize: 12
                 color: DS.darkSecondary
                 wrapMode: Text.Wrap

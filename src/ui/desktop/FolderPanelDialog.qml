@@ -19,6 +19,8 @@ Dialog {
     property url pickedFolder
     // Set only by the user, never by the list loading.
     property int pickedIndex: -1
+    // A folder change whose listing has not yet been checked for emptiness.
+    property bool emptyPending: false
     // The panel answers once, however it closes.
     property bool answered: false
 
@@ -35,7 +37,17 @@ Dialog {
         pickedIndex = -1;
         pickedFolder = "";
         currentFolder = folder;
+        emptyPending = true;
         emptyCheck.restart();
+    }
+
+    // Once the folder is listed, however long that takes: an empty one is said to be empty.
+    function checkEmpty() {
+        if (!emptyPending || folders.status !== FolderListModel.Ready)
+            return;
+        emptyPending = false;
+        if (panel.opened && folders.count === 0)
+            announcement.say(qsTrId("panel.emptyFolder"));
     }
 
     function pick(index) {
@@ -107,6 +119,8 @@ Dialog {
         showHidden: false
         showDotAndDotDot: false
         sortCaseSensitive: false
+
+        onStatusChanged: panel.checkEmpty()
     }
 
     ReturnFocus {
@@ -117,15 +131,12 @@ Dialog {
         id: announcement
     }
 
-    // Once the folder is listed: an empty one is said to be empty.
+    // For a listing that was ready before the change was seen.
     Timer {
         id: emptyCheck
 
         interval: 300
-        onTriggered: {
-            if (panel.opened && folders.status === FolderListModel.Ready && folders.count === 0)
-                announcement.say(qsTrId("panel.emptyFolder"));
-        }
+        onTriggered: panel.checkEmpty()
     }
 
     background: Rectangle {

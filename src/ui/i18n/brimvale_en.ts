@@ -1032,10 +1032,6 @@
         <source>%1 failed: %2</source>
         <translation>%1 failed: %2</translation>
     </message>
-    <message id="safety.popover.hint">
-        <source>Tab reads the next part, Escape closes.</source>
-        <translation>Tab reads the next part, Escape closes.</translation>
-    </message>
     <message id="clean.announce.scanned" numerus="yes">
         <source>Scan finished: %2 reclaimable in %Ln category(ies)</source>
         <translation>

@@ -9,10 +9,9 @@
 #include "support/ui/RecordingFolderAccess.h"
 #include "support/ui/RecordingUrlOpener.h"
 #include "support/ui/ScriptedFileManager.h"
+#include "support/ui/StateShots.h"
 #include "ui/clean/CleanerViewModel.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QStringList>
@@ -141,10 +140,7 @@ inline bool reaches(CleanerViewModel &vm, CleanerViewModel::Phase::Kind kind,
                 reached = true;
         });
     trigger();
-    QElapsedTimer timer;
-    timer.start();
-    while (!reached && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    waitFor([&] { return reached; }, timeoutMs);
     QObject::disconnect(watch);
     return reached;
 }

@@ -560,6 +560,9 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.front().toMap().value("key").toString(),
                  key(fixture, "Projects/webapp/dist/app.js"));
+        // A screen reader hears where the child lies, whatever the finding's display name.
+        QCOMPARE(shown.front().toMap().value("pathText").toString(),
+                 QString::fromStdString(keyText(fixture, "Projects/webapp/dist/app.js")));
 
         // Unticking a child narrows only its own folder's plan.
         const CleanCategory &category = *vm.category(builds);
