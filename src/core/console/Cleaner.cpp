@@ -49,7 +49,9 @@ public:
         std::unique_ptr<FileManager> innerSession = inner().session();
         if (!innerSession)
             return nullptr;
-        return std::make_unique<HomeAnchored>(std::move(innerSession), m_home);
+        auto anchored = std::make_unique<HomeAnchored>(std::move(innerSession), m_home);
+        anchored->m_onMountPoint = m_onMountPoint;
+        return anchored;
     }
 
     Result<FileAttributes, FileError>
@@ -113,7 +115,7 @@ private:
 };
 
 // The mount points a dry run's walks met: a folder that holds one stays, as in a real run.
-// Few as a rule; the walk may tell them from its helpers.
+// Few as a rule.
 class MetMountPoints
 {
 public:

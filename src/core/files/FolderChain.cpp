@@ -1,7 +1,7 @@
 #include "core/files/FolderChain.h"
 
-#include "core/walk/DescriptorBudget.h"
 #include "core/platform/PathResolver.h"
+#include "core/walk/DescriptorBudget.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -150,8 +150,7 @@ Result<int, FileError> FolderChain::open(std::string_view path, const Location &
         if (next == std::string_view::npos)
             next = path.size();
         if (const int error = descend(path.substr(pos, next - pos)))
-            return Result<int, FileError>::failure(m_followsLinks ? FileError::fromErrno(error)
-                                                                  : resolutionError(error));
+            return Result<int, FileError>::failure(resolutionError(error));
         pos = next + 1;
     }
     return Result<int, FileError>::success(m_levels.back().fd.get());

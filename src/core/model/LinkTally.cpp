@@ -4,36 +4,31 @@
 
 namespace brimvale {
 
-std::int64_t LinkTally::add(const WalkEntry &entry)
+std::int64_t LinkTally::addFile(FileType type, std::int64_t allocatedSize, std::uint32_t linkCount,
+                                const FileIdentity &identity, bool asItem)
 {
-    if (entry.type != FileType::regular || entry.allocatedSize <= 0)
+    if (asItem && type != FileType::regular && type != FileType::directory)
+        return std::max<std::int64_t>(allocatedSize, 0);
+    if (type != FileType::regular || allocatedSize <= 0)
         return 0;
-    if (entry.linkCount <= 1)
-        return entry.allocatedSize;
-    return addLinked(entry.identity, entry.linkCount, entry.allocatedSize, 1);
+    if (linkCount <= 1)
+        return allocatedSize;
+    return addLinked(identity, linkCount, allocatedSize, 1);
 }
 
-std::int64_t LinkTally::add(const FileAttributes &item)
+std::int64_t LinkTally::add(const WalkEntry &entry)
 {
-    if (item.type != FileType::regular || item.allocatedSize <= 0)
-        return 0;
-    if (item.linkCount <= 1)
-        return item.allocatedSize;
-    return addLinked(item.identity, item.linkCount, item.allocatedSize, 1);
+    return addFile(entry.type, entry.allocatedSize, entry.linkCount, entry.identity, false);
 }
 
 std::int64_t LinkTally::addItem(const WalkEntry &entry)
 {
-    if (entry.type == FileType::regular || entry.type == FileType::directory)
-        return add(entry);
-    return std::max<std::int64_t>(entry.allocatedSize, 0);
+    return addFile(entry.type, entry.allocatedSize, entry.linkCount, entry.identity, true);
 }
 
 std::int64_t LinkTally::addItem(const FileAttributes &item)
 {
-    if (item.type == FileType::regular || item.type == FileType::directory)
-        return add(item);
-    return std::max<std::int64_t>(item.allocatedSize, 0);
+    return addFile(item.type, item.allocatedSize, item.linkCount, item.identity, true);
 }
 
 std::int64_t LinkTally::add(std::int64_t bytes, const std::vector<LinkedFile> &linked)

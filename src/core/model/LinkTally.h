@@ -22,7 +22,6 @@ public:
     // size when it has one link or when this is the last of its links met, 0 for anything
     // else (a folder's own blocks and a link's are left out).
     std::int64_t add(const WalkEntry &entry);
-    std::int64_t add(const FileAttributes &item);
     // What removing `entry` adds as an item of its own: as add(), but a link or any other
     // entry that is neither a regular file nor a folder counts its own blocks.
     std::int64_t addItem(const WalkEntry &entry);
@@ -38,6 +37,8 @@ public:
     Footprint footprint(std::int64_t bytes) const { return Footprint{bytes, unmet()}; }
 
 private:
+    std::int64_t addFile(FileType type, std::int64_t allocatedSize, std::uint32_t linkCount,
+                         const FileIdentity &identity, bool asItem);
     std::int64_t addLinked(FileIdentity identity, std::uint32_t linkCount, std::int64_t bytes,
                            std::uint32_t links);
 

@@ -53,12 +53,11 @@ struct Measured
     std::vector<LinkedFile> linkedFiles = {};
 };
 
-// The paths of a run already measured, with what was counted for each: a walk that meets
-// one adds that and does not enter it, so each file of a run is walked once.
+// The paths of a run already measured: a walk that meets one does not enter it, so each
+// file of a run is walked and counted once.
 // One that stays because of a mount point keeps what holds it in place too.
 struct CountedPath
 {
-    std::int64_t bytes = 0;
     std::optional<std::string> mountPoint = std::nullopt;
 };
 // Known by the file's identity, not its path, so that what a long run keeps stays small;
@@ -147,7 +146,6 @@ Measured measure(const Location &of, const FileManager &fileManager,
         [&](const WalkEntry &entry) {
             if (counted != nullptr) {
                 if (const CountedPath *listed = counted->find(entry)) {
-                    total += listed->bytes;
                     if (listed->mountPoint && !out.mountPoint) {
                         out.mountPoint =
                             entry.path.substr(of.path().size() + (of.isRoot() ? 0 : 1));
@@ -406,13 +404,13 @@ std::optional<RemovalOutcome> RemovalRun::process(const Location &url,
     if (measured.mountPoint) {
         failure = FileError::mountPoint(*measured.mountPoint);
         if (dryRun)
-            run.measuredFolders.add(url.path(), found.value(), CountedPath{0, measured.mountPoint});
+            run.measuredFolders.add(url.path(), found.value(), CountedPath{measured.mountPoint});
     } else if (dryRun) {
         ++result.removedCount;
         result.freedBytes += bytes;
         // Files too: a real run has removed the path by the time it reaches a folder that
         // holds it, so the folder counts it no more.
-        run.measuredFolders.add(url.path(), found.value(), CountedPath{0});
+        run.measuredFolders.add(url.path(), found.value(), CountedPath{});
         return std::nullopt;
     } else if (strategy.isMoveToTrash()) {
         Result<std::optional<Location>, FileError> trashed = files.trashItem(url, anchor);
@@ -484,7 +482,7 @@ std::int64_t freedByRemoving(const std::vector<Location> &urls, const FileManage
         // A mount point and what holds one stay where they are.
         const std::int64_t own = measured.mountPoint ? 0 : measured.bytes;
         total += own;
-        counted.add(url.path(), found.value(), CountedPath{0, measured.mountPoint});
+        counted.add(url.path(), found.value(), CountedPath{measured.mountPoint});
     }
     return total;
 }

@@ -165,7 +165,7 @@ Footprint footprint(const Location &of, const FileManager &fileManager,
                     const WalkErrorHandler &onError = {});
 
 // What a real run of remove(urls, ...) would free, told without touching anything (the
-// console cleaner's dry run): the paths deepest first, each counting what lies below it
+// Clean screen's figure of what went to the Trash): the paths deepest first, each counting what lies below it
 // outside the paths counted before, so that a file counts once however many listed
 // folders hold it, and a file of several hard links counts once all of its links were met
 // among the paths; a path that is or holds a mount point counts nothing, as it stays.

@@ -27,7 +27,7 @@ namespace brimvale::ProjectScanner {
 // allowed root is not walked, and nothing below a root is ever reached through a link.
 // Largest first, equal sizes in the order found; a stop request ends the walk and returns
 // what was found so far. A match is measured with `measure` when it is given (with the
-// folder below which no link is followed), else with FileRemover::allocatedSize. A folder
+// folder below which no link is followed), else with FileRemover::footprint. A folder
 // that cannot be listed counts as empty and goes to `onError` too.
 using FolderMeasure =
     std::function<Footprint(const Location &folder, const std::optional<Location> &anchor)>;

@@ -132,7 +132,7 @@ private:
     std::optional<Footprint> unclaimedSize(const Location &entry,
                                            const std::optional<Location> &anchor,
                                            CategoryResult &result, std::stop_token stop) const;
-    // FileRemover::allocatedSize, taken from the shared walk when it measured the item; what
+    // FileRemover::footprint, taken from the shared walk when it measured the item; what
     // could not be read for it goes to the result's warnings.
     Footprint measure(const Location &item, const std::optional<Location> &anchor,
                       CategoryResult &result, std::stop_token stop) const;

@@ -20,6 +20,9 @@ struct WalkPool::State
     std::vector<std::shared_ptr<Job>> jobs;
     std::size_t next = 0;
     std::size_t started = 0;
+    // A helper could not be started: the pool does with those it has from then on, rather
+    // than trying again under its lock at every walk.
+    bool full = false;
     bool closing = false;
     // Raised by every wake; a helper that saw no work sleeps only while it is unchanged.
     std::atomic<std::uint64_t> wakes{0};
@@ -32,7 +35,9 @@ WalkPool::WalkPool(std::size_t workers, ThreadStarter start)
     , m_start(std::move(start))
 {
     if (!m_start)
-        m_start = [](std::function<void()> body) { std::thread(std::move(body)).detach(); };
+        m_start = [](std::function<void()> body) {
+            std::thread(std::move(body)).detach();
+        };
 }
 
 WalkPool::~WalkPool()
@@ -53,9 +58,10 @@ void WalkPool::offer(const std::shared_ptr<Job> &job)
         const std::lock_guard guard(m_state->lock);
         // Under a thread limit the pool does with the helpers it has.
         try {
-            for (; m_state->started < m_workers - 1; ++m_state->started)
+            for (; !m_state->full && m_state->started < m_workers - 1; ++m_state->started)
                 m_start([state = m_state] { help(state); });
         } catch (const std::system_error &) {
+            m_state->full = true;
         }
         if (m_state->started == 0)
             return;
