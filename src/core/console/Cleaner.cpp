@@ -195,31 +195,30 @@ CleanRunSummary Cleaner::run(std::ostream &out, std::ostream &err) const
         std::int64_t wouldRemove = 0;
         std::int64_t wouldFree = 0;
         std::int64_t wouldFail = 0;
-        FileScanner::forEachItem(target, m_homeURL, files, warn,
-                                 [&](const Location &item, const WalkEntry *file,
-                                     const std::optional<FileIdentity> &listed) {
-                                     if (!m_dryRun) {
-                                         ++items;
-                                         // Only what the walk met there goes: not a folder renamed
-                                         // into its place.
-                                         removal.process(item, listed);
-                                         return;
-                                     }
-                                     if (listedBefore(item, walkedFolders))
-                                         return;
-                                     ++items;
-                                     if (file != nullptr) {
-                                         ++wouldRemove;
-                                         wouldFree = saturatingAdd(wouldFree, links.addItem(*file));
-                                     } else if (const std::optional<std::string> held =
-                                                    mountPoints.below(item)) {
-                                         ++wouldFail;
-                                         fail(item.lastPathComponent() + "/" + *held + ": "
-                                              + FileError::mountPoint(*held).description);
-                                     } else {
-                                         ++wouldRemove;
-                                     }
-                                 });
+        FileScanner::forEachItem(
+            target, m_homeURL, files, warn,
+            [&](const Location &item, const WalkEntry *file,
+                const std::optional<FileIdentity> &listed) {
+                if (!m_dryRun) {
+                    ++items;
+                    // Only what the walk met there goes: not a folder renamed
+                    // into its place.
+                    removal.process(item, listed);
+                    return;
+                }
+                if (listedBefore(item, walkedFolders))
+                    return;
+                ++items;
+                if (file != nullptr) {
+                    ++wouldRemove;
+                    wouldFree = saturatingAdd(wouldFree, links.addItem(*file));
+                } else if (const std::optional<std::string> held = mountPoints.below(item)) {
+                    ++wouldFail;
+                    fail(FileRemover::errorLine(item, FileError::mountPoint(*held)));
+                } else {
+                    ++wouldRemove;
+                }
+            });
         // A folder that listed nothing (missing, blocked) has nothing gone below it.
         if (const std::optional<Location> walked =
                 FileScanner::walkedFolder(target, m_homeURL, files);

@@ -199,21 +199,9 @@ std::vector<Location> scan(CleanTarget target, const Location &homeURL,
     // No home to keep within: everything would be blocked anyway.
     if (homeURL.isRoot())
         return {};
-    switch (target) {
-    case CleanTarget::cache:
-        return folderWalk(homeURL.appending("Library/Caches", true), homeURL, fileManager,
-                          onWarning);
-    case CleanTarget::logs:
-        return folderWalk(homeURL.appending("Library/Logs", true), homeURL, fileManager, onWarning);
-    case CleanTarget::trash: {
-        const Location trash =
-            fileManager.trashDirectory().value_or(homeURL.appending(".Trash", true));
-        return folderWalk(trash, homeURL, fileManager, onWarning);
-    }
-    case CleanTarget::dsstore:
-        return dsStoreSearch(homeURL, homeURL, fileManager, onWarning);
-    }
-    return {};
+    if (const std::optional<Location> folder = walkedFolder(target, homeURL, fileManager))
+        return folderWalk(*folder, homeURL, fileManager, onWarning);
+    return dsStoreSearch(homeURL, homeURL, fileManager, onWarning);
 }
 
 } // namespace brimvale::FileScanner

@@ -181,8 +181,8 @@ std::vector<std::size_t> deepestFirstOrder(const std::vector<Location> &urls)
     return order;
 }
 
-// The item's last path component, the entry below it that the error is about, if any, then
-// ": " and the description.
+} // namespace
+
 std::string errorLine(const Location &url, const FileError &error)
 {
     std::string line = url.lastPathComponent();
@@ -190,8 +190,6 @@ std::string errorLine(const Location &url, const FileError &error)
         line += "/" + error.relativePath;
     return line + ": " + error.description;
 }
-
-} // namespace
 
 std::vector<Location> deepestFirst(std::vector<Location> urls)
 {

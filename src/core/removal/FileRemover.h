@@ -97,6 +97,10 @@ namespace FileRemover {
 // through a link.
 inline constexpr const char *outsidePermittedRoots = "outside permitted roots";
 
+// An error line: the item's last path component, the entry below it that the error is
+// about, if any, then ": " and the description.
+std::string errorLine(const Location &url, const FileError &error);
+
 // Removes the paths, deepest first. Each must still exist and, with a policy, pass its
 // admission checks and be reachable from its allowed root without passing a link or a mount
 // point (one on the way is a policy skip with the error line "NAME: lies beyond a mount
@@ -165,8 +169,8 @@ Footprint footprint(const Location &of, const FileManager &fileManager,
                     const WalkErrorHandler &onError = {});
 
 // What a real run of remove(urls, ...) would free, told without touching anything (the
-// Clean screen's figure of what went to the Trash): the paths deepest first, each counting what lies below it
-// outside the paths counted before, so that a file counts once however many listed
+// Clean screen's figure of what went to the Trash): the paths deepest first, each counting what
+// lies below it outside the paths counted before, so that a file counts once however many listed
 // folders hold it, and a file of several hard links counts once all of its links were met
 // among the paths; a path that is or holds a mount point counts nothing, as it stays.
 // Linear in the number of entries below the paths.
