@@ -1,16 +1,16 @@
 #include "core/files/LocalFileManager.h"
 
-#include "core/walk/DescriptorBudget.h"
-#include "core/platform/EntryStatus.h"
-#include "core/platform/FileTypes.h"
 #include "core/files/LocalFileSession.h"
-#include "core/walk/MountBoundary.h"
-#include "core/walk/ParallelWalk.h"
-#include "core/platform/PathResolver.h"
-#include "core/walk/RawDirectory.h"
 #include "core/files/Trash.h"
 #include "core/files/TreeRemoval.h"
+#include "core/platform/EntryStatus.h"
+#include "core/platform/FileTypes.h"
+#include "core/platform/PathResolver.h"
 #include "core/platform/UserHome.h"
+#include "core/walk/DescriptorBudget.h"
+#include "core/walk/MountBoundary.h"
+#include "core/walk/ParallelWalk.h"
+#include "core/walk/RawDirectory.h"
 
 #include <cerrno>
 #include <climits>
@@ -111,23 +111,15 @@ Result<UniqueFd, FileError>
 LocalFileManager::openFolder(const Location &folder, const std::optional<Location> &anchor) const
 {
     // Short of descriptors (the walks of a scan hold many), tried again once some are free.
-    Result<UniqueFd, FileError> out = platform::openFolder(folder, anchor);
-    for (platform::DescriptorBudget::Shortage shortage;
-         !out && platform::DescriptorBudget::isShortage(out.error().code)
-         && shortage.awaitRelease();)
-        out = platform::openFolder(folder, anchor);
-    return out;
+    return platform::DescriptorBudget::retryingResult(
+        [&] { return platform::openFolder(folder, anchor); });
 }
 
 Result<platform::OpenedParent, FileError>
 LocalFileManager::openParent(const Location &item, const std::optional<Location> &anchor) const
 {
-    Result<platform::OpenedParent, FileError> out = platform::openParent(item, anchor);
-    for (platform::DescriptorBudget::Shortage shortage;
-         !out && platform::DescriptorBudget::isShortage(out.error().code)
-         && shortage.awaitRelease();)
-        out = platform::openParent(item, anchor);
-    return out;
+    return platform::DescriptorBudget::retryingResult(
+        [&] { return platform::openParent(item, anchor); });
 }
 
 void LocalFileManager::forget(const Location &) const { }

@@ -52,10 +52,7 @@ LocalFileSession::openParent(const Location &item, const std::optional<Location>
                        : m_chain.open(parentPath(item.path()), *anchor);
     };
     // Short of descriptors, tried again once some are free, as the file manager does.
-    Result<int, FileError> parent = open();
-    for (DescriptorBudget::Shortage shortage;
-         !parent && DescriptorBudget::isShortage(parent.error().code) && shortage.awaitRelease();)
-        parent = open();
+    const Result<int, FileError> parent = DescriptorBudget::retryingResult(open);
     if (!parent)
         return Result<OpenedParent, FileError>::failure(parent.error());
     return Result<OpenedParent, FileError>::success(

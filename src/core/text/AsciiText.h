@@ -26,6 +26,18 @@ inline bool isAsciiDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// The value of a hexadecimal digit of either case; -1 for any other character.
+inline int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 // Whether `text` is of `shape` exactly: "d" stands for an ASCII digit, every other character
 // for itself ("dddd-dd-dd").
 inline bool matchesShape(std::string_view text, std::string_view shape)

@@ -83,6 +83,16 @@ int retrying(Attempt &&attempt)
     return error;
 }
 
+// The same for an attempt that returns a Result whose error carries the errno.
+template<class Attempt>
+auto retryingResult(Attempt &&attempt) -> decltype(attempt())
+{
+    auto out = attempt();
+    for (Shortage shortage; !out && isShortage(out.error().code) && shortage.awaitRelease();)
+        out = attempt();
+    return out;
+}
+
 // One of the places for walks running at once that the share leaves room for (a fifth of
 // it, at least one: a walk needs a few descriptors to go on at all), held while it lives;
 // when all are taken it waits for one, a while at most. A walk inside another on the same
