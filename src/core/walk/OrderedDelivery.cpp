@@ -45,14 +45,27 @@ Result<Done, FileError> Walk::run(UniqueFd root, const std::string &rootPath,
         return Result<Done, FileError>::failure(FileError::fromErrno(top->error));
 
     std::string path = rootPath;
+    // Marks the time in a callback, also when it throws.
+    const auto calling = [this](auto &&call) {
+        struct Inside
+        {
+            bool &flag;
+            ~Inside() { flag = false; }
+        } const inside{m_inCallback = true};
+        return call();
+    };
     const auto report = [&](bool isFolder, int error) {
         if (onError)
-            onError(Location::fromStandardized(path, isFolder), FileError::fromErrno(error));
+            calling([&] {
+                onError(Location::fromStandardized(path, isFolder), FileError::fromErrno(error));
+            });
     };
     // A mount point is never visited; its answer may stop the walk.
     const auto mountPointMet = [&](int level, FileType type) {
         return m_options.onMountPoint
-            && m_options.onMountPoint(WalkEntry{path, level, type, 0, false, false})
+            && calling([&] {
+                   return m_options.onMountPoint(WalkEntry{path, level, type, 0, false, false});
+               })
             == WalkAction::stop;
     };
 
@@ -136,9 +149,11 @@ Result<Done, FileError> Walk::run(UniqueFd root, const std::string &rootPath,
             if (next == Next::nextEntry)
                 continue;
         }
-        const WalkAction action = visit(WalkEntry{
-            path, level, item.type, item.lookedAt ? item.allocatedSize : 0, item.isPackage,
-            item.lookedAt, item.admission, item.linkCount, item.identity});
+        const WalkAction action = calling([&] {
+            return visit(WalkEntry{path, level, item.type, item.lookedAt ? item.allocatedSize : 0,
+                                   item.isPackage, item.lookedAt, item.admission, item.linkCount,
+                                   item.identity});
+        });
         m_readAhead.visitorBack();
         if (!child) {
             if (action == WalkAction::stop)

@@ -70,6 +70,8 @@ bool Walk::runOne()
 
 void Walk::letGoWhatItCan()
 {
+    if (!m_inCallback)
+        return;
     // The helpers list no more ahead until the visitor is back: what they would open is the
     // inner walk's to use.
     m_readAhead.lend();
@@ -178,7 +180,7 @@ void Walk::publish(const std::shared_ptr<WalkNode> &node, SharedFd held, int err
         } else {
             m_readAhead.listed(node->items.size());
             // Before the folder's place, or before its next part where it has none.
-            WalkNode *at = node->linked                ? node.get()
+            WalkNode *at = node->linked            ? node.get()
                 : node->more && node->more->linked ? node->more.get()
                                                    : nullptr;
             for (const std::shared_ptr<WalkNode> &child : node->children)

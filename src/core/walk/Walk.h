@@ -88,6 +88,10 @@ private:
         std::vector<WalkItem> items;
     };
     std::vector<Spare> m_spares;
+    // The walking thread is in the visitor, the error handler or the mount-point answer:
+    // only a walk started from there is one that this walk's descriptors can stand in the
+    // way of. Its own shortages it meets by letting its own folders go. Walking thread only.
+    bool m_inCallback = false;
 };
 
 } // namespace brimvale::platform::walking
