@@ -241,6 +241,7 @@ void DeveloperViewModel::finishBatch(BatchKind kind, const std::set<std::string>
         break;
     }
     setDeleteErrors(std::move(lines));
+    emit deletionsFinished(static_cast<int>(done.size()));
 }
 
 void DeveloperViewModel::deleteSelectedAVDs()
@@ -266,6 +267,7 @@ void DeveloperViewModel::deleteSelectedAVDs()
     const auto gone = std::remove_if(m_avds.begin(), m_avds.end(), [&](const AndroidAVD &avd) {
         return trashed.count(avd.avdURL) != 0;
     });
+    const auto removed = static_cast<int>(m_avds.end() - gone);
     if (gone != m_avds.end()) {
         m_avds.erase(gone, m_avds.end());
         emit avdsChanged();
@@ -275,6 +277,7 @@ void DeveloperViewModel::deleteSelectedAVDs()
     for (const std::string &error : result.errors)
         lines.append(QString::fromStdString(error));
     setDeleteErrors(std::move(lines));
+    emit deletionsFinished(removed);
 }
 
 void DeveloperViewModel::dismissDeleteErrors()

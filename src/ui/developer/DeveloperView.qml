@@ -45,8 +45,6 @@ Item {
     // at its end.
     property string lastPhase: vm.scanPhase
     property bool scanCancelled: false
-    // The deletion that runs: {kind, before}, the length of its list when it started.
-    property var pendingDeletion: null
 
     // Whether more than one entry of the list has this name.
     function sharedName(list, name) {
@@ -58,19 +56,6 @@ Item {
         return count > 1;
     }
 
-    function listLength(kind) {
-        switch (kind) {
-        case "simulators":
-            return vm.simulators.length;
-        case "runtimes":
-            return vm.orphanedRuntimes.length;
-        case "stale":
-            return vm.staleRecords.length;
-        default:
-            return vm.avds.length;
-        }
-    }
-
     function startScan(tile, run) {
         view.scanTile = tile;
         view.scanCancelled = false;
@@ -80,24 +65,6 @@ Item {
     function cancelScan() {
         view.scanCancelled = true;
         view.vm.cancelScan();
-    }
-
-    function startDeletion(kind, run) {
-        view.pendingDeletion = {
-            kind: kind,
-            before: listLength(kind)
-        };
-        run();
-    }
-
-    // Once a batch has published its selection and its errors: a failed one is read in its
-    // alert, a clean one here.
-    function finishDeletion() {
-        const pending = view.pendingDeletion;
-        view.pendingDeletion = null;
-        if (!pending || view.vm.deleteErrors.length > 0)
-            return;
-        announcement.say(L10n.plural("developer.announce.deleted", [pending.before - listLength(pending.kind)]));
     }
 
     function announceScan(phase) {
@@ -134,32 +101,11 @@ Item {
             view.settleFocusAfterScan();
         }
 
-        function onSelectedSimulatorsChanged() {
-            if (view.pendingDeletion && view.pendingDeletion.kind === "simulators" && view.vm.selectedSimulators.length === 0)
-                deletionTimer.restart();
+        // A failed deletion is read in its alert, a clean one here.
+        function onDeletionsFinished(removed) {
+            if (view.vm.deleteErrors.length === 0)
+                announcement.say(L10n.plural("developer.announce.deleted", [removed]));
         }
-
-        function onSelectedRuntimesChanged() {
-            if (view.pendingDeletion && view.pendingDeletion.kind === "runtimes" && view.vm.selectedRuntimes.length === 0)
-                deletionTimer.restart();
-        }
-
-        function onSelectedStaleChanged() {
-            if (view.pendingDeletion && view.pendingDeletion.kind === "stale" && view.vm.selectedStale.length === 0)
-                deletionTimer.restart();
-        }
-
-        function onSelectedAVDsChanged() {
-            if (view.pendingDeletion && view.pendingDeletion.kind === "avds" && view.vm.selectedAVDs.length === 0)
-                deletionTimer.restart();
-        }
-    }
-
-    Timer {
-        id: deletionTimer
-
-        interval: 0
-        onTriggered: view.finishDeletion()
     }
 
     Announcement {
@@ -544,7 +490,7 @@ Item {
         objectName: "simAlert"
         title: qsTrId("developer.alert.sim.title")
         message: L10n.plural("developer.alert.sim.message", [view.vm.selectedSimulators.length])
-        onConfirmed: view.startDeletion("simulators", () => view.vm.deleteSelectedSimulators())
+        onConfirmed: view.vm.deleteSelectedSimulators()
         onClosed: view.showDeleteSimAlert = false
     }
 
@@ -554,7 +500,7 @@ Item {
         objectName: "staleAlert"
         title: qsTrId("developer.alert.stale.title")
         message: L10n.plural("developer.alert.stale.message", [view.vm.selectedStale.length])
-        onConfirmed: view.startDeletion("stale", () => view.vm.deleteSelectedStaleRecords())
+        onConfirmed: view.vm.deleteSelectedStaleRecords()
         onClosed: view.showDeleteStaleAlert = false
     }
 
@@ -564,7 +510,7 @@ Item {
         objectName: "runtimeAlert"
         title: qsTrId("developer.alert.runtime.title")
         message: L10n.plural("developer.alert.runtime.message", [view.vm.selectedRuntimes.length, view.vm.selectedRuntimeSize])
-        onConfirmed: view.startDeletion("runtimes", () => view.vm.deleteSelectedRuntimes())
+        onConfirmed: view.vm.deleteSelectedRuntimes()
         onClosed: view.showDeleteRuntimeAlert = false
     }
 
@@ -574,7 +520,7 @@ Item {
         objectName: "avdAlert"
         title: qsTrId("developer.alert.avd.title")
         message: L10n.plural("developer.alert.avd.message", [view.vm.selectedAVDs.length])
-        onConfirmed: view.startDeletion("avds", () => view.vm.deleteSelectedAVDs())
+        onConfirmed: view.vm.deleteSelectedAVDs()
         onClosed: view.showDeleteAVDAlert = false
     }
 

@@ -183,6 +183,8 @@ public:
     static bool isToolIdentifier(const std::string &text);
 
 signals:
+    // A deletion has ended and published its list, selection and errors; `removed` items went.
+    void deletionsFinished(int removed);
     void simulatorsChanged();
     void avdsChanged();
     void studioVersionsChanged();
